@@ -1,0 +1,145 @@
+#include "config/Config.h"
+
+#include <climits>
+#include <unordered_set>
+
+namespace {
+
+Error configError(const std::string& file, const std::string& section, const std::string& key,
+                  const std::string& problem) {
+    Error e;
+    e.file = file;
+    e.section = section;
+    e.key = key;
+    e.message = "The configuration file \"" + file + "\" cannot be used: section [" + section + "], key \"" + key +
+                "\" " + problem + ".";
+    return e;
+}
+
+// A count key that must be a whole number within [minimum, maximum].
+Result<long long> readCount(clsFileOps& ops, const std::string& file, const std::string& section,
+                            const std::string& key, long long minimum, long long maximum) {
+    const std::string text = ops.uGetKeyValue(file, section, key, "");
+    if (text.empty()) return configError(file, section, key, "is missing");
+    long long n = 0;
+    if (!ParseWholeNumber(text, n)) return configError(file, section, key, "is not a whole number (\"" + text + "\")");
+    if (n < minimum || n > maximum)
+        return configError(file, section, key,
+                           "must lie between " + std::to_string(minimum) + " and " + std::to_string(maximum) +
+                               " (it is " + text + ")");
+    return n;
+}
+
+}  // namespace
+
+bool ParseWholeNumber(const std::string& text, long long& out) {
+    size_t i = 0, e = text.size();
+    while (i < e && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (e > i && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    if (i == e) return false;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == e) return false;
+    long long v = 0;
+    for (; i < e; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        if (v > (LLONG_MAX - (c - '0')) / 10) return false;
+        v = v * 10 + (c - '0');
+    }
+    out = negative ? -v : v;
+    return true;
+}
+
+int ReadCodeBase(clsFileOps& ops, const std::string& flagFile) {
+    long long n = 0;
+    if (!ParseWholeNumber(ops.uGetKeyValue(flagFile, "GENERAL", "CodeBase", "0"), n)) return 0;
+    if (n < INT_MIN || n > INT_MAX) return -1;
+    return static_cast<int>(n);
+}
+
+int NormaliseTypeCode(const std::string& typeText, bool* wee) {
+    if (wee) *wee = false;
+    long long n = 0;
+    if (!ParseWholeNumber(typeText, n)) return 0;
+    if (n == 1000 && wee) *wee = true;
+    if (n < 0) return 0;
+    if (n > 99) return 99;
+    return static_cast<int>(n);
+}
+
+Result<std::vector<EditorField>> ReadEditorFields(clsFileOps& ops, const std::string& flagFile,
+                                                  const std::string& section,
+                                                  const std::function<void(const std::string&)>& onWee) {
+    auto defs = ReadDefinitions(ops, flagFile, section);
+    if (!defs) return defs.error();
+    std::vector<EditorField> fields;
+    fields.reserve(defs->size());
+    std::unordered_set<std::string> seen;
+    for (size_t i = 0; i < defs->size(); ++i) {
+        const std::string& d = (*defs)[i];
+        EditorField f;
+        f.stat = d.substr(0, d.find(','));
+        bool wee = false;
+        f.type = NormaliseTypeCode(d.substr(d.rfind(',') + 1), &wee);
+        if (wee && onWee) onWee("WEE 1000!");
+        if (!seen.insert(f.stat).second)
+            return configError(flagFile, section, "P" + std::to_string(i + 1),
+                               "repeats the stat name \"" + f.stat + "\" of an earlier definition");
+        fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
+Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::string& flagFile,
+                                                 const std::string& section) {
+    if (!ops.foFSO.FileExists(flagFile)) {
+        Error e;
+        e.file = flagFile;
+        e.section = section;
+        e.message = "The configuration file \"" + flagFile + "\" does not exist.";
+        return e;
+    }
+    auto n = readCount(ops, flagFile, section, "PARAM", 1, 32766);
+    if (!n) return n.error();
+    std::vector<std::string> defs;
+    defs.reserve(static_cast<size_t>(*n));
+    for (long long i = 1; i <= *n; ++i) {
+        const std::string key = "P" + std::to_string(i);
+        std::string d = ops.uGetKeyValue(flagFile, section, key, "");
+        if (d.empty()) return configError(flagFile, section, key, "is missing");
+        if (d.find(',') == std::string::npos)
+            return configError(flagFile, section, key, "holds no comma between stat name and type code (\"" + d + "\")");
+        defs.push_back(std::move(d));
+    }
+    return defs;
+}
+
+Result<std::vector<std::string>> ReadFlagList(clsFileOps& ops, const std::string& flagFile,
+                                              const std::string& section) {
+    auto n = readCount(ops, flagFile, section, "FLAGS", 0, 32766);
+    if (!n) return n.error();
+    std::vector<std::string> flags;
+    flags.reserve(static_cast<size_t>(*n));
+    for (long long i = 1; i <= *n; ++i) flags.push_back(ops.uGetKeyValue(flagFile, section, "F" + std::to_string(i), ""));
+    return flags;
+}
+
+Result<std::vector<std::string>> ReadIncludes(clsFileOps& ops, const std::string& flagFile) {
+    auto n = readCount(ops, flagFile, "INCLUDES", "PARAM", 0, 32766);
+    if (!n) return n.error();
+    std::vector<std::string> names;
+    for (long long i = 1; i <= *n; ++i) names.push_back(ops.uGetKeyValue(flagFile, "INCLUDES", "P" + std::to_string(i), ""));
+    return names;
+}
+
+std::string ReadOptional(clsFileOps& ops, const std::string& flagFile, const std::string& section) {
+    return ops.uGetKeyValue(flagFile, section, "OPTIONAL", "");
+}
+
+bool IsOptional(const std::string& optionalList, const std::string& stat) {
+    return optionalList.find("," + stat + ",") != std::string::npos;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// INI and whole-text-file access, and path helpers (foFSO).
+// Text is 8-bit: one byte per character, exactly as stored on disk.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/Result.h"
+
+// Path operations the program needs; separators are "/" here.
+struct FileSystemObject {
+    bool FileExists(const std::string& path) const;        // a regular file
+    bool FolderExists(const std::string& path) const;
+    std::string BuildPath(const std::string& folder, const std::string& name) const;  // one separator
+    std::string GetParentFolderName(const std::string& path) const;
+    std::string GetBaseName(const std::string& path) const;  // file name without its last extension
+    std::string GetFileName(const std::string& path) const;  // last component
+};
+
+class clsFileOps {
+public:
+    FileSystemObject foFSO;
+
+    // Value of Key in Section (names matched without regard to case, blanks
+    // around names and values dropped, a quoted value unquoted, at most 254
+    // characters), or Default when the file, section or key is missing or the
+    // value is empty. Reads may be answered from a parsed snapshot of the
+    // file that is dropped as soon as the file on disk changes.
+    std::string uGetKeyValue(const std::string& INIFileLoc, const std::string& Section,
+                             const std::string& Key, const std::string& Default);
+
+    Status uAddKey(const std::string& INIFileLoc, const std::string& Section,
+                   const std::string& Key, const std::string& Value);
+    Status uDeleteSection(const std::string& INIFileLoc, const std::string& Section);
+    Status uDeleteKey(const std::string& INIFileLoc, const std::string& Section, const std::string& Key);
+    Status uDeleteKeyValue(const std::string& INIFileLoc, const std::string& Section, const std::string& Key);
+
+    // sINPATH is replaced by the joined path. Returns the file's text (one
+    // trailing CR LF removed) or sDEFAULTMSG when no file exists.
+    std::string GetFile(std::string& sINPATH, const std::string& sFILENAME, const std::string& sDEFAULTMSG);
+
+    // Empty string: written. sDEFAULTMSG: refused. Error: the write failed.
+    Result<std::string> PutFile(const std::string& sOUTDATA, const std::string& sOUTPATH,
+                                const std::string& sFILENAME, const std::string& sDEFAULTMSG,
+                                const std::string& sFILEEXT, bool OverWrite);
+    Result<std::string> DelFile(const std::string& sDELFILE, const std::string& sDELPATH,
+                                const std::string& sDEFAULTMSG, const std::string& sFILEEXT);
+
+private:
+    struct Snapshot;
+    std::shared_ptr<Snapshot> m_snapshot;
+};

@@ -1,0 +1,138 @@
+#pragma once
+// The zone being edited: three record lists, the zone values, and the
+// program-wide state that several windows share.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+inline constexpr char FieldSep = '\x05';
+inline constexpr char ValueSep = '\x04';
+
+enum RecordKind { rkMobile = 0, rkObject = 1, rkLocation = 2, rkZone = 3 };
+
+// "MOBILE", "OBJECT", "LOCATION", "ZONE"
+extern const std::array<std::string, 4> KindSections;
+std::string KindProper(int kind);        // "Mobile"
+std::string KindLower(int kind);         // "mobile"
+std::string ListHeaderPrefix(int kind);  // "Mobiles: " (kinds 0..2)
+std::string AutoKeyPrefix(int kind);     // "MOBILE_"   (kinds 0..2)
+
+struct RecordEntry {
+    std::string key;           // fixed at creation, unique in its list
+    std::string text;          // the record's name as shown
+    std::string recordString;  // name FS (head VS value FS)*
+};
+
+// Told before and after every change, so a view can follow the list
+// without being refilled item by item.
+class RecordListObserver {
+public:
+    virtual ~RecordListObserver() = default;
+    virtual void beginReset() {}
+    virtual void endReset() {}
+    virtual void beginInsertTop() {}   // a new entry is about to take position 1
+    virtual void endInsertTop() {}
+    virtual void beginRemove(size_t /*position*/) {}
+    virtual void endRemove() {}
+    virtual void changed(size_t /*position*/) {}
+    virtual void headerChanged() {}
+};
+
+// Ordered records of one kind, position 1 being the newest. Inserting at the
+// top is O(1) and lookups by key are indexed.
+class RecordList {
+public:
+    explicit RecordList(int kind = rkMobile);
+    int kind() const { return m_kind; }
+
+    size_t count() const;
+    const RecordEntry& at(size_t position) const;  // 1..count
+    const RecordEntry* findByKey(const std::string& key) const;
+    size_t positionOfKey(const std::string& key) const;  // 0 when absent
+    // First entry (by position) whose text equals name, letter case ignored.
+    const RecordEntry* findByText(const std::string& name) const;
+    // Any entry other than exceptKey whose text equals name exactly.
+    const RecordEntry* findDuplicate(const std::string& name, const std::string& exceptKey) const;
+
+    // False (and nothing changes) when the key is already in use.
+    bool insertTop(const std::string& key, const std::string& text);
+    bool setRecordString(const std::string& key, const std::string& value);
+    bool setText(const std::string& key, const std::string& text);
+    bool remove(const std::string& key);
+    void clear();
+
+    const RecordEntry* selected() const;
+    const std::string& selectedKey() const { return m_selectedKey; }
+    void select(const std::string& key);
+
+    const std::string& keyCounter() const { return m_keyCounter; }
+    void setKeyCounter(const std::string& counter);
+    std::string nextAutoKey();  // prefix + counter; the counter is advanced
+
+    // Prefix + count, or the text set last through setHeaderCaption.
+    std::string headerCaption() const { return m_header; }
+    void setHeaderCaption(const std::string& caption);
+    void updateHeader();  // prefix + count
+    // New zone: header up to and including its first blank, then "0".
+    void resetHeader();
+
+    void setObserver(RecordListObserver* observer) { m_observer = observer; }
+
+    // Bulk fill used by the loaders: entries in file order, the last one
+    // ending at position 1. Keys must be unique; the list must be empty.
+    void appendLoaded(std::vector<RecordEntry>&& inFileOrder);
+
+private:
+    size_t indexOf(size_t position) const { return m_entries.size() - position; }
+    void reindexFrom(size_t index);
+
+    int m_kind;
+    std::vector<RecordEntry> m_entries;  // oldest first: position 1 is back()
+    std::unordered_map<std::string, size_t> m_byKey;  // key -> index in m_entries
+    std::string m_selectedKey;
+    std::string m_keyCounter = "0";
+    std::string m_header;
+    RecordListObserver* m_observer = nullptr;
+};
+
+// RecordString helpers.
+// Characters 4 and 5 cannot appear inside a value or head; a value that holds
+// them (only possible from a loaded file) has each replaced by a blank.
+std::string SafeValue(std::string value);
+struct FieldValue {
+    std::string head;   // stat name "," type code, or the definition text
+    std::string value;
+};
+std::string BuildRecordString(const std::string& name, const std::vector<FieldValue>& fields);
+// Cut at every FieldSep, all pieces kept (the first is the name, the last the
+// empty text after the final FieldSep).
+std::vector<std::string> SplitRecordString(const std::string& recordString);
+// The SetMudObj array: elements after the leading name, plus the trailing empty one.
+std::vector<std::string> RecordElements(const std::string& recordString);
+
+struct Zone {
+    Zone() : lists{RecordList(rkMobile), RecordList(rkObject), RecordList(rkLocation)} {
+        for (auto& l : lists) l.updateHeader();
+    }
+    std::array<RecordList, 3> lists;
+    std::vector<std::string> ZoneValues;  // no elements at program start
+};
+
+// State that several windows share (owned by the main window).
+struct GlobalState {
+    int CodeBase = 0;
+    std::string FlagFilePath;
+    std::string LoadDir;
+    std::string SaveDir;
+    std::string ZoneFilePath;
+    bool LoadConfirmed = false;
+};
+
+// The loaders' parse state.
+struct ParseState {
+    std::string CurrentSection;
+    bool InDescription = false;
+    long CurrentField = 0;
+};

@@ -1,0 +1,59 @@
+#include "Prompter.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+QMessageBox::Icon toQt(Prompter::Icon icon) {
+    switch (icon) {
+    case Prompter::Icon::Information: return QMessageBox::Information;
+    case Prompter::Icon::Warning: return QMessageBox::Warning;
+    case Prompter::Icon::Critical: return QMessageBox::Critical;
+    case Prompter::Icon::Question: return QMessageBox::Question;
+    case Prompter::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QtPrompter& qtPrompter() {
+    static QtPrompter p;
+    return p;
+}
+Prompter* g_prompter = nullptr;
+
+double logicalDpiX() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->logicalDotsPerInchX() : 96.0;
+}
+double logicalDpiY() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->logicalDotsPerInchY() : 96.0;
+}
+}  // namespace
+
+void QtPrompter::message(QWidget* parent, const QString& title, const QString& text, Icon icon) {
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool QtPrompter::yesNo(QWidget* parent, const QString& title, const QString& text, Icon icon) {
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtPrompter::input(QWidget* parent, const QString& prompt, const QString& title) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
+    return ok ? text : QString();
+}
+
+Prompter& prompter() { return g_prompter ? *g_prompter : qtPrompter(); }
+void setPrompter(Prompter* p) { g_prompter = p; }
+
+int twipsToPixelsX(int twips) { return static_cast<int>(twips * logicalDpiX() / 1440.0 + 0.5); }
+int twipsToPixelsY(int twips) { return static_cast<int>(twips * logicalDpiY() / 1440.0 + 0.5); }
+int pixelsToTwipsX(int px) { return static_cast<int>(px * 1440.0 / logicalDpiX() + 0.5); }
+int pixelsToTwipsY(int px) { return static_cast<int>(px * 1440.0 / logicalDpiY() + 0.5); }

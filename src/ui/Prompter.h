@@ -1,0 +1,40 @@
+#pragma once
+// Every message box and input box of the program goes through one prompter,
+// so the modal flows can be driven and checked by tests.
+#include <QString>
+
+class QWidget;
+
+class Prompter {
+public:
+    enum class Icon { None, Information, Warning, Critical, Question };
+    virtual ~Prompter() = default;
+    // A message with an OK button.
+    virtual void message(QWidget* parent, const QString& title, const QString& text, Icon icon) = 0;
+    // Yes / No; true for Yes.
+    virtual bool yesNo(QWidget* parent, const QString& title, const QString& text, Icon icon) = 0;
+    // An input box; Cancel gives the empty text.
+    virtual QString input(QWidget* parent, const QString& prompt, const QString& title) = 0;
+};
+
+// QMessageBox / QInputDialog.
+class QtPrompter : public Prompter {
+public:
+    void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
+    bool yesNo(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
+    QString input(QWidget* parent, const QString& prompt, const QString& title) override;
+};
+
+// The prompter every window uses; tests replace it.
+Prompter& prompter();
+void setPrompter(Prompter* p);  // nullptr restores the Qt one
+
+// Latin-1 at the window boundary: one byte, one character, both ways.
+inline QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+inline std::string ss(const QString& s) { const QByteArray b = s.toLatin1(); return std::string(b.constData(), static_cast<size_t>(b.size())); }
+
+// Twips to pixels at the screen's logical DPI (1440 twips per inch).
+int twipsToPixelsX(int twips);
+int twipsToPixelsY(int twips);
+int pixelsToTwipsX(int px);
+int pixelsToTwipsY(int px);

@@ -1,0 +1,36 @@
+#pragma once
+// Building a zone file's text (pure) and writing it.
+#include <string>
+#include <vector>
+
+#include "config/FileOps.h"
+#include "config/Result.h"
+#include "model/Zone.h"
+
+struct WriterOptions {
+    int codeBase = 0;             // dialect 0 or 1
+    bool unixLineBreaks = false;  // "Save Zone As &Unix Text File"
+};
+
+// The whole text of the zone file, without the final CR LF that the write
+// adds. zoneValues may be changed in place (a "^" turned into ":_:" in a
+// quoted zone value). Fails, naming what is wrong, before anything is written.
+Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
+                                  const Zone& zone, std::vector<std::string>& zoneValues);
+
+// The path the zone is saved under, without "bk": saveDir joined with the
+// zone's name plus ".zone" (dialect 0) or ".area" (dialect 1).
+std::string ZoneFilePathFor(const std::string& saveDir, const std::string& zoneName, int codeBase);
+
+// Refuses names that would leave the folder or cannot be file names.
+Status CheckZoneName(const std::string& zoneName);
+
+struct SaveOutcome {
+    std::string zoneFilePath;  // set when a path could be formed, also on a failed write
+    std::string writtenPath;   // zoneFilePath + "bk", once written
+};
+
+// Builds the text and writes it to ZoneFilePath + "bk" through a temporary
+// file that replaces the target only when complete. zone.ZoneValues may change.
+Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
+                             const std::string& saveDir, Zone& zone);

@@ -1,0 +1,33 @@
+#pragma once
+// Small helpers shared by the tests: temporary folders, files, fixtures,
+// and exact text comparison that names the first differing line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+std::string fixturePath(const std::string& name);  // tests/fixtures/<name>
+std::string dataPath(const std::string& name);     // data/<name>
+std::string binPath(const std::string& name);      // beside the built program
+std::string corpusPath();                          // "" when the corpus is absent
+
+// Shows control characters visibly: CR as \r, LF as \n, 4 as <VS>, 5 as <FS>.
+std::string visible(const std::string& s);
+
+// EXPECT_TRUE(sameText(expected, actual)) fails with the first differing line.
+::testing::AssertionResult sameText(const std::string& expected, const std::string& actual);
