@@ -1,0 +1,27 @@
+#pragma once
+// What a record editor (Form1) needs from the main window. The main window
+// implements it; tests can too.
+#include "config/Settings.h"
+#include "model/Zone.h"
+
+class QWidget;
+
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+    virtual Zone& zone() = 0;
+    virtual GlobalState& state() = 0;
+    virtual const Options& options() const = 0;
+    virtual QWidget* mainWidget() = 0;  // owner of Form2 and of message boxes
+
+    // Items 1..3 of the kind's record menu follow whether its list is empty.
+    virtual void SetMenus(int kind) = 0;
+    // "&Mobile", "&Object", "&Location" enabled (zone information committed).
+    virtual void enableRecordMenus() = 0;
+    virtual void enableSaveZone() = 0;
+    virtual void setCloseAllEnabled(bool enabled) = 0;
+    // Windows open besides the main window (editors, help viewer, ...).
+    virtual int otherWindowCount() const = 0;
+    // A commit changed the zone since the last save or load.
+    virtual void zoneChanged() = 0;
+};
