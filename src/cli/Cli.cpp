@@ -65,6 +65,20 @@ const char* const kDumpHelp =
     "\n"
     "Exit status: 0 printed, 1 the file or configuration cannot be used, 2 wrong usage.\n";
 
+// A problem's text on one output line: line breaks inside it shown as \r, \n.
+std::string oneLine(const std::string& text) {
+    std::string s;
+    for (char c : text) {
+        if (c == '\r')
+            s += "\\r";
+        else if (c == '\n')
+            s += "\\n";
+        else
+            s += c;
+    }
+    return s;
+}
+
 struct Options {
     std::string command;
     std::string config;
@@ -164,7 +178,7 @@ struct Tool {
             // (line, text) so that the lines come out in file order.
             std::multimap<long, std::string> problems;
             for (const LoadFinding& f : report.findings)
-                problems.emplace(f.line, f.finding + ": " + f.text);
+                problems.emplace(f.line, f.finding + ": " + oneLine(f.text));
             for (int k = 0; k < 3; ++k) {
                 // Names in file order; the first of equal names is the original.
                 std::unordered_map<std::string, long> firstAt;
@@ -177,7 +191,7 @@ struct Tool {
                                           : 0;
                     const auto [it, fresh] = firstAt.emplace(e.text, line);
                     if (!fresh)
-                        problems.emplace(line, "duplicate " + KindLower(k) + " name: " + e.text + " (first at line " +
+                        problems.emplace(line, "duplicate " + KindLower(k) + " name: " + oneLine(e.text) + " (first at line " +
                                                    std::to_string(it->second) + ")");
                 }
             }
