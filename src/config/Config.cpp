@@ -64,7 +64,19 @@ int ReadCodeBase(clsFileOps& ops, const std::string& flagFile) {
 int NormaliseTypeCode(const std::string& typeText, bool* wee) {
     if (wee) *wee = false;
     long long n = 0;
-    if (!ParseWholeNumber(typeText, n)) return 0;
+    if (!ParseWholeNumber(typeText, n)) {
+        // Digits too many for a whole number still read as a number: far
+        // above 99 or far below 0.
+        size_t i = 0, e = typeText.size();
+        while (i < e && (typeText[i] == ' ' || typeText[i] == '\t')) ++i;
+        while (e > i && (typeText[e - 1] == ' ' || typeText[e - 1] == '\t')) --e;
+        const bool negative = i < e && typeText[i] == '-';
+        if (i < e && (typeText[i] == '-' || typeText[i] == '+')) ++i;
+        if (i == e) return 0;
+        for (size_t j = i; j < e; ++j)
+            if (typeText[j] < '0' || typeText[j] > '9') return 0;
+        return negative ? 0 : 99;
+    }
     if (n == 1000 && wee) *wee = true;
     if (n < 0) return 0;
     if (n > 99) return 99;
@@ -100,7 +112,9 @@ Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::str
         Error e;
         e.file = flagFile;
         e.section = section;
-        e.message = "The configuration file \"" + flagFile + "\" does not exist.";
+        e.key = "PARAM";
+        e.message = "The configuration file \"" + flagFile + "\" does not exist (section [" + section +
+                    "], key \"PARAM\" cannot be read).";
         return e;
     }
     auto n = readCount(ops, flagFile, section, "PARAM", 1, 32766);
