@@ -55,6 +55,7 @@ bool ParseWholeNumber(const std::string& text, long long& out) {
 }
 
 int ReadCodeBase(clsFileOps& ops, const std::string& flagFile) {
+    clsFileOps::ReadBatch batch(ops);
     long long n = 0;
     if (!ParseWholeNumber(ops.uGetKeyValue(flagFile, "GENERAL", "CodeBase", "0"), n)) return 0;
     if (n < INT_MIN || n > INT_MAX) return -1;
@@ -86,6 +87,7 @@ int NormaliseTypeCode(const std::string& typeText, bool* wee) {
 Result<std::vector<EditorField>> ReadEditorFields(clsFileOps& ops, const std::string& flagFile,
                                                   const std::string& section,
                                                   const std::function<void(const std::string&)>& onWee) {
+    clsFileOps::ReadBatch batch(ops);
     auto defs = ReadDefinitions(ops, flagFile, section);
     if (!defs) return defs.error();
     std::vector<EditorField> fields;
@@ -108,6 +110,7 @@ Result<std::vector<EditorField>> ReadEditorFields(clsFileOps& ops, const std::st
 
 Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::string& flagFile,
                                                  const std::string& section) {
+    clsFileOps::ReadBatch batch(ops);
     if (!ops.foFSO.FileExists(flagFile)) {
         Error e;
         e.file = flagFile;
@@ -134,6 +137,7 @@ Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::str
 
 Result<std::vector<std::string>> ReadFlagList(clsFileOps& ops, const std::string& flagFile,
                                               const std::string& section) {
+    clsFileOps::ReadBatch batch(ops);
     auto n = readCount(ops, flagFile, section, "FLAGS", 0, 32766);
     if (!n) return n.error();
     std::vector<std::string> flags;
@@ -143,6 +147,7 @@ Result<std::vector<std::string>> ReadFlagList(clsFileOps& ops, const std::string
 }
 
 Result<std::vector<std::string>> ReadIncludes(clsFileOps& ops, const std::string& flagFile) {
+    clsFileOps::ReadBatch batch(ops);
     auto n = readCount(ops, flagFile, "INCLUDES", "PARAM", 0, 32766);
     if (!n) return n.error();
     std::vector<std::string> names;

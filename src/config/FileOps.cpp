@@ -175,8 +175,25 @@ void parseInto(const std::string& text, std::map<std::string, std::map<std::stri
 
 std::string clsFileOps::uGetKeyValue(const std::string& INIFileLoc, const std::string& Section,
                                      const std::string& Key, const std::string& Default) {
+    const bool trusted = m_batchDepth > 0 && m_batchChecked && m_snapshot && m_snapshot->path == INIFileLoc;
+    if (!trusted) {
+        if (!loadSnapshot(INIFileLoc)) return Default;
+        if (m_batchDepth > 0) m_batchChecked = true;
+    }
+    const auto s = m_snapshot->sections.find(upper(trimBlanks(Section)));
+    if (s == m_snapshot->sections.end()) return Default;
+    const auto k = s->second.find(upper(trimBlanks(Key)));
+    if (k == s->second.end() || k->second.empty()) return Default;
+    std::string value = k->second;
+    if (value.size() > 254) value.resize(254);
+    const size_t nul = value.find('\0');
+    if (nul != std::string::npos) value.resize(nul);
+    return value.empty() ? Default : value;
+}
+
+bool clsFileOps::loadSnapshot(const std::string& INIFileLoc) {
     const FileStamp stamp = stampOf(INIFileLoc);
-    if (!stamp.exists) return Default;
+    if (!stamp.exists) return false;
     const bool sameStamp = m_snapshot && m_snapshot->path == INIFileLoc && m_snapshot->stamp == stamp;
     if (!sameStamp || !m_snapshot->settled) {
         const long long readAt = nowNs();
@@ -194,15 +211,7 @@ std::string clsFileOps::uGetKeyValue(const std::string& INIFileLoc, const std::s
             m_snapshot = std::move(snap);
         }
     }
-    const auto s = m_snapshot->sections.find(upper(trimBlanks(Section)));
-    if (s == m_snapshot->sections.end()) return Default;
-    const auto k = s->second.find(upper(trimBlanks(Key)));
-    if (k == s->second.end() || k->second.empty()) return Default;
-    std::string value = k->second;
-    if (value.size() > 254) value.resize(254);
-    const size_t nul = value.find('\0');
-    if (nul != std::string::npos) value.resize(nul);
-    return value.empty() ? Default : value;
+    return true;
 }
 
 namespace {

@@ -112,6 +112,27 @@ TEST(GetKeyValueFile, SameStampButOtherBytesIsSeen) {
     EXPECT_EQ(ops.uGetKeyValue(path, "A", "K", ""), "9");
 }
 
+TEST(GetKeyValueFile, ReadBatchChecksTheDiskOnceThenTheNextOperationAgain) {
+    TempDir dir;
+    const std::string path = dir.file("cfg.kq");
+    writeFile(path, "[A]\r\nK=1\r\n");
+    clsFileOps ops;
+    {
+        clsFileOps::ReadBatch batch(ops);
+        EXPECT_EQ(ops.uGetKeyValue(path, "A", "K", ""), "1");
+        writeFile(path, "[A]\r\nK=2\r\n");
+        EXPECT_EQ(ops.uGetKeyValue(path, "A", "K", ""), "1");  // one operation, one snapshot
+    }
+    EXPECT_EQ(ops.uGetKeyValue(path, "A", "K", ""), "2");
+    writeFile(path, "[A]\r\nK=3\r\n");
+    clsFileOps::ReadBatch batch(ops);
+    EXPECT_EQ(ops.uGetKeyValue(path, "A", "K", ""), "3");
+    // Another file inside the same batch is read from the disk too.
+    writeFile(dir.file("b.kq"), "[A]\r\nK=b\r\n");
+    EXPECT_EQ(ops.uGetKeyValue(dir.file("b.kq"), "A", "K", ""), "b");
+    EXPECT_EQ(ops.uGetKeyValue(path, "A", "K", ""), "3");
+}
+
 TEST(GetKeyValueFile, TwoFilesReadInTurn) {
     TempDir dir;
     writeFile(dir.file("a.kq"), "[S]\r\nK=a\r\n");
