@@ -198,6 +198,8 @@ bool RecordList::appendLoaded(std::vector<RecordEntry>&& inFileOrder) {
     if (m_observer) m_observer->beginReset();
     bool all = true;
     m_entries.reserve(m_entries.size() + inFileOrder.size());
+    m_byKey.reserve(m_entries.size() + inFileOrder.size());
+    m_byText.reserve(m_byText.size() + inFileOrder.size());
     for (RecordEntry& e : inFileOrder) {
         if (!m_byKey.emplace(e.key, m_entries.size()).second) {
             all = false;
