@@ -1,6 +1,7 @@
 // Record editor: committing with OK and Apply, the name and duplicate
 // checks, RecordStrings, keys, headers and the zone values.
 #include <QTreeWidget>
+#include <ostream>
 
 #include "EditorFixture.h"
 
@@ -16,6 +17,7 @@ struct NameCase {
     const char* name;
     const char* value;
     bool accepted;
+    friend std::ostream& operator<<(std::ostream& o, const NameCase& c) { return o << c.name; }
 };
 
 class EditorNameCheck : public EditorTest, public ::testing::WithParamInterface<NameCase> {};
@@ -74,6 +76,7 @@ struct DuplicateCase {
     const char* typed;
     const char* title;  // nullptr: accepted
     const char* text;
+    friend std::ostream& operator<<(std::ostream& o, const DuplicateCase& c) { return o << c.name; }
 };
 
 class EditorDuplicateCheck : public EditorTest, public ::testing::WithParamInterface<DuplicateCase> {};

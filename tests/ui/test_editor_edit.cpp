@@ -1,6 +1,7 @@
 // Record editor: editing one field through the field value dialog, the
 // tied last field, the trap rule, Apply enabling, Escape and Cancel.
 #include <QTreeWidget>
+#include <ostream>
 
 #include "EditorFixture.h"
 
@@ -125,6 +126,7 @@ struct TrapCase {
     const char* endTrap;  // EndTrap's value afterwards
     bool endTrapGrey;
     bool applyOn;
+    friend std::ostream& operator<<(std::ostream& o, const TrapCase& c) { return o << c.name; }
 };
 
 class EditorTrapRule : public EditorTest, public ::testing::WithParamInterface<TrapCase> {};

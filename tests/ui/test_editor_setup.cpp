@@ -1,6 +1,7 @@
 // Record editor: rows from the configuration, type codes, grey rows,
 // captions, SetMudObj and the zone values.
 #include <QTreeWidget>
+#include <ostream>
 
 #include "EditorFixture.h"
 
@@ -14,6 +15,7 @@ struct TypeCase {
     int tag;
     bool grey;
     int weeMessages;
+    friend std::ostream& operator<<(std::ostream& o, const TypeCase& c) { return o << c.name; }
 };
 
 class EditorTypeCode : public EditorTest, public ::testing::WithParamInterface<TypeCase> {};
@@ -87,6 +89,7 @@ struct TiedCase {
     int kind;
     int codeBase;
     bool tied;
+    friend std::ostream& operator<<(std::ostream& o, const TiedCase& c) { return o << c.name; }
 };
 
 class EditorTiedLastField : public EditorTest, public ::testing::WithParamInterface<TiedCase> {};
@@ -125,6 +128,7 @@ struct CaptionCase {
     int kind;
     int codeBase;
     const char* caption;
+    friend std::ostream& operator<<(std::ostream& o, const CaptionCase& c) { return o << c.name; }
 };
 
 class EditorNewCaption : public EditorTest, public ::testing::WithParamInterface<CaptionCase> {};
@@ -237,6 +241,7 @@ struct BadConfigCase {
     const char* name;
     const char* text;  // the OBJECT section, or "" for no file at all
     const char* mustName[3];
+    friend std::ostream& operator<<(std::ostream& o, const BadConfigCase& c) { return o << c.name; }
 };
 
 class EditorBadConfig : public EditorTest, public ::testing::WithParamInterface<BadConfigCase> {};
