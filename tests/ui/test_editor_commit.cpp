@@ -83,8 +83,9 @@ class EditorDuplicateCheck : public EditorTest, public ::testing::WithParamInter
 
 TEST_P(EditorDuplicateCheck, SameNameInTheSameListIsRefused) {
     const DuplicateCase& c = GetParam();
-    const std::vector<std::vector<std::string>> values = {
-        {c.existing, "1", "0", "", c.existing}, {c.existing, "", "0", "", "", c.existing}, {c.existing, "", ""}};
+    const std::vector<std::vector<std::string>> values = {{c.existing, "1", "0", "", c.existing},
+                                                          {c.existing, "", "0", "", "", c.existing},
+                                                          {c.existing, "", ""}};
     addEntry(c.kind, "KEY_A", values[static_cast<size_t>(c.kind)]);
     Form1* e = open(c.kind, "KEY_B");
     ASSERT_NE(e, nullptr);
@@ -107,15 +108,14 @@ TEST_P(EditorDuplicateCheck, SameNameInTheSameListIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, EditorDuplicateCheck,
-    ::testing::Values(
-        DuplicateCase{"SecondGuard", rkMobile, "guard", "guard", "Mobile Exists",
-                      "There is already a mobile named guard.\r\nPlease change the name."},
-        DuplicateCase{"CaseCounts", rkMobile, "guard", "Guard", nullptr, nullptr},
-        DuplicateCase{"Object", rkObject, "sword", "sword", "Object Exists",
-                      "There is already an object named sword.\r\nPlease change the name."},
-        DuplicateCase{"Location", rkLocation, "hall", "hall", "Location Exists",
-                      "There is already a location named hall.\r\nPlease change the name."},
-        DuplicateCase{"OtherName", rkLocation, "hall", "yard", nullptr, nullptr}),
+    ::testing::Values(DuplicateCase{"SecondGuard", rkMobile, "guard", "guard", "Mobile Exists",
+                                    "There is already a mobile named guard.\r\nPlease change the name."},
+                      DuplicateCase{"CaseCounts", rkMobile, "guard", "Guard", nullptr, nullptr},
+                      DuplicateCase{"Object", rkObject, "sword", "sword", "Object Exists",
+                                    "There is already an object named sword.\r\nPlease change the name."},
+                      DuplicateCase{"Location", rkLocation, "hall", "hall", "Location Exists",
+                                    "There is already a location named hall.\r\nPlease change the name."},
+                      DuplicateCase{"OtherName", rkLocation, "hall", "yard", nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, OwnEntryIsNotADuplicate) {
@@ -173,8 +173,9 @@ TEST_F(EditorTest, EmptyNumberFieldsShowZeroAfterCommit) {
     EXPECT_EQ(e->rowValue(3), "0");  // Value,1
     EXPECT_EQ(e->rowValue(2), "");   // Trap,3 stays empty
     EXPECT_EQ(e->rowValue(5), "");   // Frozen,99
-    EXPECT_EQ(visible(host.z.lists[1].at(1).recordString),
-              visible(rs({"box", "Name,0=box", "Trap,3=", "Value,1=0", "EndTrap,0=", "Frozen,99=", "End,0=box"})));
+    EXPECT_EQ(
+        visible(host.z.lists[1].at(1).recordString),
+        visible(rs({"box", "Name,0=box", "Trap,3=", "Value,1=0", "EndTrap,0=", "Frozen,99=", "End,0=box"})));
 }
 
 TEST_F(EditorTest, EditedRecordKeepsItsPlaceAndTheHeader) {
@@ -192,9 +193,8 @@ TEST_F(EditorTest, EditedRecordKeepsItsPlaceAndTheHeader) {
     ASSERT_EQ(list.count(), 3u);
     EXPECT_EQ(list.at(2).key, "MOBILE_1");
     EXPECT_EQ(list.at(2).text, "captain");
-    EXPECT_EQ(visible(list.at(2).recordString),
-              visible(rs({"captain", "Name,0=captain", "Level,1=9", "Aggression,8=0", "Pname,3=",
-                          "End,0=captain"})));
+    EXPECT_EQ(visible(list.at(2).recordString), visible(rs({"captain", "Name,0=captain", "Level,1=9",
+                                                            "Aggression,8=0", "Pname,3=", "End,0=captain"})));
     EXPECT_EQ(list.at(1).text, "rat");
     EXPECT_EQ(list.at(3).text, "orc");
     EXPECT_EQ(list.headerCaption(), "as it was");
@@ -208,8 +208,9 @@ TEST_F(EditorTest, SelectedTiedLastRowTakesTheNameOnCommit) {
     ASSERT_NE(e, nullptr);
     selectRow(*e, 5);
     click(*e, "cmdOK");
-    EXPECT_EQ(visible(host.z.lists[0].at(1).recordString),
-              visible(rs({"guard", "Name,0=guard", "Level,1=1", "Aggression,8=0", "Pname,3=", "End,0=guard"})));
+    EXPECT_EQ(
+        visible(host.z.lists[0].at(1).recordString),
+        visible(rs({"guard", "Name,0=guard", "Level,1=1", "Aggression,8=0", "Pname,3=", "End,0=guard"})));
 }
 
 TEST_F(EditorTest, ValueWithSeparatorsCannotSplitTheRecordString) {
@@ -293,8 +294,8 @@ TEST_F(EditorTest, ApplyTwiceAddsOnceThenOkUpdates) {
     ASSERT_EQ(host.z.lists[0].count(), 1u);
     EXPECT_EQ(host.z.lists[0].at(1).key, "MOBILE_0");
     EXPECT_EQ(visible(host.z.lists[0].at(1).recordString),
-              visible(rs({"captain", "Name,0=captain", "Level,1=4", "Aggression,8=0", "Pname,3=",
-                          "End,0=captain"})));
+              visible(rs({"captain", "Name,0=captain", "Level,1=4", "Aggression,8=0",
+                          "Pname,3=", "End,0=captain"})));
     EXPECT_TRUE(e->isHidden());
     EXPECT_EQ(host.setMenusCalls, std::vector<int>{0});
     EXPECT_EQ(host.saveZoneEnabled, 1);

@@ -136,7 +136,10 @@ TEST_P(EditorTrapRule, EndTrapFollowsTrap) {
     Form1* e = open(rkObject, "OBJECT_0", -1);
     ASSERT_NE(e, nullptr);
     e->SetMudObj({"box", std::string("Trap,3") + ValueSep + c.before, "Value,1\x04", "EndTrap,0\x04old",
-                  "Frozen,99\x04", "End,0\x04" "box", ""});
+                  "Frozen,99\x04",
+                  "End,0\x04"
+                  "box",
+                  ""});
     dialog.answers.push_back(c.answer);
     enterOnRow(*e, 2);
     EXPECT_EQ(e->rowByStat("EndTrap")->text(1), c.endTrap);

@@ -60,14 +60,16 @@ TEST_P(EditorTypeCode, RowTagColourAndEditing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Definitions, EditorTypeCode,
-    ::testing::Values(TypeCase{"Number", "Level,1", 1, false, 0}, TypeCase{"NotNumeric", "Desc,abc", 0, false, 0},
-                      TypeCase{"Negative", "Foo,-5", 0, false, 0}, TypeCase{"AboveRange", "Foo,250", 99, true, 0},
-                      TypeCase{"Wee", "Foo,1000", 99, true, 1}, TypeCase{"ReadOnly", "Foo,99", 99, true, 0},
-                      TypeCase{"Fraction", "Foo,3.5", 0, false, 0},
-                      TypeCase{"LastCommaCounts", "Foo,bar,4", 4, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Definitions, EditorTypeCode,
+                         ::testing::Values(TypeCase{"Number", "Level,1", 1, false, 0},
+                                           TypeCase{"NotNumeric", "Desc,abc", 0, false, 0},
+                                           TypeCase{"Negative", "Foo,-5", 0, false, 0},
+                                           TypeCase{"AboveRange", "Foo,250", 99, true, 0},
+                                           TypeCase{"Wee", "Foo,1000", 99, true, 1},
+                                           TypeCase{"ReadOnly", "Foo,99", 99, true, 0},
+                                           TypeCase{"Fraction", "Foo,3.5", 0, false, 0},
+                                           TypeCase{"LastCommaCounts", "Foo,bar,4", 4, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, WeeShownOncePerDefinition) {
     TempDir dir;
@@ -110,16 +112,13 @@ TEST_P(EditorTiedLastField, LastRowGreyAndClosedToEditing) {
     EXPECT_EQ(e->rowValue(last), c.tied ? QString() : QString("north"));
 }
 
-INSTANTIATE_TEST_SUITE_P(KindsAndDialects, EditorTiedLastField,
-                         ::testing::Values(TiedCase{"Mobile0", rkMobile, 0, true},
-                                           TiedCase{"Object0", rkObject, 0, true},
-                                           TiedCase{"Location0", rkLocation, 0, false},
-                                           TiedCase{"Zone0", rkZone, 0, false},
-                                           TiedCase{"Mobile1", rkMobile, 1, true},
-                                           TiedCase{"Object1", rkObject, 1, true},
-                                           TiedCase{"Location1", rkLocation, 1, true},
-                                           TiedCase{"Zone1", rkZone, 1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    KindsAndDialects, EditorTiedLastField,
+    ::testing::Values(TiedCase{"Mobile0", rkMobile, 0, true}, TiedCase{"Object0", rkObject, 0, true},
+                      TiedCase{"Location0", rkLocation, 0, false}, TiedCase{"Zone0", rkZone, 0, false},
+                      TiedCase{"Mobile1", rkMobile, 1, true}, TiedCase{"Object1", rkObject, 1, true},
+                      TiedCase{"Location1", rkLocation, 1, true}, TiedCase{"Zone1", rkZone, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- captions ------------------------------------------------------------
 
@@ -273,12 +272,13 @@ TEST_P(EditorBadConfig, SetUpRefusesAndNamesThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Configurations, EditorBadConfig,
-    ::testing::Values(BadConfigCase{"MissingParam", "[OBJECT]\nP1=Name,0\n", {"OBJECT", "PARAM", nullptr}},
-                      BadConfigCase{"NonNumericParam", "[OBJECT]\nparam=two\nP1=Name,0\n", {"OBJECT", "PARAM", nullptr}},
-                      BadConfigCase{"MissingDefinition", "[OBJECT]\nparam=2\nP1=Name,0\n", {"OBJECT", "P2", nullptr}},
-                      BadConfigCase{"NoComma", "[OBJECT]\nparam=1\nP1=Name\n", {"OBJECT", "P1", nullptr}},
-                      BadConfigCase{"RepeatedStat", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Name,3\n", {"OBJECT", "P2", nullptr}},
-                      BadConfigCase{"NoFile", "", {nullptr, nullptr, nullptr}}),
+    ::testing::Values(
+        BadConfigCase{"MissingParam", "[OBJECT]\nP1=Name,0\n", {"OBJECT", "PARAM", nullptr}},
+        BadConfigCase{"NonNumericParam", "[OBJECT]\nparam=two\nP1=Name,0\n", {"OBJECT", "PARAM", nullptr}},
+        BadConfigCase{"MissingDefinition", "[OBJECT]\nparam=2\nP1=Name,0\n", {"OBJECT", "P2", nullptr}},
+        BadConfigCase{"NoComma", "[OBJECT]\nparam=1\nP1=Name\n", {"OBJECT", "P1", nullptr}},
+        BadConfigCase{"RepeatedStat", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Name,3\n", {"OBJECT", "P2", nullptr}},
+        BadConfigCase{"NoFile", "", {nullptr, nullptr, nullptr}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, ZoneConfigurationUnusableLeavesZoneValues) {
