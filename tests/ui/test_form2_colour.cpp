@@ -42,6 +42,7 @@ MenuRun rightClickAndChoose(QPlainTextEdit* box, int index) {
         QTest::keyClick(menu, Qt::Key_Return);
     });
     QTest::mouseClick(box->viewport(), Qt::RightButton, {}, QPoint(30, 10));
+    QApplication::processEvents();  // the timer never outlives this call
     return run;
 }
 
