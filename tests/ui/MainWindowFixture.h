@@ -27,7 +27,7 @@
 #include "main/mdiMain.h"
 
 class MainWindowTest : public ::testing::Test {
-protected:
+public:
     MainWindowTest() {
         QDir().mkpath(QString::fromStdString(dir.file("flags")));
         QDir().mkpath(QString::fromStdString(dir.file("Zones")));
