@@ -434,16 +434,19 @@ void mdiMain::openZone() {
         chooser.exec();
     }
     if (!m_state.LoadConfirmed) return;
+    openZoneFile(m_state.ZoneFilePath);
+}
 
+bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
     // Read into a zone of its own, so a file that cannot be used leaves the
     // zone being edited (and its editors) exactly as they were.
     auto fresh = std::make_unique<Zone>();
     ParseState parse;
     Result<LoadReport> loaded =
-        LoadZone(m_ops, m_state.FlagFilePath, m_state.CodeBase, m_state.ZoneFilePath, *fresh, parse);
+        LoadZone(m_ops, m_state.FlagFilePath, m_state.CodeBase, zoneFilePath, *fresh, parse);
     if (!loaded) {
         prompter().message(this, "Open Zone", qs(loaded.error().message), Prompter::Icon::Critical);
-        return;
+        return false;
     }
     closeAllChildren();
     m_parse = parse;
@@ -462,6 +465,7 @@ void mdiMain::openZone() {
         prompter().message(this, "Open Zone", text, Prompter::Icon::Warning);
     }
     mnuZones_Click(0);
+    return true;
 }
 
 void mdiMain::saveZone() {

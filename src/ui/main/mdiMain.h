@@ -52,6 +52,11 @@ public:
     void comSelect_KeyPress(int kind, int keyAscii);
     void comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& globalPos);
 
+    // The part of Open Zone after the chooser: loads the file into a fresh
+    // zone and swaps it in only when the load succeeds. False (after the
+    // message) when the file could not be used.
+    bool openZoneFile(const std::string& zoneFilePath);
+
     // Places the lists for a client area this many twips high.
     void layoutLists(int clientHeightTwips);
 
