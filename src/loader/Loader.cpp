@@ -3,6 +3,8 @@
 // zone, so a failure leaves the zone exactly as it was.
 #include "loader/Loader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -27,15 +29,22 @@ void keyOf(std::string_view line, size_t eq, std::string& key) {
         if (line[k] != '\t') key += up(line[k]);
 }
 
-bool hasControl(const std::string& v) { return v.find_first_of("\x04\x05") != std::string::npos; }
+bool hasControl(const std::string& v) {
+    return !v.empty() && (std::memchr(v.data(), FieldSep, v.size()) || std::memchr(v.data(), ValueSep, v.size()));
+}
 
 // Appends text with characters 4 and 5 turned into blanks, so they never
-// split the RecordString.
-void appendSafe(std::string& out, const std::string& text) {
+// split the RecordString. Tells whether there were any.
+bool appendSafe(std::string& out, const std::string& text) {
+    if (!hasControl(text)) {
+        out += text;
+        return false;
+    }
     const size_t start = out.size();
     out += text;
     for (size_t k = start; k < out.size(); ++k)
         if (out[k] == FieldSep || out[k] == ValueSep) out[k] = ' ';
+    return true;
 }
 
 // Delimiter rule and CR LF rule of a completed field.
@@ -105,20 +114,17 @@ struct Loading {
             std::string name;
             for (char c : s.values[0])
                 if (c != '"') name += c;
-            control |= hasControl(name);
-            appendSafe(rs, name);
+            control |= appendSafe(rs, name);
         } else {
-            control |= hasControl(s.values[0]);
-            appendSafe(rs, s.values[0]);
+            control |= appendSafe(rs, s.values[0]);
         }
         rs += FieldSep;
         for (size_t j = 0; j < n; ++j) {
             std::string& v = s.values[j];
             cleanValue(v, delimiters && delimitedDef(s.defs[j]));
-            control |= hasControl(v);
-            appendSafe(rs, s.defs[j]);
+            control |= appendSafe(rs, s.defs[j]);
             rs += ValueSep;
-            appendSafe(rs, v);
+            control |= appendSafe(rs, v);
             rs += FieldSep;
             v.clear();
         }

@@ -34,9 +34,13 @@ struct SectionData {
 
     // Built once per load by prepare(): lookups that keep every scan of the
     // slots to the few that could match a line.
-    std::vector<std::vector<int>> byFirstChar;  // 256 buckets of slots, in slot order
-    std::vector<int> equalsOnly;   // slots whose stat name is empty or all "="
     std::vector<char> isTextType;  // type code 3, 4 or 6
+    // Up to 8 leading characters of each stat name packed into a word, with
+    // the mask of the bytes used; "plain" names (not empty, no blank at
+    // either end, not ending in "=") can only match a line that starts with
+    // them, which this word tests at once.
+    std::vector<unsigned long long> statPrefix, statMask;
+    std::vector<char> plainStat;
     int titleSlot = -1;            // first definition beginning with "Title"
     int descSlot = -1;             // first definition beginning with "Desc"
     size_t maxStatLength = 0;

@@ -37,40 +37,42 @@ bool headEquals(std::string_view line, size_t firstNonSpace, std::string_view st
     return true;
 }
 
-// Slots that could match a line whose first non-blank character is c, in
-// slot order: the bucket of c merged with the slots of odd names.
+// Up to 8 leading characters of the line, upper case, packed like statPrefix.
+unsigned long long packedPrefix(std::string_view line) {
+    unsigned long long w = 0;
+    const size_t k = std::min<size_t>(8, line.size());
+    for (size_t i = 0; i < k; ++i) w |= static_cast<unsigned long long>(static_cast<unsigned char>(up(line[i]))) << (8 * i);
+    return w;
+}
+
+// Calls f for every slot, in slot order, that could match the line; plain
+// names that the line does not start with are passed over, since they can
+// match no other way. f returns true to stop.
 template <class F>
-bool forCandidates(const SectionData& s, unsigned char c, bool haveChar, F&& f) {
-    static const std::vector<int> none;
-    const std::vector<int>& a = haveChar ? s.byFirstChar[c] : none;
-    const std::vector<int>& b = s.equalsOnly;
-    size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size()) {
-        int slot;
-        if (j >= b.size() || (i < a.size() && a[i] < b[j]))
-            slot = a[i++];
-        else if (i >= a.size() || b[j] < a[i])
-            slot = b[j++];
-        else {
-            slot = a[i++];
-            ++j;
-        }
-        if (f(slot)) return true;
+void forCandidates(const SectionData& s, std::string_view line, F&& f) {
+    const unsigned long long w = packedPrefix(line);
+    const size_t n = s.fieldCount();
+    for (size_t i = 0; i < n; ++i) {
+        if (s.plainStat[i] && (line.size() < s.statsUpper[i].size() || (w & s.statMask[i]) != s.statPrefix[i])) continue;
+        if (f(static_cast<int>(i))) return;
     }
-    return false;
 }
 
 // "{" and "}" removed, from character L + 1 on, tabs removed, spaces trimmed.
-std::string flagValue(std::string_view line, size_t L) {
-    std::string noBraces;
-    noBraces.reserve(line.size());
-    for (char c : line)
-        if (c != '{' && c != '}') noBraces += c;
-    std::string rest;
-    if (L < noBraces.size())
-        for (size_t k = L; k < noBraces.size(); ++k)
-            if (noBraces[k] != '\t') rest += noBraces[k];
-    return std::string(trimSpaces(rest));
+void flagValue(std::string_view line, size_t L, std::string& into) {
+    into.clear();
+    size_t kept = 0;  // characters of the brace-free line seen so far
+    for (char c : line) {
+        if (c == '{' || c == '}') continue;
+        if (kept++ < L) continue;
+        if (c != '\t') into += c;
+    }
+    size_t e = into.size();
+    while (e > 0 && into[e - 1] == ' ') --e;
+    into.resize(e);
+    size_t b = 0;
+    while (b < into.size() && into[b] == ' ') ++b;
+    into.erase(0, b);
 }
 
 bool endsWith2(const std::string& def) { return !def.empty() && def.back() == '2'; }
@@ -107,7 +109,7 @@ ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& stat
     const bool bareEndTrap = codeBase == 1 && trimmedUpperIs(line, "ENDTRAP");
 
     int matched = -1;
-    forCandidates(s, p < len ? static_cast<unsigned char>(up(line[p])) : 0, p < len, [&](int slot) {
+    forCandidates(s, line, [&](int slot) {
         const std::string& stat = s.statsUpper[static_cast<size_t>(slot)];
         const size_t L = stat.size();
         size_t extra = 0;  // "=" appended to the head
@@ -137,10 +139,11 @@ ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& stat
     if (bareEndTrap)
         v.assign(1, '*');
     else if (codeBase == 0 && endsWith2(s.defs[i]))
-        v = flagValue(line, s.statsUpper[i].size());
+        flagValue(line, s.statsUpper[i].size(), v);
     else {
         const size_t eq = line.find('=');
-        v = std::string(trimSpaces(eq == std::string_view::npos ? line : line.substr(eq + 1)));
+        const std::string_view t = trimSpaces(eq == std::string_view::npos ? line : line.substr(eq + 1));
+        v.assign(t.data(), t.size());
     }
     ParseOutcome out;
     out.kind = ParseOutcome::Matched;
@@ -157,7 +160,7 @@ ParseOutcome locationBlockMode(std::string_view line, SectionData& s, ParseState
         size_t p = 0;
         while (p < len && line[p] == ' ') ++p;
         int matched = -1;
-        forCandidates(s, p < len ? static_cast<unsigned char>(up(line[p])) : 0, p < len, [&](int slot) {
+        forCandidates(s, line, [&](int slot) {
             const size_t i = static_cast<size_t>(slot);
             if (!endsWith2(s.defs[i]) || !headEquals(line, p, s.statsUpper[i])) return false;
             matched = slot;
@@ -168,7 +171,7 @@ ParseOutcome locationBlockMode(std::string_view line, SectionData& s, ParseState
             return out;
         }
         const size_t i = static_cast<size_t>(matched);
-        s.values[i] = flagValue(line, s.statsUpper[i].size());
+        flagValue(line, s.statsUpper[i].size(), s.values[i]);
         out.kind = ParseOutcome::Matched;
         out.slot = matched;
         return out;
@@ -231,8 +234,9 @@ void SectionData::prepare() {
     if (defs.empty()) defs.emplace_back();  // at least the spare
     values.resize(defs.size());
     statsUpper.assign(defs.size(), std::string());
-    byFirstChar.assign(256, {});
-    equalsOnly.clear();
+    statPrefix.assign(defs.size(), 0);
+    statMask.assign(defs.size(), 0);
+    plainStat.assign(defs.size(), 0);
     isTextType.assign(defs.size(), 0);
     titleSlot = descSlot = -1;
     maxStatLength = 0;
@@ -243,10 +247,11 @@ void SectionData::prepare() {
         std::string stat = d.substr(0, comma);
         for (char& c : stat) c = up(c);
         maxStatLength = std::max(maxStatLength, stat.size());
-        if (stat.find_first_not_of('=') == std::string::npos)
-            equalsOnly.push_back(static_cast<int>(i));
-        else
-            byFirstChar[static_cast<unsigned char>(stat[0])].push_back(static_cast<int>(i));
+        plainStat[i] = !stat.empty() && stat.front() != ' ' && stat.back() != ' ' && stat.back() != '=';
+        for (size_t k = 0; k < std::min<size_t>(8, stat.size()); ++k) {
+            statPrefix[i] |= static_cast<unsigned long long>(static_cast<unsigned char>(stat[k])) << (8 * k);
+            statMask[i] |= 0xFFull << (8 * k);
+        }
         statsUpper[i] = std::move(stat);
         long long code = -1;
         if (comma != std::string::npos && ParseWholeNumber(d.substr(comma + 1), code))

@@ -1,13 +1,13 @@
 #pragma once
 // Shared set-up for the record editor tests: a fake main window on the test
 // configuration, scripted message boxes and a scripted field dialog.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -38,7 +38,9 @@ protected:
     // An editor on an existing entry of the zone, filled from its RecordString.
     Form1* openExisting(int kind, const std::string& key) {
         Form1* e = open(kind, QString::fromLatin1(key.c_str()), -1);
-        if (e) e->SetMudObj(RecordElements(host.z.lists[static_cast<size_t>(kind)].findByKey(key)->recordString));
+        if (e)
+            e->SetMudObj(
+                RecordElements(host.z.lists[static_cast<size_t>(kind)].findByKey(key)->recordString));
         return e;
     }
 
@@ -63,7 +65,8 @@ protected:
             {"Name,0", "Trap,3", "Value,1", "EndTrap,0", "Frozen,99", "End,0"},
             {"Name,0", "Title,3", "Exit,7"}};
         std::vector<FieldValue> fields;
-        for (size_t i = 0; i < values.size(); ++i) fields.push_back({heads[static_cast<size_t>(kind)][i], values[i]});
+        for (size_t i = 0; i < values.size(); ++i)
+            fields.push_back({heads[static_cast<size_t>(kind)][i], values[i]});
         ASSERT_TRUE(list.insertTop(key, values[0]));
         list.setRecordString(key, BuildRecordString(values[0], fields));
     }

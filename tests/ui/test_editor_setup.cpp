@@ -1,6 +1,7 @@
 // Record editor: rows from the configuration, type codes, grey rows,
 // captions, SetMudObj and the zone values.
 #include <QTreeWidget>
+#include <ostream>
 
 #include "EditorFixture.h"
 
@@ -14,6 +15,7 @@ struct TypeCase {
     int tag;
     bool grey;
     int weeMessages;
+    friend std::ostream& operator<<(std::ostream& o, const TypeCase& c) { return o << c.name; }
 };
 
 class EditorTypeCode : public EditorTest, public ::testing::WithParamInterface<TypeCase> {};
@@ -58,14 +60,16 @@ TEST_P(EditorTypeCode, RowTagColourAndEditing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Definitions, EditorTypeCode,
-    ::testing::Values(TypeCase{"Number", "Level,1", 1, false, 0}, TypeCase{"NotNumeric", "Desc,abc", 0, false, 0},
-                      TypeCase{"Negative", "Foo,-5", 0, false, 0}, TypeCase{"AboveRange", "Foo,250", 99, true, 0},
-                      TypeCase{"Wee", "Foo,1000", 99, true, 1}, TypeCase{"ReadOnly", "Foo,99", 99, true, 0},
-                      TypeCase{"Fraction", "Foo,3.5", 0, false, 0},
-                      TypeCase{"LastCommaCounts", "Foo,bar,4", 4, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Definitions, EditorTypeCode,
+                         ::testing::Values(TypeCase{"Number", "Level,1", 1, false, 0},
+                                           TypeCase{"NotNumeric", "Desc,abc", 0, false, 0},
+                                           TypeCase{"Negative", "Foo,-5", 0, false, 0},
+                                           TypeCase{"AboveRange", "Foo,250", 99, true, 0},
+                                           TypeCase{"Wee", "Foo,1000", 99, true, 1},
+                                           TypeCase{"ReadOnly", "Foo,99", 99, true, 0},
+                                           TypeCase{"Fraction", "Foo,3.5", 0, false, 0},
+                                           TypeCase{"LastCommaCounts", "Foo,bar,4", 4, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, WeeShownOncePerDefinition) {
     TempDir dir;
@@ -87,6 +91,7 @@ struct TiedCase {
     int kind;
     int codeBase;
     bool tied;
+    friend std::ostream& operator<<(std::ostream& o, const TiedCase& c) { return o << c.name; }
 };
 
 class EditorTiedLastField : public EditorTest, public ::testing::WithParamInterface<TiedCase> {};
@@ -107,16 +112,13 @@ TEST_P(EditorTiedLastField, LastRowGreyAndClosedToEditing) {
     EXPECT_EQ(e->rowValue(last), c.tied ? QString() : QString("north"));
 }
 
-INSTANTIATE_TEST_SUITE_P(KindsAndDialects, EditorTiedLastField,
-                         ::testing::Values(TiedCase{"Mobile0", rkMobile, 0, true},
-                                           TiedCase{"Object0", rkObject, 0, true},
-                                           TiedCase{"Location0", rkLocation, 0, false},
-                                           TiedCase{"Zone0", rkZone, 0, false},
-                                           TiedCase{"Mobile1", rkMobile, 1, true},
-                                           TiedCase{"Object1", rkObject, 1, true},
-                                           TiedCase{"Location1", rkLocation, 1, true},
-                                           TiedCase{"Zone1", rkZone, 1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    KindsAndDialects, EditorTiedLastField,
+    ::testing::Values(TiedCase{"Mobile0", rkMobile, 0, true}, TiedCase{"Object0", rkObject, 0, true},
+                      TiedCase{"Location0", rkLocation, 0, false}, TiedCase{"Zone0", rkZone, 0, false},
+                      TiedCase{"Mobile1", rkMobile, 1, true}, TiedCase{"Object1", rkObject, 1, true},
+                      TiedCase{"Location1", rkLocation, 1, true}, TiedCase{"Zone1", rkZone, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- captions ------------------------------------------------------------
 
@@ -125,6 +127,7 @@ struct CaptionCase {
     int kind;
     int codeBase;
     const char* caption;
+    friend std::ostream& operator<<(std::ostream& o, const CaptionCase& c) { return o << c.name; }
 };
 
 class EditorNewCaption : public EditorTest, public ::testing::WithParamInterface<CaptionCase> {};
@@ -237,6 +240,7 @@ struct BadConfigCase {
     const char* name;
     const char* text;  // the OBJECT section, or "" for no file at all
     const char* mustName[3];
+    friend std::ostream& operator<<(std::ostream& o, const BadConfigCase& c) { return o << c.name; }
 };
 
 class EditorBadConfig : public EditorTest, public ::testing::WithParamInterface<BadConfigCase> {};
@@ -268,12 +272,13 @@ TEST_P(EditorBadConfig, SetUpRefusesAndNamesThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Configurations, EditorBadConfig,
-    ::testing::Values(BadConfigCase{"MissingParam", "[OBJECT]\nP1=Name,0\n", {"OBJECT", "PARAM", nullptr}},
-                      BadConfigCase{"NonNumericParam", "[OBJECT]\nparam=two\nP1=Name,0\n", {"OBJECT", "PARAM", nullptr}},
-                      BadConfigCase{"MissingDefinition", "[OBJECT]\nparam=2\nP1=Name,0\n", {"OBJECT", "P2", nullptr}},
-                      BadConfigCase{"NoComma", "[OBJECT]\nparam=1\nP1=Name\n", {"OBJECT", "P1", nullptr}},
-                      BadConfigCase{"RepeatedStat", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Name,3\n", {"OBJECT", "P2", nullptr}},
-                      BadConfigCase{"NoFile", "", {nullptr, nullptr, nullptr}}),
+    ::testing::Values(
+        BadConfigCase{"MissingParam", "[OBJECT]\nP1=Name,0\n", {"OBJECT", "PARAM", nullptr}},
+        BadConfigCase{"NonNumericParam", "[OBJECT]\nparam=two\nP1=Name,0\n", {"OBJECT", "PARAM", nullptr}},
+        BadConfigCase{"MissingDefinition", "[OBJECT]\nparam=2\nP1=Name,0\n", {"OBJECT", "P2", nullptr}},
+        BadConfigCase{"NoComma", "[OBJECT]\nparam=1\nP1=Name\n", {"OBJECT", "P1", nullptr}},
+        BadConfigCase{"RepeatedStat", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Name,3\n", {"OBJECT", "P2", nullptr}},
+        BadConfigCase{"NoFile", "", {nullptr, nullptr, nullptr}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, ZoneConfigurationUnusableLeavesZoneValues) {

@@ -1,6 +1,5 @@
 #include "Form1.h"
 
-#include <algorithm>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -9,6 +8,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "Prompter.h"
 #include "config/Config.h"
@@ -115,9 +115,7 @@ int Form1::rowType(int n) const {
     return r ? r->data(0, kRowTagRole).toString().toInt() : 0;
 }
 
-QString Form1::kindCaption() const {
-    return "[" + qs(KindProper(MeObjTyp)) + "] " + rowValue(1);
-}
+QString Form1::kindCaption() const { return "[" + qs(KindProper(MeObjTyp)) + "] " + rowValue(1); }
 
 void Form1::setValueGrey(QTreeWidgetItem* item) {
     if (item) item->setForeground(1, greyColour());
@@ -126,7 +124,8 @@ void Form1::setValueGrey(QTreeWidgetItem* item) {
 bool Form1::SetUp(int iType, const QString& sCaption) {
     if (iType < rkMobile || iType > rkZone) {
         prompter().message(m_host.mainWidget(), kAppTitle,
-                           "There is no record kind " + QString::number(iType) + ".", Prompter::Icon::Critical);
+                           "There is no record kind " + QString::number(iType) + ".",
+                           Prompter::Icon::Critical);
         return false;
     }
     MeObjTyp = iType;
@@ -134,11 +133,13 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
 
     clsFileOps ops;
     const std::string section = KindSections[static_cast<size_t>(iType)];
-    auto fields = ReadEditorFields(ops, m_host.state().FlagFilePath, section, [this](const std::string& text) {
-        prompter().message(m_host.mainWidget(), kAppTitle, qs(text), Prompter::Icon::None);
-    });
+    auto fields =
+        ReadEditorFields(ops, m_host.state().FlagFilePath, section, [this](const std::string& text) {
+            prompter().message(m_host.mainWidget(), kAppTitle, qs(text), Prompter::Icon::None);
+        });
     if (!fields) {
-        prompter().message(m_host.mainWidget(), kAppTitle, qs(fields.error().message), Prompter::Icon::Critical);
+        prompter().message(m_host.mainWidget(), kAppTitle, qs(fields.error().message),
+                           Prompter::Icon::Critical);
         return false;
     }
 
@@ -236,11 +237,12 @@ Form1::CommitResult Form1::commit() {
     QWidget* owner = m_host.mainWidget();
     const QString name = rowValue(1);
     if (name.isEmpty() || readsAsNumber(name)) {
-        prompter().message(owner, "Empty Field: [" + (row(1) ? row(1)->text(0).toUpper() : QString()) + "]",
-                           "Either you have entered a number for the name of this item, or there is no name.\r\n"
-                           "Please make sure you have properly entered a non-numeric entry or have filled the "
-                           "field in.",
-                           Prompter::Icon::Information);
+        prompter().message(
+            owner, "Empty Field: [" + (row(1) ? row(1)->text(0).toUpper() : QString()) + "]",
+            "Either you have entered a number for the name of this item, or there is no name.\r\n"
+            "Please make sure you have properly entered a non-numeric entry or have filled the "
+            "field in.",
+            Prompter::Icon::Information);
         return CommitResult::Refused;
     }
 
@@ -250,10 +252,11 @@ Form1::CommitResult Form1::commit() {
         const std::string key = ss(m_tag);
         const QString lower = qs(KindLower(MeObjTyp));
         if (list.findDuplicate(sName, key)) {
-            const QString text = MeObjTyp == rkObject ? "There is already an object named " + name + "."
-                                                      : "There is already a " + lower + " named " + name + ".";
-            prompter().message(owner, qs(KindProper(MeObjTyp)) + " Exists", text + "\r\nPlease change the name.",
-                               Prompter::Icon::Information);
+            const QString text = MeObjTyp == rkObject
+                                     ? "There is already an object named " + name + "."
+                                     : "There is already a " + lower + " named " + name + ".";
+            prompter().message(owner, qs(KindProper(MeObjTyp)) + " Exists",
+                               text + "\r\nPlease change the name.", Prompter::Icon::Information);
             return CommitResult::Refused;
         }
 
@@ -268,8 +271,9 @@ Form1::CommitResult Form1::commit() {
         }
         if (Edit == -1 && !list.findByKey(key)) {
             prompter().message(owner, kAppTitle,
-                               "This " + lower + " is no longer in the list: it was removed while this editor was "
-                                                 "open.\r\nNothing was stored.",
+                               "This " + lower +
+                                   " is no longer in the list: it was removed while this editor was "
+                                   "open.\r\nNothing was stored.",
                                Prompter::Icon::Warning);
             return CommitResult::Refused;
         }
@@ -380,7 +384,8 @@ void Form1::resizeEvent(QResizeEvent* event) {
     const int buttons = 3 * twipsToPixelsX(kButtonWidth);
     // Too narrow for the three buttons: spring back to the smallest width.
     if (buttons + twipsToPixelsX(180) >= width()) {
-        if (sizedByUser) frame->resize(frame->width() - width() + twipsToPixelsX(kMinWidthSpringBack), frame->height());
+        if (sizedByUser)
+            frame->resize(frame->width() - width() + twipsToPixelsX(kMinWidthSpringBack), frame->height());
         return;
     }
     // Too low for a row of the list: spring back to the smallest height. A

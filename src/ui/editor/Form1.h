@@ -22,8 +22,8 @@ public:
     explicit Form1(EditorHost& host, QWidget* parent = nullptr);
     ~Form1() override;
 
-    int MeObjTyp = 0;   // record kind 0..3
-    int Edit = 0;       // -1 while the record exists in its list, 0 for a new one
+    int MeObjTyp = 0;  // record kind 0..3
+    int Edit = 0;      // -1 while the record exists in its list, 0 for a new one
     int ApplyPending = 0;
     int FieldCount = 0;
 
