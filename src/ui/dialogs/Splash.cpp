@@ -4,7 +4,9 @@
 #include "frmHelp.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 void ShowSplash(QWidget* mainWindow, SettingsStore& store, const QString& programDir) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -39,6 +41,12 @@ QWidget* ShowHelp(const QString& programDir) {
     }
     help = new frmHelp(programDir);
     help->show();
+    // Centre it again now that the frame is known.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = help->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        help->move(frame.topLeft());
+    }
     help->raise();
     help->activateWindow();
     return help;
