@@ -34,3 +34,15 @@ struct SaveOutcome {
 // file that replaces the target only when complete. zone.ZoneValues may change.
 Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
                              const std::string& saveDir, Zone& zone);
+
+// The same, also telling the caller the new ZoneFilePath: it is set once the
+// text is built and the name accepted, so it holds the new name even when the
+// file then cannot be written. Left alone when the save stops earlier.
+Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
+                             const std::string& saveDir, Zone& zone, std::string& zoneFilePath);
+
+// Replaces the file at path with text, through a temporary file in the same
+// folder that is flushed to disk and renamed over the target, so the old file
+// survives any failure. Errors name the path and say whether the folder is
+// missing, permission was refused, or the disk failed.
+Status WriteFileReplacing(const std::string& path, const std::string& text);

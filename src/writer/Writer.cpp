@@ -1,0 +1,522 @@
+#include "writer/Writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "config/Config.h"
+
+namespace {
+
+using sv = std::string_view;
+
+Error makeError(std::string message, const std::string& file = {}, const std::string& section = {},
+                const std::string& key = {}) {
+    Error e;
+    e.message = std::move(message);
+    e.file = file;
+    e.section = section;
+    e.key = key;
+    return e;
+}
+
+struct ZoneFieldDef {
+    std::string stat;
+    long long type = 0;
+};
+
+bool isExitBlank(sv value) { return value.find_first_not_of(' ') == sv::npos; }
+
+// Position 1 does not count: only a character found at position 2 or later
+// switches the delimiter.
+bool occursAfterFirst(sv value, char c) {
+    const size_t p = value.find(c);
+    return p != sv::npos && p > 0;
+}
+
+// Appends the zone text. One instance per build; everything goes into one
+// reserved string.
+class ZoneTextBuilder {
+public:
+    ZoneTextBuilder(std::string& out, bool unixBreaks) : m_out(out), m_lb(unixBreaks ? sv("\n") : sv("\r\n")) {}
+
+    void lb() { m_out += m_lb; }
+    void text(sv s) { m_out += s; }
+    void resetDelimiter() { m_delim = '"'; }
+
+    void plain(sv name, sv value) {
+        m_out += name;
+        m_out += " = ";
+        m_out += value;
+        lb();
+    }
+    void nameOnly(sv name) {
+        m_out += name;
+        lb();
+    }
+    void braces(sv name, sv value) {
+        m_out += name;
+        m_out += " { ";
+        m_out += value;
+        m_out += " }";
+        lb();
+    }
+    void colonPair(sv name, sv value) {
+        m_out += name;
+        m_out += ':';
+        m_out += value;
+        lb();
+        lb();
+    }
+
+    // The quoted form with the carried-over delimiter. When inPlace is given
+    // (a zone value) the "^" replacement is made in it; otherwise the value is
+    // left alone and the replacement is made only in the output.
+    void quoted(sv name, sv value, std::string* inPlace) {
+        if (occursAfterFirst(value, '"')) m_delim = '\'';
+        if (m_delim == '\'' && occursAfterFirst(value, '\'')) m_delim = '^';
+        const bool replaceCarets = m_delim == '^' && occursAfterFirst(value, '^');
+        m_out += name;
+        m_out += " = ";
+        m_out += m_delim;
+        if (!replaceCarets) {
+            m_out += value;
+        } else if (inPlace) {
+            std::string replaced;
+            replaced.reserve(value.size() + 16);
+            appendReplacingCarets(replaced, value);
+            *inPlace = std::move(replaced);
+            m_out += *inPlace;
+        } else {
+            appendReplacingCarets(m_out, value);
+        }
+        m_out += m_delim;
+        lb();
+    }
+
+    // The header line of a dialect 0 location ends before its first flag field.
+    void closeLocationHeader() {
+        if (!m_out.empty() && m_out.back() == ' ') m_out.pop_back();
+        m_out += ';';
+        lb();
+    }
+
+private:
+    static void appendReplacingCarets(std::string& to, sv value) {
+        size_t start = 0;
+        for (size_t p = value.find('^'); p != sv::npos; p = value.find('^', start)) {
+            to.append(value.substr(start, p - start));
+            to += ":_:";
+            start = p + 1;
+        }
+        to.append(value.substr(start));
+    }
+
+    std::string& m_out;
+    sv m_lb;
+    char m_delim = '"';
+};
+
+// Record fields that passed the skip rule, by dialect and kind (mobiles and
+// objects in dialect 0, every kind in dialect 1).
+void writeRecordField(ZoneTextBuilder& b, int codeBase, int kind, sv stat, long long type, sv value) {
+    switch (type) {
+    case ftName:
+    case ftNumber:
+    case ftPlacement:
+    case ftExit:
+        b.plain(stat, value);
+        break;
+    case ftFlagList:
+        if (codeBase == 1)
+            b.plain(stat, value);
+        else
+            b.braces(stat, value);
+        break;
+    case ftText:
+    case ftLongText:
+        b.quoted(stat, value, nullptr);
+        break;
+    case ftLongText2:
+        if (codeBase == 1) b.plain(stat, value);
+        break;
+    case ftPercent:
+        if (kind == rkMobile) b.plain(stat, value);
+        break;
+    case ftReadOnly:
+        if (codeBase == 1 && value == "*")
+            b.nameOnly(stat);
+        else
+            b.plain(stat, value);
+        break;
+    default:
+        break;
+    }
+}
+
+// The dialect 0 location block: identifier and exits on one line, flag
+// fields closing it, title and description ended by "^".
+void writeLocationField(ZoneTextBuilder& b, const std::string& locationOptional, bool firstField, sv stat,
+                        long long type, sv value) {
+    switch (type) {
+    case ftName:
+    case ftNumber:
+    case ftPlacement:
+        if (firstField) {
+            b.text(value);
+            b.text(" ");
+        }
+        break;
+    case ftExit:
+        if (!isExitBlank(value) && IsOptional(locationOptional, std::string(stat))) {
+            b.text(stat);
+            b.text(":");
+            b.text(value);
+            b.text(" ");
+        }
+        break;
+    case ftFlagList:
+        b.closeLocationHeader();
+        b.braces(stat, value);
+        break;
+    case ftText:
+        b.text(value);
+        b.text("^");
+        b.lb();
+        break;
+    case ftLongText:
+        b.text(value);
+        b.lb();
+        b.text("^");
+        b.lb();
+        break;
+    default:
+        break;
+    }
+}
+
+// Walks the fields of one RecordString: the pieces between the first and the
+// last FieldSep.
+Status writeRecord(ZoneTextBuilder& b, int codeBase, int kind, const RecordEntry& entry,
+                   const std::string& optional) {
+    const sv rs(entry.recordString);
+    b.resetDelimiter();
+    const bool locationBlock = codeBase == 0 && kind == rkLocation;
+    size_t pos = rs.find(FieldSep);
+    if (pos == sv::npos) return {};
+    ++pos;
+    for (long index = 1;; ++index) {
+        const size_t end = rs.find(FieldSep, pos);
+        if (end == sv::npos) break;
+        const sv field = rs.substr(pos, end - pos);
+        pos = end + 1;
+
+        auto fieldError = [&](const std::string& what, const std::string& shown) {
+            return makeError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be saved: its field " +
+                                 std::to_string(index) + " (\"" + shown + "\") " + what + ".",
+                             {}, KindSections[kind], "field " + std::to_string(index));
+        };
+        const size_t firstVs = field.find(ValueSep);
+        const sv head = field.substr(0, firstVs);
+        const size_t comma = head.find(',');
+        if (comma == sv::npos) return fieldError("has no comma between stat name and type code", std::string(head));
+        if (firstVs == sv::npos) return fieldError("has no value separator", std::string(head));
+        const sv stat = head.substr(0, comma);
+        const std::string typeText(head.substr(comma + 1));
+        long long type = 0;
+        if (!ParseWholeNumber(typeText, type))
+            return fieldError("has a type code that is not a whole number (\"" + typeText + "\")", std::string(head));
+        const sv value = field.substr(field.rfind(ValueSep) + 1);
+
+        if (locationBlock) {
+            writeLocationField(b, optional, index == 1, stat, type, value);
+            continue;
+        }
+        // Skip rule: a listed field whose value is exactly "0" or empty.
+        if ((value.empty() || value == "0") && IsOptional(optional, std::string(stat))) continue;
+        writeRecordField(b, codeBase, kind, stat, type, value);
+    }
+    return {};
+}
+
+void writeZoneField(ZoneTextBuilder& b, int codeBase, const ZoneFieldDef& def, std::string& value) {
+    const bool d0 = codeBase == 0;
+    switch (def.type) {
+    case ftName:
+    case ftNumber:
+    case ftPlacement:
+        if (d0) b.text(" ");
+        b.plain(def.stat, value);
+        break;
+    case ftText:
+    case ftLongText:
+        if (d0) b.text(" ");
+        b.quoted(def.stat, value, &value);
+        break;
+    case 9:
+        if (d0) b.text(" ");
+        b.nameOnly(def.stat);
+        break;
+    case ftReadOnly:
+        if (!d0) b.plain(def.stat, value);
+        break;
+    default:
+        break;
+    }
+}
+
+void collapseCrLf(std::string& text) {
+    size_t w = 0;
+    const size_t n = text.size();
+    for (size_t r = 0; r < n; ++r) {
+        if (text[r] == '\r' && r + 1 < n && text[r + 1] == '\n') continue;
+        text[w++] = text[r];
+    }
+    text.resize(w);
+}
+
+Error errnoError(const std::string& path, int err) {
+    const std::string reason = std::strerror(err);
+    switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return makeError("No permission to write \"" + path + "\" (" + reason + ").", path);
+    case ENOENT:
+    case ENOTDIR:
+        return makeError("The folder of \"" + path + "\" does not exist.", path);
+    default:
+        return makeError("Could not write \"" + path + "\": " + reason + ".", path);
+    }
+}
+
+}  // namespace
+
+Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
+                                  const Zone& zone, std::vector<std::string>& zoneValues) {
+    const int codeBase = options.codeBase;
+    if (codeBase != 0 && codeBase != 1)
+        return makeError("The configuration file \"" + flagFile + "\" names the dialect " + std::to_string(codeBase) +
+                             " (section [GENERAL], key \"CodeBase\"); only zone files of dialect 0 or 1 can be "
+                             "written.",
+                         flagFile, "GENERAL", "CodeBase");
+
+    const std::string optional[3] = {ReadOptional(ops, flagFile, KindSections[rkMobile]),
+                                     ReadOptional(ops, flagFile, KindSections[rkObject]),
+                                     ReadOptional(ops, flagFile, KindSections[rkLocation])};
+
+    auto defs = ReadDefinitions(ops, flagFile, KindSections[rkZone]);
+    if (!defs) return defs.error();
+    std::vector<ZoneFieldDef> zoneFields;
+    zoneFields.reserve(defs->size());
+    for (size_t i = 0; i < defs->size(); ++i) {
+        const std::string& d = (*defs)[i];
+        const size_t comma = d.find(',');
+        ZoneFieldDef f;
+        f.stat = d.substr(0, comma);
+        const std::string typeText = d.substr(comma + 1);
+        if (!ParseWholeNumber(typeText, f.type)) {
+            const std::string key = "P" + std::to_string(i + 1);
+            return makeError("The configuration file \"" + flagFile + "\" cannot be used: section [ZONE], key \"" +
+                                 key + "\" has a type code that is not a whole number (\"" + d + "\").",
+                             flagFile, "ZONE", key);
+        }
+        zoneFields.push_back(std::move(f));
+    }
+
+    auto includes = ReadIncludes(ops, flagFile);
+    if (!includes) return includes.error();
+
+    if (zoneValues.size() < zoneFields.size())
+        return makeError("The zone information holds " + std::to_string(zoneValues.size()) +
+                             " values, but the configuration file \"" + flagFile + "\" defines " +
+                             std::to_string(zoneFields.size()) +
+                             " zone fields (section [ZONE]). Open and confirm the zone information first.",
+                         flagFile, "ZONE", "PARAM");
+
+    // Output is the records' text plus a few characters per field; half as
+    // much again covers the frame, so the buffer is not regrown.
+    size_t estimate = 1024;
+    for (const std::string& v : zoneValues) estimate += v.size() + 16;
+    for (const std::string& inc : *includes) estimate += inc.size() + 16;
+    for (const RecordList& list : zone.lists)
+        for (size_t p = 1; p <= list.count(); ++p) estimate += list.at(p).recordString.size();
+    estimate += estimate / 2;
+
+    std::string out;
+    out.reserve(estimate);
+    ZoneTextBuilder b(out, options.unixLineBreaks);
+
+    const std::string starRule(78, '*');
+    const auto writeIncludes = [&] {
+        for (const std::string& inc : *includes) {
+            b.text("#include \"");
+            b.text(inc);
+            b.text("\"");
+            b.lb();
+        }
+        b.lb();
+    };
+    const auto writeList = [&](int kind) -> Status {
+        const RecordList& list = zone.lists[kind];
+        for (size_t p = 1; p <= list.count(); ++p) {
+            Status s = writeRecord(b, codeBase, kind, list.at(p), optional[kind]);
+            if (!s) return s;
+            b.lb();
+        }
+        return {};
+    };
+
+    b.text("/");
+    b.text(starRule);
+    b.lb();
+    b.text(" This Zone Created with Kestrane");
+    b.lb();
+    if (codeBase == 1) {
+        b.text(starRule);
+        b.text("/");
+        b.lb();
+        b.lb();
+        writeIncludes();
+        b.resetDelimiter();
+        for (size_t i = 0; i < zoneFields.size(); ++i) writeZoneField(b, codeBase, zoneFields[i], zoneValues[i]);
+        b.lb();
+        for (int kind : {rkMobile, rkObject, rkLocation})
+            if (Status s = writeList(kind); !s) return s.error();
+    } else {
+        b.text(std::string(79, '='));
+        b.lb();
+        size_t firstPercent = zoneFields.size();
+        b.resetDelimiter();
+        for (size_t i = 0; i < zoneFields.size(); ++i) {
+            if (!zoneFields[i].stat.empty() && zoneFields[i].stat[0] == '%') {
+                firstPercent = i;
+                break;
+            }
+            writeZoneField(b, codeBase, zoneFields[i], zoneValues[i]);
+        }
+        b.text(starRule);
+        b.text("/");
+        b.lb();
+        b.lb();
+        writeIncludes();
+        for (size_t i = firstPercent; i < zoneFields.size(); ++i) b.colonPair(zoneFields[i].stat, zoneValues[i]);
+        static const char* const sectionLines[3] = {"%mobiles", "%objects", "%locations"};
+        for (int kind : {rkMobile, rkObject, rkLocation}) {
+            b.text(sectionLines[kind]);
+            b.lb();
+            b.lb();
+            if (Status s = writeList(kind); !s) return s.error();
+        }
+    }
+
+    if (options.unixLineBreaks) collapseCrLf(out);
+    size_t end = out.size();
+    while (end > 0 && (out[end - 1] == '\r' || out[end - 1] == '\n')) --end;
+    out.resize(end);
+    return out;
+}
+
+std::string ZoneFilePathFor(const std::string& saveDir, const std::string& zoneName, int codeBase) {
+    return FileSystemObject().BuildPath(saveDir, zoneName + (codeBase == 1 ? ".area" : ".zone"));
+}
+
+Status CheckZoneName(const std::string& zoneName) {
+    if (zoneName.empty())
+        return makeError("The zone has no name, so it cannot be saved. Give it a name in the zone information first.");
+    const std::string refused = "The zone name \"" + zoneName + "\" cannot be used as a file name: ";
+    if (zoneName == "." || zoneName == "..") return makeError(refused + "it names a folder.");
+    for (const char c : zoneName) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\') return makeError(refused + "it contains the path separator \"" + c + "\".");
+        if (u < 0x20 || u == 0x7f)
+            return makeError("The zone name cannot be used as a file name: it contains a control character (code " +
+                             std::to_string(u) + ").");
+    }
+    return {};
+}
+
+Status WriteFileReplacing(const std::string& path, const std::string& text) {
+    std::string folder = FileSystemObject().GetParentFolderName(path);
+    if (folder.empty()) folder = ".";
+
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return errnoError(path, errno);
+    if (!S_ISDIR(st.st_mode)) return errnoError(path, ENOTDIR);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return errnoError(path, errno);
+
+    struct stat target {};
+    const bool targetExists = ::stat(path.c_str(), &target) == 0;
+    // A file the user made read-only is not replaced behind their back.
+    if (targetExists && S_ISREG(target.st_mode) && ::access(path.c_str(), W_OK) != 0)
+        return errnoError(path, errno);
+
+    static unsigned long counter = 0;
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = folder + "/.kestrane-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return errnoError(path, errno);
+    }
+    if (fd < 0) return errnoError(path, EEXIST);
+    if (targetExists && S_ISREG(target.st_mode)) (void)::fchmod(fd, target.st_mode & 07777);
+
+    const auto fail = [&](int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        return errnoError(path, err);
+    };
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    // On disk before the rename, so a crash leaves the old file or the new one.
+    if (::fsync(fd) != 0) return fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail(errno);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(errno);
+    return {};
+}
+
+Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
+                             const std::string& saveDir, Zone& zone, std::string& zoneFilePath) {
+    const auto notSaved = [](Error e) {
+        e.message += " The zone was not saved.";
+        return e;
+    };
+    auto text = BuildZoneText(ops, flagFile, options, zone, zone.ZoneValues);
+    if (!text) return notSaved(text.error());
+    const std::string name = zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
+    if (Status s = CheckZoneName(name); !s) return notSaved(s.error());
+
+    SaveOutcome outcome;
+    outcome.zoneFilePath = ZoneFilePathFor(saveDir, name, options.codeBase);
+    zoneFilePath = outcome.zoneFilePath;
+    const std::string target = outcome.zoneFilePath + "bk";
+    if (saveDir.empty() || !ops.foFSO.FolderExists(saveDir))
+        return notSaved(makeError("The folder \"" + saveDir + "\" for saving zones does not exist.", target));
+
+    text->append("\r\n");
+    if (Status s = WriteFileReplacing(target, *text); !s) return notSaved(s.error());
+    outcome.writtenPath = target;
+    return outcome;
+}
+
+Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
+                             const std::string& saveDir, Zone& zone) {
+    std::string zoneFilePath;
+    return SaveZone(ops, flagFile, options, saveDir, zone, zoneFilePath);
+}
