@@ -258,12 +258,13 @@ void mdiMain::resizeEvent(QResizeEvent* event) {
 }
 
 bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_picture1 && event->type() == QEvent::Resize) {
+    if (watched == m_picture1 && event->type() == QEvent::Resize && m_lists[2]) {
         if (!isMinimized()) layoutLists(pixelsToTwipsY(m_picture1->height()));
         return false;
     }
     for (int k = 0; k < 3; ++k) {
         QTreeView* v = m_lists[static_cast<size_t>(k)];
+        if (!v) continue;  // still being built
         if (watched == v && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
