@@ -2,6 +2,7 @@
 #include <QStringList>
 
 #include "config/Settings.h"
+#include "dialogs/AutoQuit.h"
 #include "dialogs/Splash.h"
 #include "main/mdiMain.h"
 
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     if (showAbout && !noSplash) ShowSplash(mainWindow, store, programDir);
     else mainWindow->show();
+    InstallAutoQuitFromEnvironment();
     return app.exec();
 }
