@@ -321,11 +321,10 @@ void mdiMain::showEditor(Form1* form) {
     form->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sw = m_mdi->addSubWindow(form);
     sw->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QMdiSubWindow> guard(sw);
-    // An editor that closes itself (OK, Cancel) takes its frame with it.
-    connect(form, &QObject::destroyed, this, [guard] {
-        if (guard) guard->close();
-    });
+    // An editor that goes away by itself takes its frame with it. Queued, so
+    // a frame that is itself being destroyed (and so deletes the editor) is
+    // never touched half-way; the posted call dies with the frame.
+    connect(form, &QObject::destroyed, sw, [sw] { sw->close(); }, Qt::QueuedConnection);
     sw->show();
     m_mdi->setActiveSubWindow(sw);
 }
