@@ -60,6 +60,12 @@ void cleanValue(std::string& v, bool delimited) {
 
 bool delimitedDef(const std::string& def) { return !def.empty() && (def.back() == '3' || def.back() == '4'); }
 
+// "a" or "an" before a word.
+std::string article(const std::string& word) {
+    const char c = word.empty() ? 'x' : up(word[0]);
+    return (c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U') ? "an " : "a ";
+}
+
 // The delimiters the writer uses; any other first character is a surprise.
 bool writerDelimiter(char c) { return c == '"' || c == '\'' || c == '^'; }
 
@@ -148,6 +154,7 @@ struct Loading {
             f.recordName = *name;
         else if (recordKind >= 0 && recordKind <= 3)
             f.recordName = sec[static_cast<size_t>(recordKind)].values[0];
+        if (recordKind >= 0 && recordKind <= 3) f.recordLine = startedAt[static_cast<size_t>(recordKind)];
         f.text = std::string(text);
         report.findings.push_back(std::move(f));
     }
@@ -202,8 +209,9 @@ struct Loading {
                         shown(after) + "\"",
                     kind, text, &name);
         } else {
+            // The closing delimiter is the last one; any before it is lost.
             const size_t inside = v.find(d, 1);
-            if (inside != std::string::npos && inside + 1 < v.size())
+            if (inside != std::string::npos && inside < v.rfind(d))
                 finding(at, lfDelimiterInValue,
                         s.defs[j] + " holds its delimiter " + shownChar(d) + " inside: the value becomes \"" + shown(after) + "\"",
                         kind, text, &name);
@@ -440,7 +448,7 @@ struct Loading {
                 if (opens >= 0) {
                     block = true;
                     if (cur != sNone) {
-                        const std::string why = "a " + key + " line came before END" + kSectionNames[cur];
+                        const std::string why = article(key) + key + " line came before END" + kSectionNames[cur];
                         if (cur == opens)
                             merged(cur, sec[static_cast<size_t>(cur)].values[0], why);
                         else
@@ -455,10 +463,10 @@ struct Loading {
                     block = true;
                     if (cur != closes) {
                         if (cur != sNone)
-                            unfinished(cur, lineNo, "an " + key + " line came before END" + kSectionNames[cur], true);
+                            unfinished(cur, lineNo, article(key) + key + " line came before END" + kSectionNames[cur], true);
                         const int rk = closes;
                         finding(lineNo, lfCloseWithoutOpen,
-                                std::string(closes == sZone ? "the zone information" : "a " + KindLower(closes)) +
+                                std::string(closes == sZone ? "the zone information" : article(KindLower(closes)) + KindLower(closes)) +
                                     " is completed from whatever values were left",
                                 rk, line);
                     }
@@ -492,6 +500,7 @@ struct Loading {
                     finding(line, lfDuplicateName,
                             KindLower(k) + " \"" + shown(n) + "\" (first at line " + std::to_string(it->second) + ")", k,
                             recordTexts[static_cast<size_t>(k)][i], &n);
+                    report.findings.back().recordLine = line;
                 }
             }
         }

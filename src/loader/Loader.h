@@ -104,6 +104,7 @@ struct LoadFinding {
     std::string finding;     // description, beginning with the kind's wording
     int recordKind = -1;     // 0..2 a record, 3 the zone information, -1 none
     std::string recordName;
+    long recordLine = 0;     // line at which that record began, 0 when none
     std::string text;        // the line's text
 };
 
