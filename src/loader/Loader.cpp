@@ -138,6 +138,7 @@ struct Loading {
     std::array<std::vector<long>, 4> setLine;
     std::array<std::vector<std::string_view>, 4> setText;
     std::array<std::vector<std::string_view>, 3> recordTexts;  // first line of each completed record
+    std::array<std::string, 4> nameSoFar;  // first field of the record in progress, as handed lines left it
     long lineNo = 0;
     std::string_view lineText;
     bool inComment = false;
@@ -289,8 +290,6 @@ struct Loading {
         const size_t k = static_cast<size_t>(s);
         SectionData& d = sec[k];
         const bool open = startedAt[k] != 0;
-        std::string before;
-        if (startsRecord && open) before = d.values[0];
         const ParseOutcome o = ParseFieldLineView(line, d, *state, codeBase);
         switch (o.kind) {
         case ParseOutcome::Matched:
@@ -301,7 +300,7 @@ struct Loading {
                     startedAt[k] = lineNo;
                     startedText[k] = line;
                 } else if (o.slot == 0) {
-                    merged(s, before, "its end line never came");
+                    merged(s, nameSoFar[k], "its end line never came");
                 }
             }
             break;
@@ -324,6 +323,9 @@ struct Loading {
         case ParseOutcome::Nothing:
             break;
         }
+        // The first field changes once or twice a record: keep a copy for
+        // telling a merge, rather than copying it before every line.
+        if (o.slot == 0 && (o.kind == ParseOutcome::Matched || o.kind == ParseOutcome::Continued)) nameSoFar[k] = d.values[0];
         for (const std::string& token : o.badTokens)
             finding(lineNo, lfHeaderToken,
                     token.find(':') == std::string::npos ? "\"" + token + "\" has no \":\""
