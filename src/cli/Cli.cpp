@@ -184,8 +184,11 @@ struct Tool {
             }
             out << file << ": " << LoadCountsText(report) << ", " << report.findings.size()
                 << (report.findings.size() == 1 ? " finding" : " findings") << "\n";
-            for (const LoadFinding& f : report.findings)
-                out << file << ":" << f.line << ": " << oneLine(f.finding) << ": " << oneLine(f.text) << "\n";
+            for (const LoadFinding& f : report.findings) {
+                out << file << ":" << f.line << ": " << oneLine(f.finding);
+                if (!f.text.empty()) out << ": " << oneLine(f.text);  // a finding about the whole file has none
+                out << "\n";
+            }
             if (!report.findings.empty()) anyProblem = true;
         }
         return anyProblem ? 1 : 0;

@@ -186,6 +186,21 @@ TEST(ZoneToolResave, WritesUnderTheZoneNameWithBk) {
     EXPECT_EQ(unixText.size() + std::count(unixText.begin(), unixText.end(), '\n') - 1, windows.size());
 }
 
+TEST(ZoneToolResave, FileWithoutZoneInformationIsSavedUnderItsOwnName) {
+    TempDir dir;
+    const std::string file = dir.file("rooms.zone");
+    writeFile(file, "%locations\nhall;\nHall^\nA hall.\n^\n");
+    const ToolRun r = run({"resave", "--config", kCastleKq, "--out", dir.file("out"), file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, dir.file("out") + "/rooms.zonebk\n");
+    EXPECT_EQ(r.err, "kestrane-zone: " + file + ": no zone information in the file; saved under the name \"rooms\"\n");
+    const ToolRun check = run({"check", "--config", kCastleKq, file});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, file + ": 0 mobiles, 0 objects, 1 locations, 1 finding\n" + file +
+                             ":0: no zone information in the file: no \"%mobiles\" line, so the zone is named after the "
+                             "file: \"rooms\"\n");
+}
+
 TEST(ZoneToolResave, FailureNamesTheFile) {
     TempDir dir;
     const ToolRun r = run({"resave", "--config", kCastleKq, "--out", dir.file("o"), "/no/such.zone"});
@@ -194,8 +209,9 @@ TEST(ZoneToolResave, FailureNamesTheFile) {
     EXPECT_TRUE(r.out.empty());
 }
 
-// The real zone files: every one loads; problems are only those the file
-// format cannot hold, and re-saving keeps every count.
+// The real zone files: every one loads, each line of the check output is
+// a count line or a finding of the load report, and re-saving keeps every
+// count.
 TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     const std::string corpus = corpusPath();
     if (corpus.empty()) GTEST_SKIP() << "KESTRANE_CORPUS not set";
@@ -223,7 +239,7 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     ASSERT_NE(before.status, 2) << before.err;
     EXPECT_TRUE(before.err.empty()) << before.err;
     // Every other line is one finding of the load report: FILE:LINE: finding: text.
-    const std::regex findingLine(R"(^.*\.zone:\d+: ([a-z0-9 ]+): .*$)");
+    const std::regex findingLine(R"(^.*\.zone:\d+: ([a-z0-9 ]+)(: .*)?$)");
     std::istringstream in(before.out);
     std::string line;
     std::smatch m;
