@@ -138,6 +138,7 @@ struct Loading {
     std::array<std::vector<long>, 4> setLine;
     std::array<std::vector<std::string_view>, 4> setText;
     std::array<std::vector<std::string_view>, 3> recordTexts;  // first line of each completed record
+    const std::string noName;
     std::array<std::string, 4> nameSoFar;  // first field of the record in progress, as handed lines left it
     long lineNo = 0;
     std::string_view lineText;
@@ -306,7 +307,10 @@ struct Loading {
             break;
         case ParseOutcome::Continued:
             if (!line.empty() && !d.isTextType[static_cast<size_t>(o.slot)])
-                finding(lineNo, lfContinuationNotText, "appended to " + d.defs[static_cast<size_t>(o.slot)], s, line);
+                finding(lineNo, lfContinuationNotText,
+                        "appended to " + d.defs[static_cast<size_t>(o.slot)] +
+                            (open ? std::string() : std::string(" between records, where nothing keeps it")),
+                        s, line, open ? nullptr : &noName);
             if (s == sLocation && state->InDescription && startedAt[k] == 0) {
                 startedAt[k] = lineNo;
                 startedText[k] = line;

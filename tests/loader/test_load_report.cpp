@@ -73,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"ContinuationIntoFlags", "d0_continuation.zone",
                     {{4, lfContinuationNotText}, {5, lfContinuationNotText}, {6, lfContinuationNotText}},
                     lfContinuationNotText, "appended to Flags,2", rkMobile, "a"},
+        FindingCase{"CommentsBetweenRecords", "d0_between_records.zone",
+                    {{2, lfContinuationNotText}, {5, lfContinuationNotText}}, lfContinuationNotText,
+                    "appended to Name,0 between records, where nothing keeps it", rkMobile, ""},
         FindingCase{"Dialect1ContinuationIntoExit", "d1_continuation.area", {{5, lfContinuationNotText}},
                     lfContinuationNotText, "appended to Location,7", rkMobile, "a"},
         // 4: delimited values without a delimiter.
