@@ -19,7 +19,7 @@ const char* const kUsage =
     "\n"
     "Commands:\n"
     "  check   --config FILE.kq ZONEFILE...\n"
-    "          load each file and report its counts and every problem\n"
+    "          load each file and print its counts and its load report\n"
     "  resave  --config FILE.kq [--unix] --out DIR ZONEFILE...\n"
     "          load each file and save it again into DIR, as \"&Save Zone\" does\n"
     "  dump    --config FILE.kq ZONEFILE\n"
@@ -31,14 +31,21 @@ const char* const kCheckHelp =
     "Usage: kestrane-zone check --config FILE.kq ZONEFILE...\n"
     "\n"
     "Loads each zone file with the loader of the configuration's dialect and\n"
-    "prints, per file, the numbers of mobiles, objects and locations, then one\n"
-    "line per problem:\n"
+    "prints, per file, the numbers of mobiles, objects and locations, then its\n"
+    "load report, one line per finding (line 0 stands for the whole file):\n"
     "  FILE:LINE: finding: text\n"
-    "Problems are continuation lines appended to a field that is not a text\n"
-    "field (types 3, 4, 6), records whose end never came, duplicate names\n"
-    "within a kind, and other lines the zone could not take in.\n"
+    "Findings tell what the file holds that the zone does not take in as written:\n"
+    "  1 a record that never reached its end (lost, or merged into the next)\n"
+    "  2 a location line that changes nothing\n"
+    "  3 continuation text appended to a field that is not text (types 3, 4, 6)\n"
+    "  4 a delimited value that starts with none of \" ' ^\n"
+    "  5 a location header token that names no field or has no \":\"\n"
+    "  6 a line outside every section (not #include, %, or a comment)\n"
+    "  7 no zone information in the file (the zone is named after the file)\n"
+    "and also characters 4 and 5 in values, closing lines without their block,\n"
+    "duplicate names within a kind, and delimiters inside delimited values.\n"
     "\n"
-    "Exit status: 0 no file has a problem, 1 some file has one (or cannot be\n"
+    "Exit status: 0 no file has a finding, 1 some file has one (or cannot be\n"
     "read, or the configuration cannot be used), 2 wrong usage.\n";
 
 const char* const kResaveHelp =
@@ -175,31 +182,14 @@ struct Tool {
                 if (configBroken) break;  // the same for every file
                 continue;
             }
-            // (line, text) so that the lines come out in file order.
-            std::multimap<long, std::string> problems;
-            for (const LoadFinding& f : report.findings)
-                problems.emplace(f.line, f.finding + ": " + oneLine(f.text));
-            for (int k = 0; k < 3; ++k) {
-                // Names in file order; the first of equal names is the original.
-                std::unordered_map<std::string, long> firstAt;
-                const RecordList& list = zone.lists[static_cast<size_t>(k)];
-                const size_t n = list.count();
-                for (size_t i = 0; i < n; ++i) {
-                    const RecordEntry& e = list.at(n - i);
-                    const long line = i < report.recordLines[static_cast<size_t>(k)].size()
-                                          ? report.recordLines[static_cast<size_t>(k)][i]
-                                          : 0;
-                    const auto [it, fresh] = firstAt.emplace(e.text, line);
-                    if (!fresh)
-                        problems.emplace(line, "duplicate " + KindLower(k) + " name: " + oneLine(e.text) + " (first at line " +
-                                                   std::to_string(it->second) + ")");
-                }
+            out << file << ": " << LoadCountsText(report) << ", " << report.findings.size()
+                << (report.findings.size() == 1 ? " finding" : " findings") << "\n";
+            for (const LoadFinding& f : report.findings) {
+                out << file << ":" << f.line << ": " << oneLine(f.finding);
+                if (!f.text.empty()) out << ": " << oneLine(f.text);  // a finding about the whole file has none
+                out << "\n";
             }
-            out << file << ": " << report.counts[0] << " mobiles, " << report.counts[1] << " objects, "
-                << report.counts[2] << " locations, " << problems.size()
-                << (problems.size() == 1 ? " problem" : " problems") << "\n";
-            for (const auto& [line, text] : problems) out << file << ":" << line << ": " << text << "\n";
-            if (!problems.empty()) anyProblem = true;
+            if (!report.findings.empty()) anyProblem = true;
         }
         return anyProblem ? 1 : 0;
     }
@@ -219,20 +209,10 @@ struct Tool {
                 if (configBroken) break;
                 continue;
             }
-            // A file that never reached its zone values (no "%mobiles" line, no
-            // closed zone block) would leave the zone nameless: name it after
-            // the file, as a dialect 0 load does, so it can be written at all.
-            if (zone.ZoneValues.empty()) {
-                auto zoneDefs = ReadDefinitions(ops, o.config, "ZONE");
-                if (zoneDefs) {
-                    zone.ZoneValues.assign(zoneDefs->size() + 1, std::string());
-                    const std::string name = ops.foFSO.GetFileName(file);
-                    const size_t dot = name.rfind('.');
-                    zone.ZoneValues[0] = dot == std::string::npos ? name : name.substr(0, dot);
-                    err << "kestrane-zone: " << file << ": no zone information in the file; saved under the name \""
-                        << zone.ZoneValues[0] << "\"\n";
-                }
-            }
+            // The loader names a zone without zone information after its file.
+            if (report.zoneNamedAfterFile)
+                err << "kestrane-zone: " << file << ": no zone information in the file; saved under the name \""
+                    << zone.ZoneValues[0] << "\"\n";
             WriterOptions wo;
             wo.codeBase = codeBase;
             wo.unixLineBreaks = o.unixBreaks;

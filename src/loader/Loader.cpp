@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
 #include "config/Config.h"
 
@@ -59,6 +60,69 @@ void cleanValue(std::string& v, bool delimited) {
 
 bool delimitedDef(const std::string& def) { return !def.empty() && (def.back() == '3' || def.back() == '4'); }
 
+// "a" or "an" before a word.
+std::string article(const std::string& word) {
+    const char c = word.empty() ? 'x' : up(word[0]);
+    return (c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U') ? "an " : "a ";
+}
+
+// The delimiters the writer uses; any other first character is a surprise.
+bool writerDelimiter(char c) { return c == '"' || c == '\'' || c == '^'; }
+
+// A value in a finding: on one line, long ones cut short.
+std::string shown(std::string_view v) {
+    std::string s;
+    for (char c : v) {
+        if (s.size() >= 60) {
+            s += "...";
+            break;
+        }
+        if (c == '\r')
+            s += "\\r";
+        else if (c == '\n')
+            s += "\\n";
+        else
+            s += c;
+    }
+    return s;
+}
+
+std::string shownChar(char c) {
+    if (c == '\r') return "CR";
+    if (c == '\n') return "LF";
+    if (c == '\t') return "a tab";
+    if (c == ' ') return "a blank";
+    return "\"" + std::string(1, c) + "\"";
+}
+
+// Whether a line outside the sections holds anything but blanks, #include,
+// a % line or C comments; inComment carries a comment over line ends.
+bool strayOutside(std::string_view line, bool& inComment) {
+    size_t k = 0;
+    if (!inComment) {
+        size_t b = 0;
+        while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
+        if (b == 0 && !line.empty() && line[0] == '%') return false;
+        if (line.compare(b, 8, "#include") == 0) return false;
+    }
+    bool stray = false;
+    while (k < line.size()) {
+        if (inComment) {
+            const size_t close = line.find("*/", k);
+            if (close == std::string_view::npos) return stray;
+            inComment = false;
+            k = close + 2;
+        } else if (line.compare(k, 2, "/*") == 0) {
+            inComment = true;
+            k += 2;
+        } else {
+            if (line[k] != ' ' && line[k] != '\t') stray = true;
+            ++k;
+        }
+    }
+    return stray;
+}
+
 struct Loading {
     int codeBase = 0;
     std::string zoneFilePath;
@@ -69,15 +133,30 @@ struct Loading {
     ParseState* state = nullptr;
     int cur = sNone;
     std::array<long, 4> startedAt{};  // line the record in progress began, 0 when none
+    std::array<std::string_view, 4> startedText;
+    // Per section and slot: the line that last set the field, and its text.
+    std::array<std::vector<long>, 4> setLine;
+    std::array<std::vector<std::string_view>, 4> setText;
+    std::array<std::vector<std::string_view>, 3> recordTexts;  // first line of each completed record
+    const std::string noName;
+    std::array<std::string, 4> nameSoFar;  // first field of the record in progress, as handed lines left it
     long lineNo = 0;
+    std::string_view lineText;
+    bool inComment = false;
 
-    void finding(long line, int kindCode, const std::string& what, int recordKind, std::string_view text) {
+    void finding(long line, int kindCode, const std::string& detail, int recordKind, std::string_view text,
+                 const std::string* name = nullptr) {
         LoadFinding f;
         f.line = line;
         f.kindCode = kindCode;
-        f.finding = what;
+        f.finding = LoadFindingKindText(kindCode);
+        if (!detail.empty()) f.finding += ": " + detail;
         f.recordKind = recordKind;
-        if (recordKind >= 0 && recordKind <= 3) f.recordName = sec[static_cast<size_t>(recordKind)].values[0];
+        if (name)
+            f.recordName = *name;
+        else if (recordKind >= 0 && recordKind <= 3)
+            f.recordName = sec[static_cast<size_t>(recordKind)].values[0];
+        if (recordKind >= 0 && recordKind <= 3) f.recordLine = startedAt[static_cast<size_t>(recordKind)];
         f.text = std::string(text);
         report.findings.push_back(std::move(f));
     }
@@ -87,52 +166,97 @@ struct Loading {
         state->CurrentSection = kSectionNames[s];
     }
 
-    void unfinished(int s, long whereLine) {
+    std::string recordWords(int s, const std::string& name) const {
+        return (s == sZone ? std::string("zone information") : KindLower(s)) + " \"" + shown(name) + "\", begun at line " +
+               std::to_string(startedAt[static_cast<size_t>(s)]) + ",";
+    }
+
+    // The record in progress in section s ends here without its end.
+    // why: what came first; at the end of the file (line 0) the finding
+    // stands at the record's first line.
+    void unfinished(int s, long whereLine, const std::string& why, bool carries) {
         if (s == sNone || startedAt[static_cast<size_t>(s)] == 0) return;
-        LoadFinding f;
-        f.line = startedAt[static_cast<size_t>(s)];
-        f.kindCode = lfUnfinishedRecord;
-        f.recordKind = s <= sLocation ? s : -1;
-        f.recordName = sec[static_cast<size_t>(s)].values[0];
-        f.finding = s == sZone ? std::string("zone block not closed")
-                               : KindLower(s) + " record not closed, not loaded";
-        f.text = whereLine > 0 ? "left at line " + std::to_string(whereLine) : std::string("the file ended first");
-        report.findings.push_back(std::move(f));
-        startedAt[static_cast<size_t>(s)] = 0;
+        const size_t k = static_cast<size_t>(s);
+        const std::string name = sec[k].values[0];
+        std::string detail = recordWords(s, name) + " is not loaded (" + why + ")";
+        if (carries && s != sZone) detail += "; the next " + KindLower(s) + " starts from its values";
+        if (whereLine > 0)
+            finding(whereLine, lfUnfinishedRecord, detail, s, lineText, &name);
+        else
+            finding(startedAt[k], lfUnfinishedRecord, detail, s, startedText[k], &name);
+        startedAt[k] = 0;
+    }
+
+    void merged(int s, const std::string& name, const std::string& why) {
+        finding(lineNo, lfUnfinishedRecord, recordWords(s, name) + " merges into the next one (" + why + ")", s, lineText,
+                &name);
+        startedAt[static_cast<size_t>(s)] = lineNo;
+        startedText[static_cast<size_t>(s)] = lineText;
+    }
+
+    // Delimiter rule of one field, told when it takes more than the
+    // writer's delimiters at both ends.
+    void checkDelimiter(int kind, size_t j, const std::string& v, const std::string& name) {
+        if (v.empty()) return;
+        const size_t k = static_cast<size_t>(kind);
+        const SectionData& s = sec[k];
+        const char d = v[0];
+        const long at = setLine[k][j] ? setLine[k][j] : lineNo;
+        const std::string_view text = setLine[k][j] ? setText[k][j] : lineText;
+        std::string after = v;
+        cleanValue(after, true);
+        if (!writerDelimiter(d)) {
+            finding(at, lfUndelimitedValue,
+                    s.defs[j] + " starts with " + shownChar(d) + ", taken as its delimiter: the value becomes \"" +
+                        shown(after) + "\"",
+                    kind, text, &name);
+        } else {
+            // The closing delimiter is the last one; any before it is lost.
+            const size_t inside = v.find(d, 1);
+            if (inside != std::string::npos && inside < v.rfind(d))
+                finding(at, lfDelimiterInValue,
+                        s.defs[j] + " holds its delimiter " + shownChar(d) + " inside: the value becomes \"" + shown(after) + "\"",
+                        kind, text, &name);
+        }
     }
 
     void completeRecord(int kind, bool tied, bool delimiters, bool unquoteName) {
         SectionData& s = sec[static_cast<size_t>(kind)];
         const size_t n = s.fieldCount();
         if (tied && n >= 1) s.values[n - 1] = s.values[0];
+        const std::string name = s.values[0];
         std::string rs;
         size_t size = s.values[0].size() + 1;
         for (size_t j = 0; j < n; ++j) size += s.defs[j].size() + s.values[j].size() + 2;
         rs.reserve(size);
         bool control = false;
         if (unquoteName) {
-            std::string name;
+            std::string unquoted;
             for (char c : s.values[0])
-                if (c != '"') name += c;
-            control |= appendSafe(rs, name);
+                if (c != '"') unquoted += c;
+            control |= appendSafe(rs, unquoted);
         } else {
             control |= appendSafe(rs, s.values[0]);
         }
         rs += FieldSep;
+        const size_t k = static_cast<size_t>(kind);
         for (size_t j = 0; j < n; ++j) {
             std::string& v = s.values[j];
-            cleanValue(v, delimiters && delimitedDef(s.defs[j]));
+            const bool delimited = delimiters && delimitedDef(s.defs[j]);
+            if (delimited) checkDelimiter(kind, j, v, name);
+            cleanValue(v, delimited);
             control |= appendSafe(rs, s.defs[j]);
             rs += ValueSep;
             control |= appendSafe(rs, v);
             rs += FieldSep;
             v.clear();
+            setLine[k][j] = 0;
         }
         if (control)
-            finding(lineNo, lfControlCharacter, "a value held character 4 or 5, replaced by a blank", kind,
-                    std::string_view(rs).substr(0, rs.find(FieldSep)));
-        const size_t k = static_cast<size_t>(kind);
+            finding(lineNo, lfControlCharacter, "replaced by a blank", kind, std::string_view(rs).substr(0, rs.find(FieldSep)),
+                    &name);
         report.recordLines[k].push_back(startedAt[k] ? startedAt[k] : lineNo);
+        recordTexts[k].push_back(startedAt[k] ? startedText[k] : lineText);
         startedAt[k] = 0;
         completed[k].push_back(std::move(rs));
     }
@@ -141,50 +265,81 @@ struct Loading {
         SectionData& s = sec[sZone];
         const size_t n = s.fieldCount();
         if (n >= 1) s.values[n - 1] = s.values[0];
+        const std::string name = s.values[0];
         std::vector<std::string> zv(n + 1);
         for (size_t j = 0; j <= n; ++j) {
             std::string& v = s.values[j];
-            cleanValue(v, delimitedDef(s.defs[j]));
+            const bool delimited = delimitedDef(s.defs[j]);
+            if (delimited) checkDelimiter(sZone, j, v, name);
+            cleanValue(v, delimited);
             if (hasControl(v)) {
-                finding(lineNo, lfControlCharacter, "a zone value held character 4 or 5, replaced by a blank", -1, v);
+                finding(lineNo, lfControlCharacter, "a zone value, replaced by a blank", sZone, lineText, &name);
                 v = SafeValue(std::move(v));
             }
             zv[j] = std::move(v);
             v.clear();
+            setLine[sZone][j] = 0;
         }
         zoneValues = std::move(zv);
         startedAt[sZone] = 0;
     }
 
     // Hands a line to the section's fields and notes what became of it.
-    ParseOutcome hand(std::string_view line, int s, bool startsRecord) {
-        SectionData& d = sec[static_cast<size_t>(s)];
+    // startsRecord: a field set by this line opens the record when none is
+    // open, and a first-field line while one is open merges the two.
+    ParseOutcome hand(std::string_view line, int s, bool startsRecord, bool closing = false) {
+        const size_t k = static_cast<size_t>(s);
+        SectionData& d = sec[k];
+        const bool open = startedAt[k] != 0;
         const ParseOutcome o = ParseFieldLineView(line, d, *state, codeBase);
-        const int recordKind = s <= sLocation ? s : -1;
         switch (o.kind) {
         case ParseOutcome::Matched:
-            if (startsRecord && startedAt[static_cast<size_t>(s)] == 0) startedAt[static_cast<size_t>(s)] = lineNo;
+            setLine[k][static_cast<size_t>(o.slot)] = lineNo;
+            setText[k][static_cast<size_t>(o.slot)] = line;
+            if (startsRecord) {
+                if (!open) {
+                    startedAt[k] = lineNo;
+                    startedText[k] = line;
+                } else if (o.slot == 0) {
+                    merged(s, nameSoFar[k], "its end line never came");
+                }
+            }
             break;
         case ParseOutcome::Continued:
             if (!line.empty() && !d.isTextType[static_cast<size_t>(o.slot)])
                 finding(lineNo, lfContinuationNotText,
-                        "continuation text appended to " + d.defs[static_cast<size_t>(o.slot)], recordKind, line);
-            if (s == sLocation && state->InDescription && startedAt[sLocation] == 0) startedAt[sLocation] = lineNo;
+                        "appended to " + d.defs[static_cast<size_t>(o.slot)] +
+                            (open ? std::string() : std::string(" between records, where nothing keeps it")),
+                        s, line, open ? nullptr : &noName);
+            if (s == sLocation && state->InDescription && startedAt[k] == 0) {
+                startedAt[k] = lineNo;
+                startedText[k] = line;
+            }
             break;
         case ParseOutcome::Dropped:
-            if (!line.empty()) finding(lineNo, lfDroppedLine, "continuation text with no current field", recordKind, line);
+            if (!line.empty()) finding(lineNo, lfDroppedLine, "not read", s, line);
             break;
         case ParseOutcome::Unread:
-            finding(lineNo, lfLineNotRead, "line fits no field", recordKind, line);
+            // The "^" that closes a description is handed on too, to no effect.
+            if (closing) break;
+            finding(lineNo, lfLocationLineIgnored, "not a header, flag or title line", s, line);
             break;
         case ParseOutcome::Nothing:
             break;
         }
-        if (o.ignoredTokens > 0) {
-            if (startedAt[static_cast<size_t>(s)] == 0) startedAt[static_cast<size_t>(s)] = lineNo;
-            finding(lineNo, lfHeaderTokenIgnored, "exit without \":\" ignored", recordKind, line);
-        }
+        // The first field changes once or twice a record: keep a copy for
+        // telling a merge, rather than copying it before every line.
+        if (o.slot == 0 && (o.kind == ParseOutcome::Matched || o.kind == ParseOutcome::Continued)) nameSoFar[k] = d.values[0];
+        for (const std::string& token : o.badTokens)
+            finding(lineNo, lfHeaderToken,
+                    token.find(':') == std::string::npos ? "\"" + token + "\" has no \":\""
+                                                         : "\"" + token + "\" names no field",
+                    s, line);
         return o;
+    }
+
+    void outside(std::string_view line) {
+        if (strayOutside(line, inComment)) finding(lineNo, lfOutsideSections, "not read", -1, line);
     }
 
     void zoneValuesFromFileName(clsFileOps& ops) {
@@ -205,6 +360,7 @@ struct Loading {
         std::string_view line;
         while (cursor.next(line)) {
             ++lineNo;
+            lineText = line;
             const size_t eq = line.find('=');
             std::string_view handed = line;
             bool closed = false;
@@ -226,7 +382,8 @@ struct Loading {
                     else if (lastKey == "%LOCATIONS")
                         to = sLocation;
                     if (to >= 0) {
-                        if (to != cur && cur != sNone) unfinished(cur, lineNo);
+                        if (to != cur && cur != sNone)
+                            unfinished(cur, lineNo, "the \"" + std::string(line) + "\" line came first", true);
                         if (to == sMobile) zoneValuesFromFileName(ops);
                         setSection(to);
                         if (to != sZone) st.CurrentField = 0;
@@ -254,23 +411,27 @@ struct Loading {
                 if (lastKey != "END") hand(handed, cur, !closed);
                 break;
             case sLocation:
-                hand(handed, cur, !closed);
+                hand(handed, cur, !closed, closed);
                 break;
             default:
+                // Nothing of the zone section or of the lines before the
+                // first section is kept.
+                if (!handed.empty()) outside(line);
                 break;
             }
         }
-        for (int s = sMobile; s <= sLocation; ++s) unfinished(s, 0);
+        for (int s = sMobile; s <= sLocation; ++s) unfinished(s, 0, "the file ended first", false);
     }
 
     void runDialect1(std::string_view text) {
-        ParseState& st = *state;
         std::string key;
         ZoneLineCursor cursor(text);
         std::string_view line;
         while (cursor.next(line)) {
             ++lineNo;
+            lineText = line;
             const size_t eq = line.find('=');
+            bool block = false;
             if (eq != std::string_view::npos && eq > 0) {
                 keyOf(line, eq, key);
                 int opens = -1, closes = -1;
@@ -291,14 +452,29 @@ struct Loading {
                 else if (key == "ENDLOCATION")
                     closes = sLocation;
                 if (opens >= 0) {
-                    if (cur != sNone) unfinished(cur, lineNo);
+                    block = true;
+                    if (cur != sNone) {
+                        const std::string why = article(key) + key + " line came before END" + kSectionNames[cur];
+                        if (cur == opens)
+                            merged(cur, sec[static_cast<size_t>(cur)].values[0], why);
+                        else
+                            unfinished(cur, lineNo, why, true);
+                    }
                     setSection(opens);
-                    startedAt[static_cast<size_t>(opens)] = lineNo;
+                    if (startedAt[static_cast<size_t>(opens)] == 0) {
+                        startedAt[static_cast<size_t>(opens)] = lineNo;
+                        startedText[static_cast<size_t>(opens)] = line;
+                    }
                 } else if (closes >= 0) {
+                    block = true;
                     if (cur != closes) {
-                        if (cur != sNone) unfinished(cur, lineNo);
-                        finding(lineNo, lfCloseWithoutOpen, "closing line without its opening line", closes <= sLocation ? closes : -1,
-                                line);
+                        if (cur != sNone)
+                            unfinished(cur, lineNo, article(key) + key + " line came before END" + kSectionNames[cur], true);
+                        const int rk = closes;
+                        finding(lineNo, lfCloseWithoutOpen,
+                                std::string(closes == sZone ? "the zone information" : article(KindLower(closes)) + KindLower(closes)) +
+                                    " is completed from whatever values were left",
+                                rk, line);
                     }
                     setSection(sNone);
                     if (closes == sZone)
@@ -307,10 +483,33 @@ struct Loading {
                         completeRecord(closes, true, true, closes == sLocation);
                 }
             }
-            if (cur != sNone) hand(line, cur, false);
+            if (cur != sNone)
+                hand(line, cur, false);
+            else if (!block)
+                outside(line);
         }
-        if (cur != sNone) unfinished(cur, 0);
-        (void)st;
+        if (cur != sNone) unfinished(cur, 0, "the file ended before END" + std::string(kSectionNames[cur]), false);
+    }
+
+    // Records that share a name within their kind: the first is the
+    // original, each later one is told.
+    void duplicates() {
+        for (int k = 0; k < 3; ++k) {
+            std::unordered_map<std::string_view, long> firstAt;
+            const auto& list = completed[static_cast<size_t>(k)];
+            for (size_t i = 0; i < list.size(); ++i) {
+                const std::string_view name = std::string_view(list[i]).substr(0, list[i].find(FieldSep));
+                const long line = report.recordLines[static_cast<size_t>(k)][i];
+                const auto [it, fresh] = firstAt.emplace(name, line);
+                if (!fresh) {
+                    const std::string n(name);
+                    finding(line, lfDuplicateName,
+                            KindLower(k) + " \"" + shown(n) + "\" (first at line " + std::to_string(it->second) + ")", k,
+                            recordTexts[static_cast<size_t>(k)][i], &n);
+                    report.findings.back().recordLine = line;
+                }
+            }
+        }
     }
 };
 
@@ -341,6 +540,8 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
         auto defs = ReadDefinitions(ops, flagFile, kSectionNames[s]);
         if (!defs) return defs.error();
         L.sec[static_cast<size_t>(s)] = MakeSectionData(std::move(*defs));
+        L.setLine[static_cast<size_t>(s)].assign(L.sec[static_cast<size_t>(s)].defs.size(), 0);
+        L.setText[static_cast<size_t>(s)].assign(L.sec[static_cast<size_t>(s)].defs.size(), std::string_view());
     }
 
     // What one file did never changes how the next one is read.
@@ -351,6 +552,18 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
     else
         L.runDialect1(bytes);
     L.report.lineCount = L.lineNo;
+    if (!L.zoneValues) {
+        // Never keep the previous zone's identity: name the zone after the file.
+        L.zoneValuesFromFileName(ops);
+        L.report.zoneNamedAfterFile = true;
+        L.finding(0, lfNoZoneInformation,
+                  std::string(codeBase == 0 ? "no \"%mobiles\" line" : "no completed ZONE block") +
+                      ", so the zone is named after the file: \"" + (*L.zoneValues)[0] + "\"",
+                  -1, std::string_view());
+    }
+    L.duplicates();
+    std::stable_sort(L.report.findings.begin(), L.report.findings.end(),
+                     [](const LoadFinding& a, const LoadFinding& b) { return a.line < b.line; });
 
     for (int k = 0; k < 3; ++k) {
         RecordList& list = zone.lists[static_cast<size_t>(k)];
@@ -369,7 +582,7 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
         list.appendLoaded(std::move(entries));
         list.updateHeader();
     }
-    if (L.zoneValues) zone.ZoneValues = std::move(*L.zoneValues);
+    zone.ZoneValues = std::move(*L.zoneValues);
     state = fresh;
     return std::move(L.report);
 }
@@ -404,4 +617,27 @@ Result<LoadReport> LoadZone(clsFileOps& ops, const std::string& flagFile, int co
     auto bytes = readZoneFile(zoneFilePath);
     if (!bytes) return bytes.error();
     return LoadZoneBytes(ops, flagFile, codeBase, *bytes, zoneFilePath, zone, state);
+}
+
+std::string LoadFindingKindText(int kindCode) {
+    switch (kindCode) {
+    case lfUnfinishedRecord: return "record never reached its end";
+    case lfLocationLineIgnored: return "location line changes nothing";
+    case lfContinuationNotText: return "continuation text in a field that is not text";
+    case lfUndelimitedValue: return "value without a delimiter";
+    case lfHeaderToken: return "header token not read";
+    case lfOutsideSections: return "line outside every section";
+    case lfNoZoneInformation: return "no zone information in the file";
+    case lfControlCharacter: return "character 4 or 5 in a value";
+    case lfCloseWithoutOpen: return "closing line without its opening line";
+    case lfDroppedLine: return "continuation text with no current field";
+    case lfDuplicateName: return "duplicate name";
+    case lfDelimiterInValue: return "delimiter inside a value";
+    default: return "";
+    }
+}
+
+std::string LoadCountsText(const LoadReport& report) {
+    return std::to_string(report.counts[0]) + " mobiles, " + std::to_string(report.counts[1]) + " objects, " +
+           std::to_string(report.counts[2]) + " locations";
 }

@@ -61,36 +61,50 @@ void ParseFieldLine(const std::string& line, SectionData& section, ParseState& s
 // What ParseFieldLine did with a line, for the load report.
 struct ParseOutcome {
     enum Kind {
-        Nothing,     // changed nothing (empty location line, "^" alone...)
+        Nothing,     // changed nothing and is nothing to tell (an empty location line)
         Matched,     // a field was filled; slot is that field
         Continued,   // appended to field slot (continuation or description)
         Dropped,     // would have been appended, but no field of this section is current
-        Unread,      // a location line that fits no field (flag line without field, title without Title)
+        Unread,      // a location line that changes nothing (no flag field of its name, title without
+                     // Title, "^" alone, any other text)
     };
     Kind kind = Nothing;
     long slot = -1;
     int ignoredTokens = 0;  // header-line tokens without ":"
+    int unknownExits = 0;   // header-line tokens whose direction names no field
+    std::vector<std::string> badTokens;  // those tokens, in line order
 };
 ParseOutcome ParseFieldLineView(std::string_view line, SectionData& section, ParseState& state, int codeBase);
 
-// Kinds of findings a load reports.
+// Kinds of findings a load reports; 1 to 7 are the load report's list.
 enum LoadFindingKind {
-    lfUnfinishedRecord = 1,      // a record or block whose end never came
-    lfDroppedLine = 2,           // continuation text with no current field in its section
-    lfContinuationNotText = 3,   // continuation text appended to a field of a non-text type
-    lfHeaderTokenIgnored = 4,    // a location header token without ":"
-    lfControlCharacter = 5,      // a value held character 4 or 5 (replaced by a blank)
-    lfLineNotRead = 6,           // a location line that fits no field
-    lfCloseWithoutOpen = 7,      // a closing block line whose block was not open
+    lfUnfinishedRecord = 1,      // a record or block whose end never came, or which merged into the next
+    lfLocationLineIgnored = 2,   // a dialect 0 location line that changes nothing
+    lfContinuationNotText = 3,   // continuation text appended to a field of a type other than 3, 4, 6
+    lfUndelimitedValue = 4,      // a delimited field's value that starts with none of " ' ^
+    lfHeaderToken = 5,           // a location header token naming no field, or without ":"
+    lfOutsideSections = 6,       // a line outside every section that is not #include, %, or a comment
+    lfNoZoneInformation = 7,     // no "%mobiles" line / no completed ZONE block: zone named after the file
+    lfControlCharacter = 8,      // a value held character 4 or 5 (replaced by a blank)
+    lfCloseWithoutOpen = 9,      // a closing block line whose block was not open
+    lfDroppedLine = 10,          // continuation text with no current field in its section
+    lfDuplicateName = 11,        // a record named like an earlier record of its kind
+    lfDelimiterInValue = 12,     // a delimited value holding its delimiter inside: removed there too
 };
+inline constexpr int kLoadFindingKindCount = 12;
 
-// Something a load could not carry into the zone, told to the user.
+// Short wording of a kind ("record never reached its end"...), "" for others.
+std::string LoadFindingKindText(int kindCode);
+
+// Something a load could not carry into the zone as the file has it, told to
+// the user. Findings never change what is loaded.
 struct LoadFinding {
-    long line = 0;           // 1-based line number
-    int kindCode = 0;        // 1..7, see the load report
-    std::string finding;     // short description
-    int recordKind = -1;     // 0..2, -1 when none
+    long line = 0;           // 1-based line number; 0 for the file as a whole
+    int kindCode = 0;        // a LoadFindingKind
+    std::string finding;     // description, beginning with the kind's wording
+    int recordKind = -1;     // 0..2 a record, 3 the zone information, -1 none
     std::string recordName;
+    long recordLine = 0;     // line at which that record began, 0 when none
     std::string text;        // the line's text
 };
 
@@ -99,12 +113,19 @@ struct LoadReport {
     // Line at which each loaded record began, per kind, in file order.
     std::array<std::vector<long>, 3> recordLines;
     long lineCount = 0;
-    std::vector<LoadFinding> findings;
+    bool zoneNamedAfterFile = false;  // no zone information: ZoneValues made from the file name
+    std::vector<LoadFinding> findings;  // in line order
 };
+
+// "12 mobiles, 3 objects, 40 locations"
+std::string LoadCountsText(const LoadReport& report);
 
 // Loads the file at zoneFilePath (or the given bytes, named by zoneFilePath)
 // into zone: lists filled (they must have been cleared), counters reset,
-// headers set, ZoneValues rebuilt. On an error the zone is left unchanged.
+// headers set, ZoneValues rebuilt. A file that never sets the zone values
+// (dialect 0 without "%mobiles", dialect 1 without a closed ZONE block) gets
+// n + 1 empty ones with entry 0 = the file's base name, so it never carries
+// the previous zone's name. On an error the zone is left unchanged.
 Result<LoadReport> LoadZoneDialect0(clsFileOps& ops, const std::string& flagFile,
                                     const std::string& zoneFilePath, Zone& zone, ParseState& state);
 Result<LoadReport> LoadZoneDialect1(clsFileOps& ops, const std::string& flagFile,

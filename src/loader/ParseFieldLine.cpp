@@ -194,15 +194,22 @@ ParseOutcome locationBlockMode(std::string_view line, SectionData& s, ParseState
                 const size_t colon = token.find(':');
                 if (colon == std::string_view::npos) {
                     ++out.ignoredTokens;  // a stray word: nothing to fill
+                    out.badTokens.emplace_back(token);
                 } else {
                     std::string direction(token.substr(0, colon));
                     for (char& c : direction) c = up(c);
                     const size_t n = s.fieldCount();
+                    bool found = false;
                     for (size_t j = 0; j < n; ++j)
                         if (s.statsUpper[j] == direction) {
                             s.values[j] = std::string(token.substr(colon + 1));
+                            found = true;
                             break;
                         }
+                    if (!found) {
+                        ++out.unknownExits;
+                        out.badTokens.emplace_back(token);
+                    }
                 }
             }
             if (blank == std::string::npos) break;
@@ -225,7 +232,8 @@ ParseOutcome locationBlockMode(std::string_view line, SectionData& s, ParseState
         out.slot = s.titleSlot;
         return out;
     }
-    return out;  // "^" alone
+    out.kind = ParseOutcome::Unread;  // "^" alone
+    return out;
 }
 
 }  // namespace

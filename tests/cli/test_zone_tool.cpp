@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "loader/Loader.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +72,7 @@ TEST(ZoneToolUsage, HelpForEachCommand) {
 TEST(ZoneToolCheck, CleanFileCountsAndZero) {
     const ToolRun r = run({"check", "--config", kCastleKq, kCastleZone});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kCastleZone + ": 1 mobiles, 0 objects, 1 locations, 0 problems\n");
+    EXPECT_EQ(r.out, kCastleZone + ": 1 mobiles, 0 objects, 1 locations, 0 findings\n");
 }
 
 TEST(ZoneToolCheck, EveryProblemWithItsLine) {
@@ -89,10 +90,11 @@ TEST(ZoneToolCheck, EveryProblemWithItsLine) {
               "%locations\n");
     const ToolRun r = run({"check", "--config", kCastleKq, file});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, file + ": 2 mobiles, 0 objects, 0 locations, 3 problems\n" + file +
-                         ":4: duplicate mobile name: a (first at line 2)\n" + file +
-                         ":6: continuation text appended to Flags,2: stray words\n" + file +
-                         ":8: mobile record not closed, not loaded: left at line 9\n")
+    EXPECT_EQ(r.out, file + ": 2 mobiles, 0 objects, 0 locations, 3 findings\n" + file +
+                         ":4: duplicate name: mobile \"a\" (first at line 2): Name = a\n" + file +
+                         ":6: continuation text in a field that is not text: appended to Flags,2: stray words\n" + file +
+                         ":9: record never reached its end: mobile \"b\", begun at line 8, is not loaded (the "
+                         "\"%locations\" line came first); the next mobile starts from its values: %locations\n")
         << r.out;
 }
 
@@ -102,8 +104,8 @@ TEST(ZoneToolCheck, ExactDuplicateNames) {
     writeFile(file, "%mobiles\nName = a\nEnd = a\nName = b\nEnd = b\nName = a\nEnd = a\n%objects\nName = a\nEnd = a\n");
     const ToolRun r = run({"check", "--config", kCastleKq, file});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find(file + ":6: duplicate mobile name: a (first at line 2)\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("duplicate object"), std::string::npos);  // a mobile and an object may share a name
+    EXPECT_NE(r.out.find(file + ":6: duplicate name: mobile \"a\" (first at line 2): Name = a\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("object \"a\""), std::string::npos);  // a mobile and an object may share a name
 }
 
 TEST(ZoneToolCheck, UnreadableFileAndBadConfiguration) {
@@ -175,13 +177,28 @@ TEST(ZoneToolResave, WritesUnderTheZoneNameWithBk) {
     EXPECT_NE(windows.find("\r\n"), std::string::npos);
     const ToolRun check = run({"check", "--config", kCastleKq, written});
     EXPECT_EQ(check.status, 0);
-    EXPECT_NE(check.out.find(": 1 mobiles, 0 objects, 1 locations, 0 problems"), std::string::npos);
+    EXPECT_NE(check.out.find(": 1 mobiles, 0 objects, 1 locations, 0 findings"), std::string::npos);
 
     const ToolRun unixRun = run({"resave", "--config", kCastleKq, "--unix", "--out=" + dir.file("u"), kCastleZone});
     ASSERT_EQ(unixRun.status, 0) << unixRun.err;
     const std::string unixText = readFile(dir.file("u") + "/castle.zonebk");
     EXPECT_EQ(unixText.find("\r\n"), unixText.size() - 2);  // only the final break is CR LF
     EXPECT_EQ(unixText.size() + std::count(unixText.begin(), unixText.end(), '\n') - 1, windows.size());
+}
+
+TEST(ZoneToolResave, FileWithoutZoneInformationIsSavedUnderItsOwnName) {
+    TempDir dir;
+    const std::string file = dir.file("rooms.zone");
+    writeFile(file, "%locations\nhall;\nHall^\nA hall.\n^\n");
+    const ToolRun r = run({"resave", "--config", kCastleKq, "--out", dir.file("out"), file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, dir.file("out") + "/rooms.zonebk\n");
+    EXPECT_EQ(r.err, "kestrane-zone: " + file + ": no zone information in the file; saved under the name \"rooms\"\n");
+    const ToolRun check = run({"check", "--config", kCastleKq, file});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, file + ": 0 mobiles, 0 objects, 1 locations, 1 finding\n" + file +
+                             ":0: no zone information in the file: no \"%mobiles\" line, so the zone is named after the "
+                             "file: \"rooms\"\n");
 }
 
 TEST(ZoneToolResave, FailureNamesTheFile) {
@@ -192,8 +209,9 @@ TEST(ZoneToolResave, FailureNamesTheFile) {
     EXPECT_TRUE(r.out.empty());
 }
 
-// The real zone files: every one loads; problems are only those the file
-// format cannot hold, and re-saving keeps every count.
+// The real zone files: every one loads, each line of the check output is
+// a count line or a finding of the load report, and re-saving keeps every
+// count.
 TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     const std::string corpus = corpusPath();
     if (corpus.empty()) GTEST_SKIP() << "KESTRANE_CORPUS not set";
@@ -205,7 +223,7 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
 
-    const std::regex countLine(R"(^(.*/)?([^/:]+)\.zone(bk)?: (\d+ mobiles, \d+ objects, \d+ locations), (\d+) problems?$)");
+    const std::regex countLine(R"(^(.*/)?([^/:]+)\.zone(bk)?: (\d+ mobiles, \d+ objects, \d+ locations), (\d+) findings?$)");
     auto counts = [&](const std::string& out) {
         std::map<std::string, std::string> byName;
         std::istringstream in(out);
@@ -220,13 +238,17 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     const ToolRun before = run(args);
     ASSERT_NE(before.status, 2) << before.err;
     EXPECT_TRUE(before.err.empty()) << before.err;
-    // Each problem line is one the format cannot represent: a line naming no
-    // field of the configuration, appended as text to the field before it.
+    // Every other line is one finding of the load report: FILE:LINE: finding: text.
+    const std::regex findingLine(R"(^.*\.zone:\d+: ([a-z0-9 ]+)(: .*)?$)");
     std::istringstream in(before.out);
     std::string line;
+    std::smatch m;
     while (std::getline(in, line)) {
         if (std::regex_match(line, countLine)) continue;
-        EXPECT_NE(line.find(": continuation text appended to "), std::string::npos) << line;
+        ASSERT_TRUE(std::regex_match(line, m, findingLine)) << line;
+        bool known = false;
+        for (int k = 1; k <= kLoadFindingKindCount; ++k) known |= m[1] == LoadFindingKindText(k);
+        EXPECT_TRUE(known) << line;
     }
 
     TempDir dir;

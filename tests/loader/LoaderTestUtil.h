@@ -31,3 +31,11 @@ inline Loaded loadText(const std::string& config, int codeBase, const std::strin
     l.result = LoadZoneBytes(ops, dir.file("test.kq"), codeBase, bytes, "/some/folder/" + name, l.zone, l.state);
     return l;
 }
+
+// The findings of a report as (line, kind) pairs, in report order.
+inline std::vector<std::pair<long, int>> findingLines(const LoadReport& report) {
+    std::vector<std::pair<long, int>> out;
+    for (const LoadFinding& f : report.findings) out.emplace_back(f.line, f.kindCode);
+    return out;
+}
+using Lines = std::vector<std::pair<long, int>>;

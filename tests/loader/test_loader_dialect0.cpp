@@ -83,7 +83,9 @@ TEST_P(Markers, OpenTheMobileSection) {
     Loaded l = loadText(kMobileLoc, 0, GetParam().marker + "\nName = a\nEnd = a\n");
     ASSERT_TRUE(l.result.ok());
     EXPECT_EQ(l.zone.lists[0].count(), GetParam().opens ? 1u : 0u);
-    EXPECT_EQ(l.zone.ZoneValues.size(), GetParam().opens ? 3u : 0u);
+    // Opened or not, the zone values are made from the file name.
+    EXPECT_EQ(l.zone.ZoneValues, (std::vector<std::string>{"castle", "", ""}));
+    EXPECT_EQ(l.result->zoneNamedAfterFile, !GetParam().opens);
 }
 INSTANTIATE_TEST_SUITE_P(Table, Markers,
                          ::testing::Values(MarkerCase{"Lower", "%mobiles", true}, MarkerCase{"Proper", "%Mobiles", true},
@@ -109,7 +111,7 @@ TEST(LoaderDialect0, ThreeMobilesKeysOrderCounter) {
     EXPECT_EQ(l.result->recordLines[0], (std::vector<long>{2, 5, 8}));
 }
 
-TEST(LoaderDialect0, EmptyFileKeepsZoneValues) {
+TEST(LoaderDialect0, EmptyFileNamesTheZoneAfterTheFile) {
     TempDir dir;
     writeFile(dir.file("t.kq"), kMobileLoc);
     clsFileOps ops;
@@ -119,7 +121,10 @@ TEST(LoaderDialect0, EmptyFileKeepsZoneValues) {
     ParseState st;
     auto r = LoadZoneBytes(ops, dir.file("t.kq"), 0, "\r\n\r\n", "x.zone", zone, st);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(zone.ZoneValues, std::vector<std::string>{"before"});
+    // Never the previous zone's name, which Save Zone would overwrite.
+    EXPECT_EQ(zone.ZoneValues, (std::vector<std::string>{"x", "", ""}));
+    EXPECT_EQ(findingLines(*r), (Lines{{0, lfNoZoneInformation}}));
+    EXPECT_NE(r->findings[0].finding.find("\"x\""), std::string::npos) << r->findings[0].finding;
     EXPECT_EQ(zone.lists[0].headerCaption(), "Mobiles: 0");
     EXPECT_EQ(zone.lists[1].headerCaption(), "Objects: 0");
     EXPECT_EQ(zone.lists[2].headerCaption(), "Locations: 0");
@@ -138,10 +143,12 @@ TEST(LoaderDialect0, UnclosedMobileIsNotAddedAndReported) {
     ASSERT_TRUE(l.result.ok());
     EXPECT_EQ(l.zone.lists[0].count(), 0u);
     ASSERT_EQ(l.zone.lists[1].count(), 1u);
-    ASSERT_EQ(l.result->findings.size(), 1u);
-    EXPECT_EQ(l.result->findings[0].kindCode, lfUnfinishedRecord);
-    EXPECT_EQ(l.result->findings[0].line, 2);
+    // Told at the marker that ended it, saying where it began.
+    EXPECT_EQ(findingLines(*l.result), (Lines{{4, lfUnfinishedRecord}}));
     EXPECT_EQ(l.result->findings[0].recordName, "a");
+    EXPECT_EQ(l.result->findings[0].recordKind, rkMobile);
+    EXPECT_EQ(l.result->findings[0].text, "%objects");
+    EXPECT_NE(l.result->findings[0].finding.find("begun at line 2"), std::string::npos);
 }
 
 TEST(LoaderDialect0, UnfinishedValuesCarryIntoTheNextRecord) {

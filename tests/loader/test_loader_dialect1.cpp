@@ -45,9 +45,8 @@ TEST(LoaderDialect1, LocationNameFieldCleanedWhenDelimited) {
 TEST(LoaderDialect1, ClosingKeyWithoutEqualsIsContinuation) {
     Loaded l = loadText(kArea, 1, "MOBILE = a\nPname = \"x\"\nENDMOBILE\n", "c.area");
     EXPECT_EQ(l.zone.lists[0].count(), 0u);
-    ASSERT_EQ(l.result->findings.size(), 1u);
-    EXPECT_EQ(l.result->findings[0].kindCode, lfUnfinishedRecord);
-    EXPECT_EQ(l.result->findings[0].line, 1);
+    // The block never closed (told at its first line), and there was no zone block.
+    EXPECT_EQ(findingLines(*l.result), (Lines{{0, lfNoZoneInformation}, {1, lfUnfinishedRecord}}));
     Loaded closed = loadText(kArea, 1, "MOBILE = a\nPname = \"x\"\nENDMOBILE\nENDMOBILE = a\n", "c.area");
     ASSERT_EQ(closed.zone.lists[0].count(), 1u);
     // The delimiter rule removes the quotes; the bare closing word stays.
@@ -67,15 +66,21 @@ TEST(LoaderDialect1, SecondOpeningMergesIntoOneRecord) {
                         "c.area");
     ASSERT_EQ(l.zone.lists[0].count(), 1u);
     EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("b", "B", "hall")));
-    ASSERT_EQ(l.result->findings.size(), 1u);
-    EXPECT_EQ(l.result->findings[0].kindCode, lfUnfinishedRecord);
+    EXPECT_EQ(findingLines(*l.result), (Lines{{0, lfNoZoneInformation}, {4, lfUnfinishedRecord}}));
+    EXPECT_EQ(l.result->findings[1].recordName, "a");
+    EXPECT_NE(l.result->findings[1].finding.find("begun at line 1"), std::string::npos) << l.result->findings[1].finding;
+    EXPECT_NE(l.result->findings[1].finding.find("merges into the next"), std::string::npos);
 }
 
 TEST(LoaderDialect1, ZoneBlockValues) {
     Loaded l = loadText(kArea, 1, "ZONE = castle\nAuthor = \"Al\"\nENDZONE = castle\n", "c.area");
     EXPECT_EQ(l.zone.ZoneValues, (std::vector<std::string>{"castle", "Al", "castle", ""}));
+    // Without ENDZONE the zone is named after the file, never left as it was.
     Loaded none = loadText(kArea, 1, "ZONE = castle\nAuthor = \"Al\"\n", "c.area");
-    EXPECT_TRUE(none.zone.ZoneValues.empty());
+    EXPECT_EQ(none.zone.ZoneValues, (std::vector<std::string>{"c", "", "", ""}));
+    EXPECT_TRUE(none.result->zoneNamedAfterFile);
+    EXPECT_EQ(findingLines(*none.result), (Lines{{0, lfNoZoneInformation}, {1, lfUnfinishedRecord}}));
+    EXPECT_EQ(none.result->findings[1].recordKind, rkZone);
 }
 
 TEST(LoaderDialect1, BlocksNeedKindNamedFields) {
@@ -84,7 +89,7 @@ TEST(LoaderDialect1, BlocksNeedKindNamedFields) {
     cfg.replace(cfg.find("P1=ZONE,0"), 9, "P1=Name,0");
     Loaded l = loadText(cfg, 1, "Name = a\nPname = \"x\"\nEnd = a\n", "c.area");
     EXPECT_EQ(l.zone.lists[0].count(), 0u);
-    EXPECT_TRUE(l.zone.ZoneValues.empty());
+    EXPECT_EQ(l.zone.ZoneValues, (std::vector<std::string>{"c", "", "", ""}));
 }
 
 TEST(LoaderDialect1, EmptyLinesInsideAndBetweenBlocks) {
@@ -103,16 +108,13 @@ TEST(LoaderDialect1, KeysWithTabsAndCase) {
 TEST(LoaderDialect1, CloseWithoutOpenIsReported) {
     Loaded l = loadText(kArea, 1, "ENDOBJECT = x\n", "c.area");
     ASSERT_EQ(l.zone.lists[1].count(), 1u);  // completed from the empty working values
-    ASSERT_EQ(l.result->findings.size(), 1u);
-    EXPECT_EQ(l.result->findings[0].kindCode, lfCloseWithoutOpen);
+    EXPECT_EQ(findingLines(*l.result), (Lines{{0, lfNoZoneInformation}, {1, lfCloseWithoutOpen}}));
 }
 
 TEST(LoaderDialect1, ContinuationIntoNonTextReported) {
     Loaded l = loadText(kArea, 1, "MOBILE = a\nLocation = hall\nnext line\nENDMOBILE = a\n", "c.area");
-    ASSERT_EQ(l.result->findings.size(), 1u);
-    EXPECT_EQ(l.result->findings[0].kindCode, lfContinuationNotText);
-    EXPECT_EQ(l.result->findings[0].line, 3);
-    EXPECT_EQ(l.result->findings[0].recordKind, 0);
+    EXPECT_EQ(findingLines(*l.result), (Lines{{0, lfNoZoneInformation}, {3, lfContinuationNotText}}));
+    EXPECT_EQ(l.result->findings[1].recordKind, 0);
 }
 
 }  // namespace

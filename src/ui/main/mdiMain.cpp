@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTreeView>
 
 #include "Prompter.h"
@@ -20,6 +21,7 @@
 #include "config/Config.h"
 #include "dialogs/Splash.h"
 #include "dialogs/frmFlagFiles.h"
+#include "dialogs/frmLoadReport.h"
 #include "dialogs/frmLoadZone.h"
 #include "editor/Form1.h"
 #include "loader/Loader.h"
@@ -454,16 +456,9 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
     enableSaveZone();
     enableRecordMenus();
 
-    const std::vector<LoadFinding>& findings = loaded->findings;
-    if (!findings.empty()) {
-        QString text = QString("The zone was opened, but %1 line(s) could not be carried into it:").arg(findings.size());
-        const size_t shown = std::min<size_t>(findings.size(), 10);
-        for (size_t i = 0; i < shown; ++i)
-            text += CRLF + QString("Line %1: %2").arg(findings[i].line).arg(qs(findings[i].finding));
-        if (findings.size() > shown) text += CRLF + "...";
-        prompter().message(this, "Open Zone", text, Prompter::Icon::Warning);
-    }
     mnuZones_Click(0);
+    statusBar()->showMessage(LoadSummary(*loaded, zoneFilePath));
+    frmLoadReport::ShowFor(this, *loaded, zoneFilePath);
     return true;
 }
 

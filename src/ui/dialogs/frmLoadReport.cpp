@@ -1,0 +1,95 @@
+#include "frmLoadReport.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "Prompter.h"
+
+namespace {
+
+std::string baseFileName(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+QString recordText(const LoadFinding& f) {
+    if (f.recordKind < 0 || f.recordKind > 3) return QString();
+    const QString kind = f.recordKind == rkZone ? QStringLiteral("zone information") : qs(KindLower(f.recordKind));
+    return f.recordName.empty() ? kind : kind + " " + qs(f.recordName);
+}
+
+}  // namespace
+
+QString LoadSummary(const LoadReport& report, const std::string& zoneFilePath) {
+    const size_t n = report.findings.size();
+    return qs(baseFileName(zoneFilePath)) + ": " + qs(LoadCountsText(report)) + " loaded, " + QString::number(n) +
+           (n == 1 ? " finding" : " findings");
+}
+
+frmLoadReport::frmLoadReport(const LoadReport& report, const std::string& zoneFilePath, QWidget* owner)
+    : QWidget(owner, Qt::Window) {
+    setObjectName("frmLoadReport");
+    setWindowTitle("Load Report");
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_counts = new QLabel(LoadSummary(report, zoneFilePath), this);
+    m_counts->setObjectName("lblCounts");
+    m_counts->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName("lstFindings");
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAlternatingRowColors(true);
+    m_list->setHeaderLabels({"Line", "Finding", "Record", "Text"});
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(report.findings.size()));
+    for (const LoadFinding& f : report.findings) {
+        auto* item = new QTreeWidgetItem;
+        // Line 0 is the file as a whole.
+        item->setText(0, f.line > 0 ? QString::number(f.line) : QString());
+        item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(1, qs(f.finding));
+        item->setToolTip(1, qs(f.finding));
+        item->setText(2, recordText(f));
+        item->setText(3, qs(f.text));
+        item->setData(0, Qt::UserRole, f.kindCode);
+        rows.push_back(item);
+    }
+    m_list->addTopLevelItems(rows);
+    m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_list->setColumnWidth(0, 60);
+    m_list->setColumnWidth(1, 420);
+    m_list->setColumnWidth(2, 160);
+
+    m_close = new QPushButton("&Close", this);
+    m_close->setObjectName("cmdClose");
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_counts);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    resize(900, 360);
+}
+
+frmLoadReport* frmLoadReport::ShowFor(QWidget* owner, const LoadReport& report, const std::string& zoneFilePath) {
+    // The report of an earlier file no longer describes the zone.
+    for (frmLoadReport* old : owner->findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    if (report.findings.empty()) return nullptr;
+    auto* w = new frmLoadReport(report, zoneFilePath, owner);
+    w->show();
+    w->raise();
+    return w;
+}
