@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 
 #include "config/Settings.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(":/kestrane.png"));
     QSettingsStore store;
     const QString programDir = QCoreApplication::applicationDirPath();
 
