@@ -439,6 +439,13 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
         for (size_t p = 1; p <= list.count(); ++p) estimate += list.at(p).recordString.size();
     estimate += estimate / 8;
 
+    // A failed build leaves the zone as it was, also the values it quoted.
+    const std::vector<std::string> valuesBefore(zoneValues.begin(), zoneValues.begin() + zoneFields.size());
+    const auto failed = [&](const Status& s) {
+        std::copy(valuesBefore.begin(), valuesBefore.end(), zoneValues.begin());
+        return s.error();
+    };
+
     std::string out;
     ZoneTextBuilder b(out, estimate, options.unixLineBreaks);
 
@@ -484,7 +491,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
         for (size_t i = 0; i < zoneFields.size(); ++i) writeZoneField(b, codeBase, zoneFields[i], zoneValues[i]);
         b.lb();
         for (int kind : {rkMobile, rkObject, rkLocation})
-            if (Status s = writeList(kind); !s) return s.error();
+            if (Status s = writeList(kind); !s) return failed(s);
     } else {
         b.text(std::string(79, '='));
         b.lb();
@@ -508,7 +515,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             b.text(sectionLines[kind]);
             b.lb();
             b.lb();
-            if (Status s = writeList(kind); !s) return s.error();
+            if (Status s = writeList(kind); !s) return failed(s);
         }
     }
 
@@ -592,7 +599,11 @@ Status WriteFileReplacing(const std::string& path, const std::string& text) {
 
 Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
                              const std::string& saveDir, Zone& zone, std::string& zoneFilePath) {
-    const auto notSaved = [](Error e) {
+    // Nothing of the zone changes when the save fails, not even the values
+    // that building the text quoted.
+    const std::vector<std::string> valuesBefore = zone.ZoneValues;
+    const auto notSaved = [&](Error e) {
+        zone.ZoneValues = valuesBefore;
         e.message += " The zone was not saved.";
         return e;
     };
