@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     // alone: a save also pays a fixed cost per file (create, flush to disk,
     // rename) that weighs most on the smallest zone.
     std::printf("\n%-4s %8s %10s %10s %10s %7s %11s %11s %11s\n", "dial", "records", "bytes", "save ms",
-                "floor ms", "ratio", "save ns/rec", "build ns/rec", "fixed ms");
+                "floor ms", "ratio", "save ns/rec", "build ns/rec", "write ms");
     for (int cb : {0, 1}) {
         const std::string d = "/d" + std::to_string(cb) + "/";
         double firstSave = 0, firstBuild = 0, worstSave = 0, worstBuild = 0, worstRatio = 0;
