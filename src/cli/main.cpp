@@ -1,6 +1,8 @@
-#include <cstdio>
+#include <iostream>
 
-int main() {
-    std::fprintf(stderr, "kestrane-zone: not built yet\n");
-    return 2;
+#include "Cli.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return RunZoneTool(args, std::cout, std::cerr);
 }

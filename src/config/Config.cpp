@@ -55,6 +55,7 @@ bool ParseWholeNumber(const std::string& text, long long& out) {
 }
 
 int ReadCodeBase(clsFileOps& ops, const std::string& flagFile) {
+    clsFileOps::ReadBatch batch(ops);
     long long n = 0;
     if (!ParseWholeNumber(ops.uGetKeyValue(flagFile, "GENERAL", "CodeBase", "0"), n)) return 0;
     if (n < INT_MIN || n > INT_MAX) return -1;
@@ -64,7 +65,19 @@ int ReadCodeBase(clsFileOps& ops, const std::string& flagFile) {
 int NormaliseTypeCode(const std::string& typeText, bool* wee) {
     if (wee) *wee = false;
     long long n = 0;
-    if (!ParseWholeNumber(typeText, n)) return 0;
+    if (!ParseWholeNumber(typeText, n)) {
+        // Digits too many for a whole number still read as a number: far
+        // above 99 or far below 0.
+        size_t i = 0, e = typeText.size();
+        while (i < e && (typeText[i] == ' ' || typeText[i] == '\t')) ++i;
+        while (e > i && (typeText[e - 1] == ' ' || typeText[e - 1] == '\t')) --e;
+        const bool negative = i < e && typeText[i] == '-';
+        if (i < e && (typeText[i] == '-' || typeText[i] == '+')) ++i;
+        if (i == e) return 0;
+        for (size_t j = i; j < e; ++j)
+            if (typeText[j] < '0' || typeText[j] > '9') return 0;
+        return negative ? 0 : 99;
+    }
     if (n == 1000 && wee) *wee = true;
     if (n < 0) return 0;
     if (n > 99) return 99;
@@ -74,6 +87,7 @@ int NormaliseTypeCode(const std::string& typeText, bool* wee) {
 Result<std::vector<EditorField>> ReadEditorFields(clsFileOps& ops, const std::string& flagFile,
                                                   const std::string& section,
                                                   const std::function<void(const std::string&)>& onWee) {
+    clsFileOps::ReadBatch batch(ops);
     auto defs = ReadDefinitions(ops, flagFile, section);
     if (!defs) return defs.error();
     std::vector<EditorField> fields;
@@ -96,11 +110,14 @@ Result<std::vector<EditorField>> ReadEditorFields(clsFileOps& ops, const std::st
 
 Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::string& flagFile,
                                                  const std::string& section) {
+    clsFileOps::ReadBatch batch(ops);
     if (!ops.foFSO.FileExists(flagFile)) {
         Error e;
         e.file = flagFile;
         e.section = section;
-        e.message = "The configuration file \"" + flagFile + "\" does not exist.";
+        e.key = "PARAM";
+        e.message = "The configuration file \"" + flagFile + "\" does not exist (section [" + section +
+                    "], key \"PARAM\" cannot be read).";
         return e;
     }
     auto n = readCount(ops, flagFile, section, "PARAM", 1, 32766);
@@ -120,6 +137,7 @@ Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::str
 
 Result<std::vector<std::string>> ReadFlagList(clsFileOps& ops, const std::string& flagFile,
                                               const std::string& section) {
+    clsFileOps::ReadBatch batch(ops);
     auto n = readCount(ops, flagFile, section, "FLAGS", 0, 32766);
     if (!n) return n.error();
     std::vector<std::string> flags;
@@ -129,6 +147,7 @@ Result<std::vector<std::string>> ReadFlagList(clsFileOps& ops, const std::string
 }
 
 Result<std::vector<std::string>> ReadIncludes(clsFileOps& ops, const std::string& flagFile) {
+    clsFileOps::ReadBatch batch(ops);
     auto n = readCount(ops, flagFile, "INCLUDES", "PARAM", 0, 32766);
     if (!n) return n.error();
     std::vector<std::string> names;

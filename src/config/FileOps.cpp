@@ -1,12 +1,13 @@
 #include "config/FileOps.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <fnmatch.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -88,7 +89,9 @@ struct FileStamp {
     bool exists = false;
     long long size = 0;
     long long mtimeNs = 0;
+    long long ctimeNs = 0;
     long long inode = 0;
+    long long device = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -99,8 +102,25 @@ FileStamp stampOf(const std::string& path) {
     s.exists = true;
     s.size = static_cast<long long>(st.st_size);
     s.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    s.ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
     s.inode = static_cast<long long>(st.st_ino);
+    s.device = static_cast<long long>(st.st_dev);
     return s;
+}
+
+long long nowNs() {
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+// File times advance in coarse steps, so a file rewritten with the same size
+// within one step keeps its stamp. A stamp is only trusted on its own once
+// the file has been left alone for longer than that.
+constexpr long long kSettleNs = 2000000000LL;
+
+bool settledAt(const FileStamp& s, long long when) {
+    return when - s.mtimeNs > kSettleNs && when - s.ctimeNs > kSettleNs;
 }
 
 Error writeError(const std::string& path, const std::string& what) {
@@ -110,26 +130,21 @@ Error writeError(const std::string& path, const std::string& what) {
     return e;
 }
 
-// Replaces the file through a temporary one in the same folder.
+QString qPath(const std::string& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+// Replaces the file at once or not at all (QSaveFile keeps the permissions of
+// an existing file and writes through symbolic links).
 Status writeWhole(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".kestrane-tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return writeError(path, std::strerror(errno));
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return writeError(path, "the disk refused the data");
-        }
+    QSaveFile out(qPath(path));
+    if (!out.open(QIODevice::WriteOnly)) return writeError(path, out.errorString().toStdString());
+    if (out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        const std::string why = out.errorString().toStdString();
+        out.cancelWriting();
+        return writeError(path, why.empty() ? std::string("the disk refused the data") : why);
     }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return writeError(path, ec.message());
-    }
+    if (!out.commit()) return writeError(path, out.errorString().toStdString());
     return {};
 }
 
@@ -138,30 +153,32 @@ Status writeWhole(const std::string& path, const std::string& text) {
 struct clsFileOps::Snapshot {
     std::string path;
     FileStamp stamp;
+    bool settled = false;
+    std::string text;  // the bytes the sections were parsed from
     // upper section -> upper key -> value (first occurrence wins)
     std::map<std::string, std::map<std::string, std::string>> sections;
 };
 
+namespace {
+void parseInto(const std::string& text, std::map<std::string, std::map<std::string, std::string>>& sections) {
+    std::map<std::string, std::string>* current = nullptr;
+    for (const std::string& line : splitLines(text)) {
+        std::string name, key, value;
+        if (sectionName(line, name)) {
+            current = &sections[upper(name)];
+        } else if (current && keyLine(line, key, value)) {
+            current->try_emplace(upper(key), unquote(value));
+        }
+    }
+}
+}  // namespace
+
 std::string clsFileOps::uGetKeyValue(const std::string& INIFileLoc, const std::string& Section,
                                      const std::string& Key, const std::string& Default) {
-    const FileStamp stamp = stampOf(INIFileLoc);
-    if (!stamp.exists) return Default;
-    if (!m_snapshot || m_snapshot->path != INIFileLoc || !(m_snapshot->stamp == stamp)) {
-        auto snap = std::make_shared<Snapshot>();
-        snap->path = INIFileLoc;
-        snap->stamp = stamp;
-        std::string text;
-        readWhole(INIFileLoc, text);
-        std::map<std::string, std::string>* current = nullptr;
-        for (const std::string& line : splitLines(text)) {
-            std::string name, key, value;
-            if (sectionName(line, name)) {
-                current = &snap->sections[upper(name)];
-            } else if (current && keyLine(line, key, value)) {
-                current->try_emplace(upper(key), unquote(value));
-            }
-        }
-        m_snapshot = std::move(snap);
+    const bool trusted = m_batchDepth > 0 && m_batchChecked && m_snapshot && m_snapshot->path == INIFileLoc;
+    if (!trusted) {
+        if (!loadSnapshot(INIFileLoc)) return Default;
+        if (m_batchDepth > 0) m_batchChecked = true;
     }
     const auto s = m_snapshot->sections.find(upper(trimBlanks(Section)));
     if (s == m_snapshot->sections.end()) return Default;
@@ -174,66 +191,130 @@ std::string clsFileOps::uGetKeyValue(const std::string& INIFileLoc, const std::s
     return value.empty() ? Default : value;
 }
 
+bool clsFileOps::loadSnapshot(const std::string& INIFileLoc) {
+    const FileStamp stamp = stampOf(INIFileLoc);
+    if (!stamp.exists) return false;
+    const bool sameStamp = m_snapshot && m_snapshot->path == INIFileLoc && m_snapshot->stamp == stamp;
+    if (!sameStamp || !m_snapshot->settled) {
+        const long long readAt = nowNs();
+        std::string text;
+        readWhole(INIFileLoc, text);
+        if (sameStamp && text == m_snapshot->text) {
+            m_snapshot->settled = settledAt(stamp, readAt);
+        } else {
+            auto snap = std::make_shared<Snapshot>();
+            snap->path = INIFileLoc;
+            snap->stamp = stamp;
+            snap->settled = settledAt(stamp, readAt);
+            snap->text = std::move(text);
+            parseInto(snap->text, snap->sections);
+            m_snapshot = std::move(snap);
+        }
+    }
+    return true;
+}
+
 namespace {
 enum class IniEdit { Add, DeleteSection, DeleteKey, EmptyKey };
 
+bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+Status badName(const std::string& path, const std::string& what) {
+    Error e;
+    e.file = path;
+    e.message = "Could not write \"" + path + "\": " + what;
+    return e;
+}
+
 Status editIni(const std::string& path, const std::string& section, const std::string& key,
                const std::string& value, IniEdit what) {
+    const std::string sec = trimBlanks(section), k = trimBlanks(key);
+    if (what == IniEdit::Add) {
+        // Anything else would write a line that reads back as something other
+        // than this key, or split into several lines.
+        if (sec.empty() || hasLineBreak(sec) || sec.find(']') != std::string::npos)
+            return badName(path, "the section name \"" + section + "\" cannot be stored");
+        if (k.empty() || hasLineBreak(k) || k.find('=') != std::string::npos || k[0] == ';' || k[0] == '[')
+            return badName(path, "the key name \"" + key + "\" cannot be stored");
+        if (hasLineBreak(value)) return badName(path, "the value of \"" + key + "\" holds a line break");
+    }
     std::string text;
     const bool exists = stampOf(path).exists;
     if (!exists && what != IniEdit::Add) return {};
     if (exists && !readWhole(path, text)) return writeError(path, "the file cannot be read");
+    // Keep the file's own line ends; a new file gets CR LF.
+    const bool crlf = text.empty() || text.find("\r\n") != std::string::npos;
     std::vector<std::string> lines = splitLines(text);
-    const std::string usec = upper(trimBlanks(section)), ukey = upper(trimBlanks(key));
+    const std::string usec = upper(sec), ukey = upper(k);
 
-    // Locate the section: [begin, end) are its key lines.
-    size_t begin = std::string::npos, end = lines.size();
+    // Which lines belong to a section of that name (there may be several).
+    std::vector<char> inSection(lines.size(), 0);
+    std::vector<size_t> sectionLines;  // the [NAME] lines of matching sections
+    bool inside = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string name;
-        if (!sectionName(lines[i], name)) continue;
-        if (begin != std::string::npos) {
-            end = i;
-            break;
+        if (sectionName(lines[i], name)) {
+            inside = upper(name) == usec;
+            if (inside) sectionLines.push_back(i);
+            continue;
         }
-        if (upper(name) == usec) begin = i + 1;
+        inSection[i] = inside;
     }
+    auto isKey = [&](size_t i) {
+        std::string lk, lv;
+        return inSection[i] && keyLine(lines[i], lk, lv) && upper(lk) == ukey;
+    };
+
+    std::vector<std::string> out;
+    out.reserve(lines.size() + 3);
     if (what == IniEdit::DeleteSection) {
-        if (begin == std::string::npos) return {};
-        lines.erase(lines.begin() + static_cast<long>(begin - 1), lines.begin() + static_cast<long>(end));
+        if (sectionLines.empty()) return {};
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const bool header = std::find(sectionLines.begin(), sectionLines.end(), i) != sectionLines.end();
+            if (!header && !inSection[i]) out.push_back(lines[i]);
+        }
+    } else if (what == IniEdit::DeleteKey) {
+        bool any = false;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (isKey(i)) {
+                any = true;
+                continue;
+            }
+            out.push_back(lines[i]);
+        }
+        if (!any) return {};
     } else {
+        const std::string newLine = k + "=" + (what == IniEdit::Add ? value : std::string());
         size_t found = std::string::npos;
-        if (begin != std::string::npos)
-            for (size_t i = begin; i < end; ++i) {
-                std::string k, v;
-                if (keyLine(lines[i], k, v) && upper(k) == ukey) {
-                    found = i;
-                    break;
-                }
-            }
-        if (what == IniEdit::DeleteKey) {
-            if (found == std::string::npos) return {};
-            lines.erase(lines.begin() + static_cast<long>(found));
+        for (size_t i = 0; i < lines.size() && found == std::string::npos; ++i)
+            if (isKey(i)) found = i;
+        out = lines;
+        if (found != std::string::npos) {
+            out[found] = newLine;  // the first occurrence is the one that is read
+        } else if (what == IniEdit::EmptyKey) {
+            return {};
+        } else if (sectionLines.empty()) {
+            if (!out.empty() && !trimBlanks(out.back()).empty()) out.emplace_back();
+            out.push_back("[" + sec + "]");
+            out.push_back(newLine);
         } else {
-            const std::string newLine = key + "=" + (what == IniEdit::Add ? value : std::string());
-            if (found != std::string::npos) {
-                lines[found] = newLine;
-            } else if (what == IniEdit::EmptyKey) {
-                return {};
-            } else if (begin == std::string::npos) {
-                if (!lines.empty() && !trimBlanks(lines.back()).empty()) lines.emplace_back();
-                lines.push_back("[" + section + "]");
-                lines.push_back(newLine);
-            } else {
-                // After the section's last non-empty line.
-                size_t at = end;
-                while (at > begin && trimBlanks(lines[at - 1]).empty()) --at;
-                lines.insert(lines.begin() + static_cast<long>(at), newLine);
+            // After the last non-empty line of the first section of that name.
+            size_t at = sectionLines.front() + 1;
+            size_t last = sectionLines.front();
+            while (at < lines.size() && inSection[at]) {
+                if (!trimBlanks(lines[at]).empty()) last = at;
+                ++at;
             }
+            out.insert(out.begin() + static_cast<long>(last + 1), newLine);
         }
     }
-    std::string out;
-    for (const std::string& l : lines) out += l + "\r\n";
-    return writeWhole(path, out);
+    std::string joined;
+    const char* eol = crlf ? "\r\n" : "\n";
+    for (const std::string& l : out) {
+        joined += l;
+        joined += eol;
+    }
+    return writeWhole(path, joined);
 }
 }  // namespace
 
@@ -270,40 +351,58 @@ Result<std::string> clsFileOps::PutFile(const std::string& sOUTDATA, const std::
     if (sOUTDATA.empty() || sFILENAME.empty()) return sDEFAULTMSG;
     const std::string target = foFSO.BuildPath(sOUTPATH, sFILENAME + sFILEEXT);
     if (!OverWrite && !foFSO.FileExists(target)) return sDEFAULTMSG;
-    if (!foFSO.FolderExists(foFSO.GetParentFolderName(target)))
-        return writeError(target, "the folder does not exist");
+    std::string folder = foFSO.GetParentFolderName(target);
+    if (folder.empty()) folder = ".";
+    if (!foFSO.FolderExists(folder)) return writeError(target, "the folder \"" + folder + "\" does not exist");
     Status st = writeWhole(target, sOUTDATA + "\r\n");
     if (!st) return st.error();
     return std::string();
 }
 
+namespace {
+// The pattern uses "*" and "?" only; any other character stands for itself.
+std::string literalBrackets(const std::string& pattern) {
+    std::string out;
+    for (char c : pattern) {
+        if (c == '[') out += "[[]";
+        else out += c;
+    }
+    return out;
+}
+}  // namespace
+
 Result<std::string> clsFileOps::DelFile(const std::string& sDELFILE, const std::string& sDELPATH,
                                         const std::string& sDEFAULTMSG, const std::string& sFILEEXT) {
     if (sDELFILE.empty()) return sDEFAULTMSG;
+    // An empty folder would turn into the root folder.
+    if (sDELPATH.empty()) return sDEFAULTMSG;
     std::string folder = sDELPATH;
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (folder.back() != '/') folder += '/';
     const std::string pattern = sDELFILE + sFILEEXT;
     // The pattern names files in this one folder only.
     if (pattern.find('/') != std::string::npos) return sDEFAULTMSG;
+    const std::string glob = literalBrackets(pattern);
     std::vector<fs::path> matches;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), endIt; !ec && it != endIt; it.increment(ec)) {
         std::error_code sec;
-        if (!it->is_regular_file(sec) || it->is_symlink(sec)) continue;
+        if (it->is_symlink(sec) || !it->is_regular_file(sec)) continue;
         const std::string name = it->path().filename().string();
-        if (fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0) matches.push_back(it->path());
+        if (fnmatch(glob.c_str(), name.c_str(), FNM_PERIOD | FNM_NOESCAPE) == 0) matches.push_back(it->path());
     }
     if (matches.empty()) return sDEFAULTMSG;
+    Error first;
+    bool failed = false;
     for (const fs::path& p : matches) {
         std::error_code rec;
         fs::remove(p, rec);
-        if (rec) {
-            Error e;
-            e.file = p.string();
-            e.message = "Could not delete \"" + p.string() + "\": " + rec.message();
-            return e;
+        if (rec && !failed) {
+            failed = true;
+            first.file = p.string();
+            first.message = "Could not delete \"" + p.string() + "\": " + rec.message();
         }
     }
+    if (failed) return first;
     return std::string();
 }
 
@@ -317,10 +416,11 @@ bool FileSystemObject::FolderExists(const std::string& path) const {
 std::string FileSystemObject::BuildPath(const std::string& folder, const std::string& name) const {
     if (folder.empty()) return name;
     if (name.empty()) return folder;
-    const bool f = folder.back() == '/', n = name.front() == '/';
-    if (f && n) return folder + name.substr(1);
-    if (f || n) return folder + name;
-    return folder + "/" + name;
+    size_t f = folder.size();
+    while (f > 0 && folder[f - 1] == '/') --f;
+    size_t n = 0;
+    while (n < name.size() && name[n] == '/') ++n;
+    return folder.substr(0, f) + "/" + name.substr(n);
 }
 
 std::string FileSystemObject::GetParentFolderName(const std::string& path) const {

@@ -46,7 +46,26 @@ public:
     Result<std::string> DelFile(const std::string& sDELFILE, const std::string& sDELPATH,
                                 const std::string& sDEFAULTMSG, const std::string& sFILEEXT);
 
+    // While one of these lives, the file is checked against the disk on the
+    // first read only and later reads of the same file come from that
+    // snapshot: for one operation that reads many keys at once.
+    class ReadBatch {
+    public:
+        explicit ReadBatch(clsFileOps& ops) : m_ops(ops) {
+            if (m_ops.m_batchDepth++ == 0) m_ops.m_batchChecked = false;
+        }
+        ~ReadBatch() { --m_ops.m_batchDepth; }
+        ReadBatch(const ReadBatch&) = delete;
+        ReadBatch& operator=(const ReadBatch&) = delete;
+
+    private:
+        clsFileOps& m_ops;
+    };
+
 private:
     struct Snapshot;
+    bool loadSnapshot(const std::string& INIFileLoc);  // false when no file is there
     std::shared_ptr<Snapshot> m_snapshot;
+    int m_batchDepth = 0;
+    bool m_batchChecked = false;
 };

@@ -51,14 +51,29 @@ void Options::click(int index) {
 
 bool ReadBool(const SettingsStore& store, const std::string& key, bool def) {
     if (!store.contains(kAppName, kGeneral, key)) return def;
-    std::string v = store.read(kAppName, kGeneral, key, "");
+    const std::string v = store.read(kAppName, kGeneral, key, "");
+    size_t i = 0, e = v.size();
+    while (i < e && (v[i] == ' ' || v[i] == '\t')) ++i;
+    while (e > i && (v[e - 1] == ' ' || v[e - 1] == '\t')) --e;
     std::string u;
-    for (char c : v) u += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (size_t j = i; j < e; ++j) u += static_cast<char>(v[j] >= 'a' && v[j] <= 'z' ? v[j] - 'a' + 'A' : v[j]);
     if (u == "TRUE") return true;
     if (u == "FALSE") return false;
-    long long n = 0;
-    if (ParseWholeNumber(v, n)) return n != 0;
-    return def;  // anything else: the key's default
+    // A number: 0 is false, any other number true ("-1", "7", "0.0", "2.5").
+    if (i < e && (v[i] == '+' || v[i] == '-')) ++i;
+    bool digits = false, nonZero = false, point = false;
+    for (; i < e; ++i) {
+        const char c = v[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            nonZero = nonZero || c != '0';
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return def;  // anything else: the key's default
+        }
+    }
+    return digits ? nonZero : def;
 }
 
 StoredPaths ApplySettings(const SettingsStore& store, Options& options, const std::string& programDir) {
@@ -117,14 +132,23 @@ std::string s8(const QString& s) {
     const QByteArray b = s.toLatin1();
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
-QString fullKey(const std::string& section, const std::string& key) { return q(section) + "/" + q(key); }
+// QSettings keeps keys outside any group in the file's [General] section, and
+// a group of that name would be stored as [%General]; so "General" means the
+// keys at the top level.
+bool topLevel(const std::string& section) { return section == "General"; }
+QString fullKey(const std::string& section, const std::string& key) {
+    return topLevel(section) ? q(key) : q(section) + "/" + q(key);
+}
 }  // namespace
 
 std::string QSettingsStore::read(const std::string& app, const std::string& section, const std::string& key,
                                  const std::string& def) const {
     QSettings s(q(app), q(app));
     const QVariant v = s.value(fullKey(section, key));
-    return v.isValid() ? s8(v.toString()) : def;
+    if (!v.isValid()) return def;
+    // A hand-edited value with commas comes back as a list.
+    if (v.typeId() == QMetaType::QStringList) return s8(v.toStringList().join(QLatin1Char(',')));
+    return s8(v.toString());
 }
 bool QSettingsStore::contains(const std::string& app, const std::string& section, const std::string& key) const {
     QSettings s(q(app), q(app));
@@ -137,5 +161,9 @@ void QSettingsStore::write(const std::string& app, const std::string& section, c
 }
 void QSettingsStore::deleteSection(const std::string& app, const std::string& section) {
     QSettings s(q(app), q(app));
-    s.remove(q(section));
+    if (topLevel(section)) {
+        for (const QString& k : s.childKeys()) s.remove(k);
+    } else {
+        s.remove(q(section));
+    }
 }

@@ -2,6 +2,7 @@
 // Reading zone files of both dialects back into the zone model.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/FileOps.h"
@@ -12,15 +13,76 @@
 // CR LF, lone CRs (or else LFs) are the breaks; otherwise only CR LF is.
 std::vector<std::string> SplitZoneLines(const std::string& text);
 
+// The same cut without copying: next() hands out the lines in order as
+// views into the text.
+class ZoneLineCursor {
+public:
+    explicit ZoneLineCursor(std::string_view text);
+    bool next(std::string_view& line);  // false after the last line
+private:
+    std::string_view m_text;
+    size_t m_pos = 0;
+    bool m_done = false;
+    int m_mode = 0;  // 0: CR LF, 1: CR, 2: LF
+};
+
 // Definition list and working values of one section, slot n the spare.
 struct SectionData {
     std::vector<std::string> defs;    // n + 1 slots
     std::vector<std::string> values;  // n + 1 slots
     std::vector<std::string> statsUpper;  // upper-case stat names, n + 1 slots
+
+    // Built once per load by prepare(): lookups that keep every scan of the
+    // slots to the few that could match a line.
+    std::vector<char> isTextType;  // type code 3, 4 or 6
+    // Up to 8 leading characters of each stat name packed into a word, with
+    // the mask of the bytes used; "plain" names (not empty, no blank at
+    // either end, not ending in "=") can only match a line that starts with
+    // them, which this word tests at once.
+    std::vector<unsigned long long> statPrefix, statMask;
+    std::vector<char> plainStat;
+    int titleSlot = -1;            // first definition beginning with "Title"
+    int descSlot = -1;             // first definition beginning with "Desc"
+    size_t maxStatLength = 0;
+    bool prepared = false;
+    std::string scratch;           // reused per line
+
+    // Fills statsUpper and the lookups from defs; resizes values to match.
+    void prepare();
+    size_t fieldCount() const { return defs.empty() ? 0 : defs.size() - 1; }
 };
+
+// Builds a section from the raw definitions P1..Pn (slot n added, empty).
+SectionData MakeSectionData(std::vector<std::string> definitions);
 
 // Matches one line to a field of the section and fills it (three modes).
 void ParseFieldLine(const std::string& line, SectionData& section, ParseState& state, int codeBase);
+
+// What ParseFieldLine did with a line, for the load report.
+struct ParseOutcome {
+    enum Kind {
+        Nothing,     // changed nothing (empty location line, "^" alone...)
+        Matched,     // a field was filled; slot is that field
+        Continued,   // appended to field slot (continuation or description)
+        Dropped,     // would have been appended, but no field of this section is current
+        Unread,      // a location line that fits no field (flag line without field, title without Title)
+    };
+    Kind kind = Nothing;
+    long slot = -1;
+    int ignoredTokens = 0;  // header-line tokens without ":"
+};
+ParseOutcome ParseFieldLineView(std::string_view line, SectionData& section, ParseState& state, int codeBase);
+
+// Kinds of findings a load reports.
+enum LoadFindingKind {
+    lfUnfinishedRecord = 1,      // a record or block whose end never came
+    lfDroppedLine = 2,           // continuation text with no current field in its section
+    lfContinuationNotText = 3,   // continuation text appended to a field of a non-text type
+    lfHeaderTokenIgnored = 4,    // a location header token without ":"
+    lfControlCharacter = 5,      // a value held character 4 or 5 (replaced by a blank)
+    lfLineNotRead = 6,           // a location line that fits no field
+    lfCloseWithoutOpen = 7,      // a closing block line whose block was not open
+};
 
 // Something a load could not carry into the zone, told to the user.
 struct LoadFinding {
@@ -34,6 +96,9 @@ struct LoadFinding {
 
 struct LoadReport {
     std::array<size_t, 3> counts{};  // records loaded per kind
+    // Line at which each loaded record began, per kind, in file order.
+    std::array<std::vector<long>, 3> recordLines;
+    long lineCount = 0;
     std::vector<LoadFinding> findings;
 };
 

@@ -50,18 +50,46 @@ size_t RecordList::positionOfKey(const std::string& key) const {
     return it == m_byKey.end() ? 0 : m_entries.size() - it->second;
 }
 
+void RecordList::indexText(const std::string& text, const std::string& key) {
+    m_byText[lowerCase(text)].push_back(key);
+}
+
+void RecordList::unindexText(const std::string& text, const std::string& key) {
+    const auto it = m_byText.find(lowerCase(text));
+    if (it == m_byText.end()) return;
+    auto& keys = it->second;
+    const auto k = std::find(keys.begin(), keys.end(), key);
+    if (k != keys.end()) keys.erase(k);
+    if (keys.empty()) m_byText.erase(it);
+}
+
+// Of the entries whose text matches name (exactly, or letter case ignored),
+// the one nearest position 1, skipping exceptKey.
+const RecordEntry* RecordList::newestInBucket(const std::string& name, bool exact,
+                                              const std::string* exceptKey) const {
+    const auto it = m_byText.find(lowerCase(name));
+    if (it == m_byText.end()) return nullptr;
+    const RecordEntry* best = nullptr;
+    size_t bestIndex = 0;
+    for (const std::string& key : it->second) {
+        if (exceptKey && key == *exceptKey) continue;
+        const size_t index = m_byKey.at(key);
+        const RecordEntry& e = m_entries[index];
+        if (exact && e.text != name) continue;
+        if (!best || index > bestIndex) {
+            best = &e;
+            bestIndex = index;
+        }
+    }
+    return best;
+}
+
 const RecordEntry* RecordList::findByText(const std::string& name) const {
-    const std::string wanted = lowerCase(name);
-    // Position order is newest first, i.e. from the back of the vector.
-    for (size_t i = m_entries.size(); i-- > 0;)
-        if (m_entries[i].text.size() == name.size() && lowerCase(m_entries[i].text) == wanted) return &m_entries[i];
-    return nullptr;
+    return newestInBucket(name, false, nullptr);
 }
 
 const RecordEntry* RecordList::findDuplicate(const std::string& name, const std::string& exceptKey) const {
-    for (size_t i = m_entries.size(); i-- > 0;)
-        if (m_entries[i].text == name && m_entries[i].key != exceptKey) return &m_entries[i];
-    return nullptr;
+    return newestInBucket(name, true, &exceptKey);
 }
 
 bool RecordList::insertTop(const std::string& key, const std::string& text) {
@@ -69,6 +97,7 @@ bool RecordList::insertTop(const std::string& key, const std::string& text) {
     if (m_observer) m_observer->beginInsertTop();
     m_byKey.emplace(key, m_entries.size());
     m_entries.push_back(RecordEntry{key, text, std::string()});
+    indexText(text, key);
     if (m_observer) m_observer->endInsertTop();
     return true;
 }
@@ -83,7 +112,12 @@ bool RecordList::setRecordString(const std::string& key, const std::string& valu
 bool RecordList::setText(const std::string& key, const std::string& text) {
     const auto it = m_byKey.find(key);
     if (it == m_byKey.end()) return false;
-    m_entries[it->second].text = text;
+    RecordEntry& e = m_entries[it->second];
+    if (e.text != text) {
+        unindexText(e.text, key);
+        e.text = text;
+        indexText(text, key);
+    }
     if (m_observer) m_observer->changed(m_entries.size() - it->second);
     return true;
 }
@@ -97,6 +131,7 @@ bool RecordList::remove(const std::string& key) {
     if (it == m_byKey.end()) return false;
     const size_t index = it->second;
     if (m_observer) m_observer->beginRemove(m_entries.size() - index);
+    unindexText(m_entries[index].text, key);
     m_byKey.erase(it);
     m_entries.erase(m_entries.begin() + static_cast<long>(index));
     reindexFrom(index);
@@ -109,6 +144,7 @@ void RecordList::clear() {
     if (m_observer) m_observer->beginReset();
     m_entries.clear();
     m_byKey.clear();
+    m_byText.clear();
     m_selectedKey.clear();
     if (m_observer) m_observer->endReset();
 }
@@ -119,15 +155,28 @@ void RecordList::select(const std::string& key) { m_selectedKey = m_byKey.count(
 
 void RecordList::setKeyCounter(const std::string& counter) { m_keyCounter = counter; }
 
+namespace {
+// The counter as a number; text that is not a plain decimal counts as 0.
+unsigned long long counterValue(const std::string& text) {
+    unsigned long long n = 0;
+    if (text.empty()) return 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        const unsigned d = static_cast<unsigned>(c - '0');
+        if (n > (~0ULL - d) / 10) return 0;
+        n = n * 10 + d;
+    }
+    return n;
+}
+}  // namespace
+
 std::string RecordList::nextAutoKey() {
-    const std::string key = AutoKeyPrefix(m_kind) + m_keyCounter;
-    long long n = 0;
-    for (char c : m_keyCounter) {
-        if (c < '0' || c > '9') {
-            n = 0;
-            break;
-        }
-        n = n * 10 + (c - '0');
+    const std::string prefix = AutoKeyPrefix(m_kind);
+    unsigned long long n = counterValue(m_keyCounter);
+    std::string key = prefix + std::to_string(n);
+    while (m_byKey.count(key)) {
+        ++n;
+        key = prefix + std::to_string(n);
     }
     m_keyCounter = std::to_string(n + 1);
     return key;
@@ -145,14 +194,40 @@ void RecordList::resetHeader() {
     setHeaderCaption((blank == std::string::npos ? std::string() : m_header.substr(0, blank + 1)) + "0");
 }
 
-void RecordList::appendLoaded(std::vector<RecordEntry>&& inFileOrder) {
+bool RecordList::appendLoaded(std::vector<RecordEntry>&& inFileOrder) {
     if (m_observer) m_observer->beginReset();
+    bool all = true;
     m_entries.reserve(m_entries.size() + inFileOrder.size());
+    m_byKey.reserve(m_entries.size() + inFileOrder.size());
+    m_byText.reserve(m_byText.size() + inFileOrder.size());
     for (RecordEntry& e : inFileOrder) {
-        if (!m_byKey.emplace(e.key, m_entries.size()).second) continue;  // keys are unique by construction
+        if (!m_byKey.emplace(e.key, m_entries.size()).second) {
+            all = false;
+            continue;
+        }
+        indexText(e.text, e.key);
         m_entries.push_back(std::move(e));
     }
     if (m_observer) m_observer->endReset();
+    return all;
+}
+
+// ---- Zone
+
+void Zone::newZone() {
+    for (RecordList& l : lists) {
+        l.clear();
+        l.setKeyCounter("0");
+        l.resetHeader();
+    }
+    ZoneValues.assign(1, std::string());
+}
+
+void Zone::resizeZoneValuesForEditor(size_t n) { ZoneValues.resize(n + 2); }
+
+void Zone::commitZoneValues(const std::vector<std::string>& fieldValues) {
+    ZoneValues = fieldValues;
+    ZoneValues.emplace_back();
 }
 
 // ---- RecordString

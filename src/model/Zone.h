@@ -56,7 +56,9 @@ public:
     // Any entry other than exceptKey whose text equals name exactly.
     const RecordEntry* findDuplicate(const std::string& name, const std::string& exceptKey) const;
 
-    // False (and nothing changes) when the key is already in use.
+    // False (and nothing changes) when the key is already in use; the caller
+    // tells the user. Pointers returned by the finders stay valid only until
+    // the list next changes.
     bool insertTop(const std::string& key, const std::string& text);
     bool setRecordString(const std::string& key, const std::string& value);
     bool setText(const std::string& key, const std::string& text);
@@ -69,7 +71,9 @@ public:
 
     const std::string& keyCounter() const { return m_keyCounter; }
     void setKeyCounter(const std::string& counter);
-    std::string nextAutoKey();  // prefix + counter; the counter is advanced
+    // Prefix + counter; the counter is advanced. A key already taken in this
+    // list (one typed by the user) is passed over, so the key is always new.
+    std::string nextAutoKey();
 
     // Prefix + count, or the text set last through setHeaderCaption.
     std::string headerCaption() const { return m_header; }
@@ -81,16 +85,22 @@ public:
     void setObserver(RecordListObserver* observer) { m_observer = observer; }
 
     // Bulk fill used by the loaders: entries in file order, the last one
-    // ending at position 1. Keys must be unique; the list must be empty.
-    void appendLoaded(std::vector<RecordEntry>&& inFileOrder);
+    // ending at position 1 (above what the list held). An entry whose key is
+    // already in use is left out and the result is false.
+    bool appendLoaded(std::vector<RecordEntry>&& inFileOrder);
 
 private:
     size_t indexOf(size_t position) const { return m_entries.size() - position; }
     void reindexFrom(size_t index);
+    void indexText(const std::string& text, const std::string& key);
+    void unindexText(const std::string& text, const std::string& key);
+    const RecordEntry* newestInBucket(const std::string& name, bool exact, const std::string* exceptKey) const;
 
     int m_kind;
     std::vector<RecordEntry> m_entries;  // oldest first: position 1 is back()
     std::unordered_map<std::string, size_t> m_byKey;  // key -> index in m_entries
+    // lower-cased text -> keys of the entries with that text, for the finders by name
+    std::unordered_map<std::string, std::vector<std::string>> m_byText;
     std::string m_selectedKey;
     std::string m_keyCounter = "0";
     std::string m_header;
@@ -118,6 +128,15 @@ struct Zone {
     }
     std::array<RecordList, 3> lists;
     std::vector<std::string> ZoneValues;  // no elements at program start
+
+    // New zone: every list cleared, its counter "0" and its header reset;
+    // ZoneValues becomes one empty element.
+    void newZone();
+    // The zone editor opens with n fields: indexes 0..n+1, contents kept.
+    void resizeZoneValuesForEditor(size_t n);
+    // The zone editor commits its n field values: indexes 0..n, entry i the
+    // value of field i+1, entry n empty.
+    void commitZoneValues(const std::vector<std::string>& fieldValues);
 };
 
 // State that several windows share (owned by the main window).

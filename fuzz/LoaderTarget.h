@@ -1,0 +1,36 @@
+#pragma once
+// One loader over an arbitrary configuration and arbitrary zone bytes, and
+// optionally the writer over what it loaded.
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "loader/Loader.h"
+#include "writer/Writer.h"
+
+inline int FuzzLoad(const uint8_t* data, size_t size, int codeBase, bool thenWrite) {
+    const auto [config, zoneBytes] = SplitInput(data, size);
+    const std::string flagFile = ScratchFile("fuzz.kq", config);
+    clsFileOps ops;
+    Zone zone;
+    ParseState state;
+    auto loaded = LoadZoneBytes(ops, flagFile, codeBase, zoneBytes, "/fuzz/some.zone", zone, state);
+    if (!loaded) return 0;
+    size_t total = 0;
+    for (const RecordList& l : zone.lists) total += l.count();
+    if (total != loaded->counts[0] + loaded->counts[1] + loaded->counts[2]) __builtin_trap();
+    if (!thenWrite) return 0;
+    for (int lf = 0; lf <= 1; ++lf) {
+        WriterOptions options;
+        options.codeBase = codeBase;
+        options.unixLineBreaks = lf != 0;
+        std::vector<std::string> values = zone.ZoneValues;
+        auto text = BuildZoneText(ops, flagFile, options, zone, values);
+        if (!text) continue;
+        // What the writer made must load again.
+        Zone again;
+        ParseState s2;
+        (void)LoadZoneBytes(ops, flagFile, codeBase, *text, "/fuzz/some.zone", again, s2);
+    }
+    return 0;
+}

@@ -1,0 +1,353 @@
+#include "Cli.h"
+
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+
+#include "config/Config.h"
+#include "loader/Loader.h"
+#include "model/Zone.h"
+#include "writer/Writer.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: kestrane-zone COMMAND [OPTIONS] ZONEFILE...\n"
+    "\n"
+    "Checks, re-saves and prints zone files with the rules of a configuration\n"
+    "(flag file); the dialect comes from the configuration's CodeBase.\n"
+    "\n"
+    "Commands:\n"
+    "  check   --config FILE.kq ZONEFILE...\n"
+    "          load each file and report its counts and every problem\n"
+    "  resave  --config FILE.kq [--unix] --out DIR ZONEFILE...\n"
+    "          load each file and save it again into DIR, as \"&Save Zone\" does\n"
+    "  dump    --config FILE.kq ZONEFILE\n"
+    "          print the loaded zone as JSON\n"
+    "\n"
+    "Run \"kestrane-zone COMMAND --help\" for the details of a command.\n";
+
+const char* const kCheckHelp =
+    "Usage: kestrane-zone check --config FILE.kq ZONEFILE...\n"
+    "\n"
+    "Loads each zone file with the loader of the configuration's dialect and\n"
+    "prints, per file, the numbers of mobiles, objects and locations, then one\n"
+    "line per problem:\n"
+    "  FILE:LINE: finding: text\n"
+    "Problems are continuation lines appended to a field that is not a text\n"
+    "field (types 3, 4, 6), records whose end never came, duplicate names\n"
+    "within a kind, and other lines the zone could not take in.\n"
+    "\n"
+    "Exit status: 0 no file has a problem, 1 some file has one (or cannot be\n"
+    "read, or the configuration cannot be used), 2 wrong usage.\n";
+
+const char* const kResaveHelp =
+    "Usage: kestrane-zone resave --config FILE.kq [--unix] --out DIR ZONEFILE...\n"
+    "\n"
+    "Loads each zone file and writes it again exactly as \"&Save Zone\" would\n"
+    "with the save folder DIR: the file is named after the zone's name, with\n"
+    "\"bk\" after the extension (castle.zonebk). Prints the path written, one\n"
+    "line per file. DIR is made when it does not exist.\n"
+    "\n"
+    "  --unix   end lines with a line feed alone (\"Save Zone As &Unix Text File\")\n"
+    "\n"
+    "Exit status: 0 all written, 1 some file could not be loaded or written,\n"
+    "2 wrong usage.\n";
+
+const char* const kDumpHelp =
+    "Usage: kestrane-zone dump --config FILE.kq ZONEFILE\n"
+    "\n"
+    "Prints the loaded zone as one JSON object in UTF-8:\n"
+    "  {\"zone\": [...], \"mobiles\": [...], \"objects\": [...], \"locations\": [...]}\n"
+    "Each list is in list order (position 1 first); each record is\n"
+    "  {\"key\": ..., \"name\": ..., \"fields\": [{\"head\": \"Name,0\", \"value\": ...}, ...]}\n"
+    "Bytes above 127 are read as Latin-1 characters.\n"
+    "\n"
+    "Exit status: 0 printed, 1 the file or configuration cannot be used, 2 wrong usage.\n";
+
+// A problem's text on one output line: line breaks inside it shown as \r, \n.
+std::string oneLine(const std::string& text) {
+    std::string s;
+    for (char c : text) {
+        if (c == '\r')
+            s += "\\r";
+        else if (c == '\n')
+            s += "\\n";
+        else
+            s += c;
+    }
+    return s;
+}
+
+struct Options {
+    std::string command;
+    std::string config;
+    std::string outDir;
+    bool unixBreaks = false;
+    bool help = false;
+    std::vector<std::string> files;
+};
+
+// Parses the arguments after the command; returns an error text or "".
+std::string parseOptions(const std::vector<std::string>& args, Options& o) {
+    bool onlyFiles = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto valueOf = [&](const std::string& name, std::string& into) -> std::string {
+            if (a == name) {
+                if (i + 1 >= args.size()) return name + " needs a value";
+                into = args[++i];
+                return "";
+            }
+            into = a.substr(name.size() + 1);
+            return "";
+        };
+        if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
+            o.files.push_back(a);
+        } else if (a == "--") {
+            onlyFiles = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--config" || a.rfind("--config=", 0) == 0) {
+            const std::string e = valueOf("--config", o.config);
+            if (!e.empty()) return e;
+        } else if (o.command == "resave" && (a == "--out" || a.rfind("--out=", 0) == 0)) {
+            const std::string e = valueOf("--out", o.outDir);
+            if (!e.empty()) return e;
+        } else if (o.command == "resave" && a == "--unix") {
+            o.unixBreaks = true;
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    if (o.help) return "";
+    if (o.config.empty()) return "--config FILE.kq is required";
+    if (o.command == "resave" && o.outDir.empty()) return "--out DIR is required";
+    if (o.files.empty()) return "no zone file given";
+    if (o.command == "dump" && o.files.size() != 1) return "dump takes exactly one zone file";
+    return "";
+}
+
+struct Tool {
+    std::ostream& out;
+    std::ostream& err;
+    clsFileOps ops;
+
+    // The configuration's dialect, or an error message.
+    bool dialect(const std::string& config, int& codeBase) {
+        if (!ops.foFSO.FileExists(config)) {
+            err << "kestrane-zone: " << config << ": the configuration file does not exist\n";
+            return false;
+        }
+        codeBase = ReadCodeBase(ops, config);
+        if (codeBase != 0 && codeBase != 1) {
+            err << "kestrane-zone: " << config << ": [GENERAL] CodeBase must be 0 or 1 (it is " << codeBase << ")\n";
+            return false;
+        }
+        return true;
+    }
+
+    // Loads one file; on failure tells why on standard error.
+    bool load(const Options& o, int codeBase, const std::string& file, Zone& zone, LoadReport& report,
+              bool* configBroken = nullptr) {
+        ParseState state;
+        auto r = LoadZone(ops, o.config, codeBase, file, zone, state);
+        if (!r) {
+            const Error& e = r.error();
+            if (configBroken) *configBroken = !e.section.empty() || e.file == o.config;
+            err << "kestrane-zone: " << file << ": " << e.message << "\n";
+            return false;
+        }
+        report = std::move(*r);
+        return true;
+    }
+
+    int check(const Options& o) {
+        int codeBase = 0;
+        if (!dialect(o.config, codeBase)) return 1;
+        bool anyProblem = false;
+        for (const std::string& file : o.files) {
+            Zone zone;
+            LoadReport report;
+            bool configBroken = false;
+            if (!load(o, codeBase, file, zone, report, &configBroken)) {
+                anyProblem = true;
+                if (configBroken) break;  // the same for every file
+                continue;
+            }
+            // (line, text) so that the lines come out in file order.
+            std::multimap<long, std::string> problems;
+            for (const LoadFinding& f : report.findings)
+                problems.emplace(f.line, f.finding + ": " + oneLine(f.text));
+            for (int k = 0; k < 3; ++k) {
+                // Names in file order; the first of equal names is the original.
+                std::unordered_map<std::string, long> firstAt;
+                const RecordList& list = zone.lists[static_cast<size_t>(k)];
+                const size_t n = list.count();
+                for (size_t i = 0; i < n; ++i) {
+                    const RecordEntry& e = list.at(n - i);
+                    const long line = i < report.recordLines[static_cast<size_t>(k)].size()
+                                          ? report.recordLines[static_cast<size_t>(k)][i]
+                                          : 0;
+                    const auto [it, fresh] = firstAt.emplace(e.text, line);
+                    if (!fresh)
+                        problems.emplace(line, "duplicate " + KindLower(k) + " name: " + oneLine(e.text) + " (first at line " +
+                                                   std::to_string(it->second) + ")");
+                }
+            }
+            out << file << ": " << report.counts[0] << " mobiles, " << report.counts[1] << " objects, "
+                << report.counts[2] << " locations, " << problems.size()
+                << (problems.size() == 1 ? " problem" : " problems") << "\n";
+            for (const auto& [line, text] : problems) out << file << ":" << line << ": " << text << "\n";
+            if (!problems.empty()) anyProblem = true;
+        }
+        return anyProblem ? 1 : 0;
+    }
+
+    int resave(const Options& o) {
+        int codeBase = 0;
+        if (!dialect(o.config, codeBase)) return 1;
+        std::error_code ec;
+        std::filesystem::create_directories(o.outDir, ec);
+        bool failed = false;
+        for (const std::string& file : o.files) {
+            Zone zone;
+            LoadReport report;
+            bool configBroken = false;
+            if (!load(o, codeBase, file, zone, report, &configBroken)) {
+                failed = true;
+                if (configBroken) break;
+                continue;
+            }
+            // A file that never reached its zone values (no "%mobiles" line, no
+            // closed zone block) would leave the zone nameless: name it after
+            // the file, as a dialect 0 load does, so it can be written at all.
+            if (zone.ZoneValues.empty()) {
+                auto zoneDefs = ReadDefinitions(ops, o.config, "ZONE");
+                if (zoneDefs) {
+                    zone.ZoneValues.assign(zoneDefs->size() + 1, std::string());
+                    const std::string name = ops.foFSO.GetFileName(file);
+                    const size_t dot = name.rfind('.');
+                    zone.ZoneValues[0] = dot == std::string::npos ? name : name.substr(0, dot);
+                    err << "kestrane-zone: " << file << ": no zone information in the file; saved under the name \""
+                        << zone.ZoneValues[0] << "\"\n";
+                }
+            }
+            WriterOptions wo;
+            wo.codeBase = codeBase;
+            wo.unixLineBreaks = o.unixBreaks;
+            auto saved = SaveZone(ops, o.config, wo, o.outDir, zone);
+            if (!saved) {
+                err << "kestrane-zone: " << file << ": " << saved.error().message << "\n";
+                failed = true;
+                continue;
+            }
+            out << saved->writtenPath << "\n";
+        }
+        return failed ? 1 : 0;
+    }
+
+    static void writeList(std::ostream& out, const RecordList& list) {
+        out << "[";
+        for (size_t p = 1; p <= list.count(); ++p) {
+            const RecordEntry& e = list.at(p);
+            out << (p > 1 ? ",\n    " : "\n    ") << "{\"key\": " << JsonString(e.key)
+                << ", \"name\": " << JsonString(e.text) << ", \"fields\": [";
+            const std::vector<std::string> elements = RecordElements(e.recordString);
+            // The last element is the empty text after the final separator.
+            for (size_t i = 0; i + 1 < elements.size(); ++i) {
+                const std::string& el = elements[i];
+                const size_t vs = el.find(ValueSep);
+                const std::string head = vs == std::string::npos ? el : el.substr(0, vs);
+                const std::string value = vs == std::string::npos ? std::string() : el.substr(vs + 1);
+                out << (i ? ", " : "") << "{\"head\": " << JsonString(head) << ", \"value\": " << JsonString(value)
+                    << "}";
+            }
+            out << "]}";
+        }
+        out << (list.count() ? "\n  ]" : "]");
+    }
+
+    int dump(const Options& o) {
+        int codeBase = 0;
+        if (!dialect(o.config, codeBase)) return 1;
+        Zone zone;
+        LoadReport report;
+        if (!load(o, codeBase, o.files[0], zone, report)) return 1;
+        out << "{\n  \"zone\": [";
+        for (size_t i = 0; i < zone.ZoneValues.size(); ++i) out << (i ? ", " : "") << JsonString(zone.ZoneValues[i]);
+        out << "],\n  \"mobiles\": ";
+        writeList(out, zone.lists[0]);
+        out << ",\n  \"objects\": ";
+        writeList(out, zone.lists[1]);
+        out << ",\n  \"locations\": ";
+        writeList(out, zone.lists[2]);
+        out << "\n}\n";
+        return 0;
+    }
+};
+
+}  // namespace
+
+std::string JsonString(const std::string& bytes) {
+    static const char* const hex = "0123456789abcdef";
+    std::string s;
+    s.reserve(bytes.size() + 2);
+    s += '"';
+    for (unsigned char c : bytes) {
+        switch (c) {
+        case '"': s += "\\\""; break;
+        case '\\': s += "\\\\"; break;
+        case '\r': s += "\\r"; break;
+        case '\n': s += "\\n"; break;
+        case '\t': s += "\\t"; break;
+        case '\b': s += "\\b"; break;
+        case '\f': s += "\\f"; break;
+        default:
+            if (c < 0x20 || c == 0x7f) {
+                s += "\\u00";
+                s += hex[c >> 4];
+                s += hex[c & 15];
+            } else if (c < 0x80) {
+                s += static_cast<char>(c);
+            } else {  // Latin-1 character as UTF-8
+                s += static_cast<char>(0xC0 | (c >> 6));
+                s += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+    }
+    s += '"';
+    return s;
+}
+
+int RunZoneTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kUsage;
+        return 0;
+    }
+    if (command != "check" && command != "resave" && command != "dump") {
+        err << "kestrane-zone: unknown command \"" << command << "\"\n\n" << kUsage;
+        return 2;
+    }
+    Options o;
+    o.command = command;
+    const std::string problem = parseOptions(args, o);
+    const char* help = command == "check" ? kCheckHelp : command == "resave" ? kResaveHelp : kDumpHelp;
+    if (o.help) {
+        out << help;
+        return 0;
+    }
+    if (!problem.empty()) {
+        err << "kestrane-zone " << command << ": " << problem << "\n\n" << help;
+        return 2;
+    }
+    Tool tool{out, err, {}};
+    if (command == "check") return tool.check(o);
+    if (command == "resave") return tool.resave(o);
+    return tool.dump(o);
+}

@@ -1,0 +1,244 @@
+// The kestrane-zone program, run as a builder would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+ToolRun run(const std::vector<std::string>& args) {
+    TempDir dir;
+    std::string cmd = quote(binPath("kestrane-zone"));
+    for (const std::string& a : args) cmd += " " + quote(a);
+    cmd += " >" + quote(dir.file("out")) + " 2>" + quote(dir.file("err"));
+    const int raw = std::system(cmd.c_str());
+    ToolRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = readFile(dir.file("out"));
+    r.err = readFile(dir.file("err"));
+    return r;
+}
+
+const std::string kCastleKq = fixturePath("loader/castle.kq");
+const std::string kCastleZone = fixturePath("loader/castle.zone");
+
+TEST(ZoneToolUsage, WrongUsageGivesTwo) {
+    EXPECT_EQ(run({}).status, 2);
+    EXPECT_EQ(run({"frobnicate"}).status, 2);
+    EXPECT_EQ(run({"check", kCastleZone}).status, 2);                          // no --config
+    EXPECT_EQ(run({"check", "--config", kCastleKq}).status, 2);                // no file
+    EXPECT_EQ(run({"check", "--config", kCastleKq, "--bogus", kCastleZone}).status, 2);
+    EXPECT_EQ(run({"resave", "--config", kCastleKq, kCastleZone}).status, 2);  // no --out
+    EXPECT_EQ(run({"dump", "--config", kCastleKq, kCastleZone, kCastleZone}).status, 2);
+    const ToolRun r = run({"check", "--config"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--config needs a value"), std::string::npos) << r.err;
+}
+
+TEST(ZoneToolUsage, HelpForEachCommand) {
+    const ToolRun top = run({"--help"});
+    EXPECT_EQ(top.status, 0);
+    EXPECT_NE(top.out.find("check"), std::string::npos);
+    EXPECT_NE(top.out.find("resave"), std::string::npos);
+    EXPECT_NE(top.out.find("dump"), std::string::npos);
+    for (const char* command : {"check", "resave", "dump"}) {
+        const ToolRun r = run({command, "--help"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(r.out.rfind(std::string("Usage: kestrane-zone ") + command, 0), 0u) << r.out;
+    }
+}
+
+TEST(ZoneToolCheck, CleanFileCountsAndZero) {
+    const ToolRun r = run({"check", "--config", kCastleKq, kCastleZone});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kCastleZone + ": 1 mobiles, 0 objects, 1 locations, 0 problems\n");
+}
+
+TEST(ZoneToolCheck, EveryProblemWithItsLine) {
+    TempDir dir;
+    const std::string file = dir.file("bad.zone");
+    writeFile(file,
+              "%mobiles\n"
+              "Name = a\n"          // 2
+              "End = a\n"
+              "Name = a\n"          // 4: duplicate name
+              "Flags { x }\n"
+              "stray words\n"      // 6: continuation into a flag field
+              "End = a\n"
+              "Name = b\n"          // 8: never closed
+              "%locations\n");
+    const ToolRun r = run({"check", "--config", kCastleKq, file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, file + ": 2 mobiles, 0 objects, 0 locations, 3 problems\n" + file +
+                         ":4: duplicate mobile name: a (first at line 2)\n" + file +
+                         ":6: continuation text appended to Flags,2: stray words\n" + file +
+                         ":8: mobile record not closed, not loaded: left at line 9\n")
+        << r.out;
+}
+
+TEST(ZoneToolCheck, ExactDuplicateNames) {
+    TempDir dir;
+    const std::string file = dir.file("dup.zone");
+    writeFile(file, "%mobiles\nName = a\nEnd = a\nName = b\nEnd = b\nName = a\nEnd = a\n%objects\nName = a\nEnd = a\n");
+    const ToolRun r = run({"check", "--config", kCastleKq, file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(file + ":6: duplicate mobile name: a (first at line 2)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("duplicate object"), std::string::npos);  // a mobile and an object may share a name
+}
+
+TEST(ZoneToolCheck, UnreadableFileAndBadConfiguration) {
+    const ToolRun missing = run({"check", "--config", kCastleKq, "/no/such.zone", kCastleZone});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("/no/such.zone"), std::string::npos);
+    EXPECT_NE(missing.out.find(kCastleZone + ": 1 mobiles"), std::string::npos);  // the other file is still checked
+
+    TempDir dir;
+    std::string cfg = readFile(kCastleKq);
+    cfg.replace(cfg.find("P2=north,7"), 10, "P2=north");
+    writeFile(dir.file("bad.kq"), cfg);
+    const ToolRun bad = run({"check", "--config", dir.file("bad.kq"), kCastleZone});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("[LOCATION]"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("P2"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find(kCastleZone), std::string::npos) << bad.err;
+
+    const ToolRun noConfig = run({"check", "--config", dir.file("none.kq"), kCastleZone});
+    EXPECT_EQ(noConfig.status, 1);
+    EXPECT_NE(noConfig.err.find("none.kq"), std::string::npos);
+}
+
+TEST(ZoneToolDump, JsonOfTheExample) {
+    TempDir dir;
+    const std::string file = dir.file("castle.zone");
+    std::string text = readFile(kCastleZone);
+    text.replace(text.find("\"The Guard\""), 11, "\"The \xe9 \\ Guard\"");
+    writeFile(file, text);
+    const ToolRun r = run({"dump", "--config", kCastleKq, file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(sameText("{\n"
+                         "  \"zone\": [\"castle\", \"\", \"\"],\n"
+                         "  \"mobiles\": [\n"
+                         "    {\"key\": \"MOBILE_0\", \"name\": \"guard\", \"fields\": [{\"head\": \"Name,0\", \"value\": \"guard\"}, "
+                         "{\"head\": \"PName,3\", \"value\": \"The \xc3\xa9 \\\\ Guard\"}, {\"head\": \"Flags,2\", \"value\": "
+                         "\"Aggressive Sentinel\"}, {\"head\": \"End,99\", \"value\": \"guard\"}]}\n"
+                         "  ],\n"
+                         "  \"objects\": [],\n"
+                         "  \"locations\": [\n"
+                         "    {\"key\": \"LOCATION_0\", \"name\": \"gate\", \"fields\": [{\"head\": \"Id,0\", \"value\": \"gate\"}, "
+                         "{\"head\": \"north,7\", \"value\": \"yard\"}, {\"head\": \"south,7\", \"value\": \"\"}, {\"head\": "
+                         "\"Flags,2\", \"value\": \"Outdoors\"}, {\"head\": \"Title,3\", \"value\": \"The Gate\"}, {\"head\": "
+                         "\"Desc,4\", \"value\": \"A big gate.\\r\\nBeyond it lies the yard.\"}]}\n"
+                         "  ]\n"
+                         "}\n",
+                         r.out));
+}
+
+TEST(ZoneToolDump, ListOrderPositionOneFirst) {
+    TempDir dir;
+    const std::string file = dir.file("three.zone");
+    writeFile(file, "%mobiles\nName = a\nEnd = a\nName = b\nEnd = b\nName = c\nEnd = c\n");
+    const ToolRun r = run({"dump", "--config", kCastleKq, file});
+    ASSERT_EQ(r.status, 0);
+    const size_t c = r.out.find("\"MOBILE_2\""), b = r.out.find("\"MOBILE_1\""), a = r.out.find("\"MOBILE_0\"");
+    ASSERT_NE(a, std::string::npos);
+    EXPECT_LT(c, b);
+    EXPECT_LT(b, a);
+}
+
+TEST(ZoneToolResave, WritesUnderTheZoneNameWithBk) {
+    TempDir dir;
+    const ToolRun r = run({"resave", "--config", kCastleKq, "--out", dir.file("out"), kCastleZone});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string written = dir.file("out") + "/castle.zonebk";
+    EXPECT_EQ(r.out, written + "\n");
+    const std::string windows = readFile(written);
+    EXPECT_NE(windows.find("\r\n"), std::string::npos);
+    const ToolRun check = run({"check", "--config", kCastleKq, written});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_NE(check.out.find(": 1 mobiles, 0 objects, 1 locations, 0 problems"), std::string::npos);
+
+    const ToolRun unixRun = run({"resave", "--config", kCastleKq, "--unix", "--out=" + dir.file("u"), kCastleZone});
+    ASSERT_EQ(unixRun.status, 0) << unixRun.err;
+    const std::string unixText = readFile(dir.file("u") + "/castle.zonebk");
+    EXPECT_EQ(unixText.find("\r\n"), unixText.size() - 2);  // only the final break is CR LF
+    EXPECT_EQ(unixText.size() + std::count(unixText.begin(), unixText.end(), '\n') - 1, windows.size());
+}
+
+TEST(ZoneToolResave, FailureNamesTheFile) {
+    TempDir dir;
+    const ToolRun r = run({"resave", "--config", kCastleKq, "--out", dir.file("o"), "/no/such.zone"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("/no/such.zone"), std::string::npos);
+    EXPECT_TRUE(r.out.empty());
+}
+
+// The real zone files: every one loads; problems are only those the file
+// format cannot hold, and re-saving keeps every count.
+TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
+    const std::string corpus = corpusPath();
+    if (corpus.empty()) GTEST_SKIP() << "KESTRANE_CORPUS not set";
+    const std::string config = dataPath("flags/Duskmarrow.kq");
+    if (!fileExists(config)) GTEST_SKIP() << "no " << config;
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(corpus))
+        if (e.path().extension() == ".zone") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+
+    const std::regex countLine(R"(^(.*/)?([^/:]+)\.zone(bk)?: (\d+ mobiles, \d+ objects, \d+ locations), (\d+) problems?$)");
+    auto counts = [&](const std::string& out) {
+        std::map<std::string, std::string> byName;
+        std::istringstream in(out);
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line))
+            if (std::regex_match(line, m, countLine)) byName[m[2]] = m[4];
+        return byName;
+    };
+    std::vector<std::string> args = {"check", "--config", config};
+    args.insert(args.end(), files.begin(), files.end());
+    const ToolRun before = run(args);
+    ASSERT_NE(before.status, 2) << before.err;
+    EXPECT_TRUE(before.err.empty()) << before.err;
+    // Each problem line is one the format cannot represent: a line naming no
+    // field of the configuration, appended as text to the field before it.
+    std::istringstream in(before.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (std::regex_match(line, countLine)) continue;
+        EXPECT_NE(line.find(": continuation text appended to "), std::string::npos) << line;
+    }
+
+    TempDir dir;
+    std::vector<std::string> resave = {"resave", "--config", config, "--out", dir.path()};
+    resave.insert(resave.end(), files.begin(), files.end());
+    const ToolRun saved = run(resave);
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    std::vector<std::string> again = {"check", "--config", config};
+    for (const auto& e : fs::directory_iterator(dir.path())) again.push_back(e.path().string());
+    const ToolRun after = run(again);
+    EXPECT_EQ(counts(after.out), counts(before.out));
+    EXPECT_EQ(counts(before.out).size(), files.size());
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// The settings store, the sixteen options and their click rule, saving and
+// applying the settings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "config/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string general(const char* key) { return std::string("Kestrane/General/") + key; }
+
+std::string onList(const Options& o) {
+    std::string s;
+    for (int i = 0; i < kOptionCount; ++i)
+        if (o[i]) s += (s.empty() ? "" : ",") + std::to_string(i);
+    return s;
+}
+}  // namespace
+
+TEST(Options, FirstRunWithEmptyStore) {
+    MemorySettingsStore store;
+    Options o;
+    const StoredPaths p = ApplySettings(store, o, "/opt/kestrane");
+    EXPECT_EQ(onList(o), "0,1,2,4,5,6,7,11,13,15");
+    EXPECT_EQ(p.FlagFile, "");
+    EXPECT_EQ(p.LoadDir, "/opt/kestrane/Zones");
+    EXPECT_EQ(p.SaveDir, "/opt/kestrane/Zones");
+    // Applying reads only: nothing is written.
+    EXPECT_TRUE(store.writeLog.empty());
+    EXPECT_EQ(onList(Options()), "0,1,2,4,5,6,7,11,13,15");
+}
+
+TEST(Options, CaptionsAndKeys) {
+    const std::vector<std::pair<std::string, const char*>> expected = {
+        {"Confirm Exit?", nullptr},
+        {"Save Settings on Exit?", nullptr},
+        {"Save Zone on Exit?", nullptr},
+        {"Prompt for New Zone on Start?", "PromptZone"},
+        {"Auto-Increment Mobile Names?", "AutoMobile"},
+        {"Auto-Increment Object Names?", "AutoObject"},
+        {"Auto-Increment RoomIDs?", "AutoRoomID"},
+        {"Replace Spaces With Underscore?", "ReplaceSpace"},
+        {"Remove Spaces?", "RemoveSpace"},
+        {"Auto-Update Items while Editing?", nullptr},
+        {"Auto Word-Wrap While Loading?", nullptr},
+        {"Terminate ColorCodes With &&*?", "TermColorCode"},
+        {"Terminate ColorCodes With &&N?", "TermColorCode2"},
+        {"Show Splash Screen On Startup?", "ShowAbout"},
+        {"Save Zone As &Unix Text File", "SaveAsUnix"},
+        {"Save Zone as &Windows Text File", "SaveAsWindows"},
+    };
+    for (int i = 0; i < kOptionCount; ++i) {
+        EXPECT_EQ(OptionCaptions[i], expected[i].first) << i;
+        if (expected[i].second) {
+            ASSERT_NE(OptionKeys[i], nullptr) << i;
+            EXPECT_STREQ(OptionKeys[i], expected[i].second) << i;
+        } else {
+            EXPECT_EQ(OptionKeys[i], nullptr) << i;
+        }
+        EXPECT_EQ(OptionDefaults[i], OptionInitial[i]) << i;
+    }
+}
+
+// ---- click rule
+
+struct ClickCase {
+    const char* name;
+    int index;
+    std::vector<std::pair<int, bool>> before;  // changes from the initial states
+    std::vector<std::pair<int, bool>> after;   // states expected afterwards (others unchanged)
+};
+
+class OptionClick : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(OptionClick, FollowsTheRule) {
+    const ClickCase& c = GetParam();
+    Options o;
+    for (auto [i, v] : c.before) o.on[i] = v;
+    Options expected = o;
+    for (auto [i, v] : c.after) expected.on[i] = v;
+    o.click(c.index);
+    EXPECT_EQ(onList(o), onList(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Singles, OptionClick,
+    ::testing::Values(ClickCase{"ConfirmExit", 0, {}, {{0, false}}}, ClickCase{"SaveSettings", 1, {}, {{1, false}}},
+                      ClickCase{"SaveZone", 2, {}, {{2, false}}}, ClickCase{"PromptZone", 3, {}, {{3, true}}},
+                      ClickCase{"AutoMobile", 4, {}, {{4, false}}}, ClickCase{"AutoObject", 5, {}, {{5, false}}},
+                      ClickCase{"AutoRoomID", 6, {}, {{6, false}}}, ClickCase{"AutoUpdate", 9, {}, {{9, true}}},
+                      ClickCase{"WordWrap", 10, {}, {{10, true}}}, ClickCase{"ShowAbout", 13, {}, {{13, false}}},
+                      ClickCase{"SingleBackOn", 4, {{4, false}}, {{4, true}}},
+                      ClickCase{"OutOfRangeChangesNothing", 16, {}, {}},
+                      ClickCase{"NegativeChangesNothing", -1, {}, {}}),
+    [](const ::testing::TestParamInfo<ClickCase>& i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, OptionClick,
+    ::testing::Values(
+        // Either entry of a pair swaps it, also the one already on.
+        ClickCase{"RemoveSpacesTurnsItOn", 8, {}, {{7, false}, {8, true}}},
+        ClickCase{"RemoveSpacesAgainTurnsItOff", 8, {{7, false}, {8, true}}, {{7, true}, {8, false}}},
+        ClickCase{"ReplaceWhileOnSwaps", 7, {}, {{7, false}, {8, true}}},
+        ClickCase{"ReplaceWhileOffSwaps", 7, {{7, false}, {8, true}}, {{7, true}, {8, false}}},
+        ClickCase{"SpacesBothOnLeavesSecond", 7, {{7, true}, {8, true}}, {{7, false}, {8, true}}},
+        ClickCase{"SpacesBothOnSecondClicked", 8, {{7, true}, {8, true}}, {{7, false}, {8, true}}},
+        ClickCase{"SpacesBothOffLeavesFirst", 8, {{7, false}, {8, false}}, {{7, true}, {8, false}}},
+        ClickCase{"SpacesBothOffFirstClicked", 7, {{7, false}, {8, false}}, {{7, true}, {8, false}}},
+        ClickCase{"TermStarClicked", 11, {}, {{11, false}, {12, true}}},
+        ClickCase{"TermNClicked", 12, {}, {{11, false}, {12, true}}},
+        ClickCase{"TermBackToStar", 12, {{11, false}, {12, true}}, {{11, true}, {12, false}}},
+        ClickCase{"TermBothOn", 12, {{11, true}, {12, true}}, {{11, false}, {12, true}}},
+        ClickCase{"TermBothOff", 11, {{11, false}, {12, false}}, {{11, true}, {12, false}}},
+        ClickCase{"WindowsWhileOnGivesUnix", 15, {}, {{14, true}, {15, false}}},
+        ClickCase{"UnixClicked", 14, {}, {{14, true}, {15, false}}},
+        ClickCase{"UnixWhileOn", 14, {{14, true}, {15, false}}, {{14, false}, {15, true}}},
+        ClickCase{"SaveBothOn", 14, {{14, true}, {15, true}}, {{14, false}, {15, true}}},
+        ClickCase{"SaveBothOff", 15, {{14, false}, {15, false}}, {{14, true}, {15, false}}}),
+    [](const ::testing::TestParamInfo<ClickCase>& i) { return std::string(i.param.name); });
+
+TEST(OptionClickSequence, RemoveSpacesTwice) {
+    Options o;
+    o.click(optRemoveSpace);
+    EXPECT_TRUE(o[optRemoveSpace]);
+    EXPECT_FALSE(o[optReplaceSpace]);
+    o.click(optRemoveSpace);
+    EXPECT_FALSE(o[optRemoveSpace]);
+    EXPECT_TRUE(o[optReplaceSpace]);
+}
+
+// ---- ReadBool
+
+struct BoolCase {
+    const char* name;
+    const char* stored;  // nullptr: key absent
+    bool def, expected;
+};
+
+class ReadBoolCases : public ::testing::TestWithParam<BoolCase> {};
+
+TEST_P(ReadBoolCases, ConvertsOrGivesTheDefault) {
+    MemorySettingsStore store;
+    if (GetParam().stored) store.write(kAppName, kGeneral, "ShowAbout", GetParam().stored);
+    EXPECT_EQ(ReadBool(store, "ShowAbout", GetParam().def), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadBoolCases,
+                         ::testing::Values(BoolCase{"AbsentDefaultTrue", nullptr, true, true},
+                                           BoolCase{"AbsentDefaultFalse", nullptr, false, false},
+                                           BoolCase{"True", "True", false, true},
+                                           BoolCase{"False", "False", true, false},
+                                           BoolCase{"LowerFalse", "false", true, false},
+                                           BoolCase{"UpperTrue", "TRUE", false, true},
+                                           BoolCase{"Blanks", " True ", false, true},
+                                           BoolCase{"Zero", "0", true, false},
+                                           BoolCase{"MinusOne", "-1", false, true},
+                                           BoolCase{"Seven", "7", false, true},
+                                           BoolCase{"ZeroPointZero", "0.0", true, false},
+                                           BoolCase{"Decimal", "2.5", false, true},
+                                           BoolCase{"GarbageDefaultTrue", "yes please", true, true},
+                                           BoolCase{"GarbageDefaultFalse", "yes please", false, false},
+                                           BoolCase{"EmptyTextDefault", "", true, true},
+                                           BoolCase{"SignOnly", "-", false, false},
+                                           BoolCase{"TrueWithTail", "Truex", false, false}),
+                         [](const ::testing::TestParamInfo<BoolCase>& i) { return std::string(i.param.name); });
+
+// ---- applying and saving
+
+TEST(ApplySettings, StoredValuesWin) {
+    MemorySettingsStore store;
+    store.write(kAppName, kGeneral, "FlagFile", "/cfg/Other.kq");
+    store.write(kAppName, kGeneral, "LoadDir", "/zones/in");
+    store.write(kAppName, kGeneral, "SaveDir", "/zones/out");
+    store.write(kAppName, kGeneral, "PromptZone", "True");
+    store.write(kAppName, kGeneral, "AutoMobile", "False");
+    store.write(kAppName, kGeneral, "SaveAsUnix", "True");
+    store.write(kAppName, kGeneral, "SaveAsWindows", "True");
+    store.write(kAppName, kGeneral, "RemoveSpace", "nonsense");
+    Options o;
+    o.on[optConfirmExit] = false;  // not persisted: applying leaves it
+    const StoredPaths p = ApplySettings(store, o, "/opt/k");
+    EXPECT_EQ(p.FlagFile, "/cfg/Other.kq");
+    EXPECT_EQ(p.LoadDir, "/zones/in");
+    EXPECT_EQ(p.SaveDir, "/zones/out");
+    EXPECT_TRUE(o[optPromptZone]);
+    EXPECT_FALSE(o[optAutoMobile]);
+    EXPECT_TRUE(o[optSaveAsUnix]);     // both stored on: both show on
+    EXPECT_TRUE(o[optSaveAsWindows]);
+    EXPECT_FALSE(o[optRemoveSpace]);   // unreadable: its default
+    EXPECT_FALSE(o[optConfirmExit]);
+}
+
+TEST(ApplySettings, DefaultFoldersBesideTheProgram) {
+    MemorySettingsStore store;
+    Options o;
+    EXPECT_EQ(ApplySettings(store, o, "/opt/k/").LoadDir, "/opt/k/Zones");
+    EXPECT_EQ(ApplySettings(store, o, "/opt/k").SaveDir, "/opt/k/Zones");
+}
+
+TEST(SaveSettings, WritesEveryKeyInOrder) {
+    MemorySettingsStore store;
+    Options o;
+    o.click(optRemoveSpace);
+    o.click(optPromptZone);
+    o.on[optConfirmExit] = false;
+    SaveSettings(store, o, "/cfg/Duskmarrow.kq", "/in", "/out");
+    EXPECT_EQ(store.writeLog,
+              (std::vector<std::string>{"FlagFile", "PromptZone", "AutoMobile", "AutoObject", "AutoRoomID",
+                                        "ReplaceSpace", "RemoveSpace", "TermColorCode", "TermColorCode2", "ShowAbout",
+                                        "SaveAsUnix", "SaveAsWindows", "LoadDir", "SaveDir"}));
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"FlagFile", "/cfg/Duskmarrow.kq"}, {"PromptZone", "True"},     {"AutoMobile", "True"},
+        {"AutoObject", "True"},            {"AutoRoomID", "True"},     {"ReplaceSpace", "False"},
+        {"RemoveSpace", "True"},           {"TermColorCode", "True"},  {"TermColorCode2", "False"},
+        {"ShowAbout", "True"},             {"SaveAsUnix", "False"},    {"SaveAsWindows", "True"},
+        {"LoadDir", "/in"},                {"SaveDir", "/out"}};
+    for (auto [k, v] : expected) EXPECT_EQ(store.values[general(k)], v) << k;
+    EXPECT_EQ(store.values.size(), expected.size());
+}
+
+TEST(SaveSettings, RoundTripThroughApply) {
+    MemorySettingsStore store;
+    Options saved;
+    for (int i : {optPromptZone, optAutoObject, optTermColorCode2, optSaveAsUnix, optShowAbout}) saved.click(i);
+    SaveSettings(store, saved, "/f.kq", "/a", "/b");
+    Options loaded;
+    const StoredPaths p = ApplySettings(store, loaded, "/x");
+    for (int i = 0; i < kOptionCount; ++i)
+        if (OptionKeys[i]) {
+            EXPECT_EQ(loaded[i], saved[i]) << i;
+        }
+    EXPECT_EQ(p.FlagFile, "/f.kq");
+    EXPECT_EQ(p.LoadDir, "/a");
+    EXPECT_EQ(p.SaveDir, "/b");
+}
+
+TEST(MemoryStore, DeleteSectionOnlyThatSection) {
+    MemorySettingsStore store;
+    store.write("Vantrell", "Skin", "a", "1");
+    store.write("Vantrell", "Skin", "b", "2");
+    store.write("Vantrell", "SkinX", "c", "3");
+    store.write("Kestrane", "Skin", "d", "4");
+    store.deleteSection("Vantrell", "Skin");
+    EXPECT_FALSE(store.contains("Vantrell", "Skin", "a"));
+    EXPECT_FALSE(store.contains("Vantrell", "Skin", "b"));
+    EXPECT_TRUE(store.contains("Vantrell", "SkinX", "c"));
+    EXPECT_TRUE(store.contains("Kestrane", "Skin", "d"));
+    EXPECT_EQ(store.read("Vantrell", "Skin", "a", "dflt"), "dflt");
+}
+
+// ---- QSettings
+
+class QSettingsStoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Before the first QSettings: the per-user folder is fixed then.
+        home = new TempDir;
+        setenv("XDG_CONFIG_HOME", home->path().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete home;
+        home = nullptr;
+    }
+    static TempDir* home;
+};
+TempDir* QSettingsStoreTest::home = nullptr;
+
+TEST_F(QSettingsStoreTest, RoundTripAndDeleteSection) {
+    QSettingsStore store;
+    EXPECT_EQ(store.read(kAppName, kGeneral, "FlagFile", "dflt"), "dflt");
+    EXPECT_FALSE(store.contains(kAppName, kGeneral, "FlagFile"));
+
+    Options o;
+    o.click(optSaveAsUnix);
+    const std::string latin1Path = "/zones/caf\xe9, \"quoted\"";
+    SaveSettings(store, o, "/cfg/Duskmarrow.kq", latin1Path, "/out");
+    EXPECT_TRUE(store.contains(kAppName, kGeneral, "FlagFile"));
+    EXPECT_EQ(store.read(kAppName, kGeneral, "SaveAsUnix", ""), "True");
+    EXPECT_EQ(store.read(kAppName, kGeneral, "SaveAsWindows", ""), "False");
+
+    QSettingsStore again;  // another instance sees the same store
+    Options loaded;
+    const StoredPaths p = ApplySettings(again, loaded, "/x");
+    EXPECT_EQ(onList(loaded), onList(o));
+    EXPECT_EQ(p.FlagFile, "/cfg/Duskmarrow.kq");
+    EXPECT_EQ(p.LoadDir, latin1Path);
+    EXPECT_EQ(p.SaveDir, "/out");
+
+    // Per user, under the application's own name, in a section General.
+    const std::string file = home->path() + "/Kestrane/Kestrane.conf";
+    ASSERT_TRUE(fileExists(file));
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find("[General]"), std::string::npos) << text;
+    EXPECT_NE(text.find("ShowAbout=True"), std::string::npos) << text;
+
+    store.write("Vantrell", "Skin", "Colour", "12");
+    store.deleteSection(kAppName, kGeneral);
+    EXPECT_FALSE(store.contains(kAppName, kGeneral, "FlagFile"));
+    EXPECT_EQ(store.read(kAppName, kGeneral, "LoadDir", "dflt"), "dflt");
+    EXPECT_EQ(store.read("Vantrell", "Skin", "Colour", ""), "12");
+    store.deleteSection("Vantrell", "Skin");
+    EXPECT_FALSE(store.contains("Vantrell", "Skin", "Colour"));
+}
+
+TEST_F(QSettingsStoreTest, HandEditedListValueReadsAsText) {
+    const std::string dir = home->path() + "/Vantrell";
+    fs::create_directories(dir);
+    writeFile(dir + "/Vantrell.conf", "[Skin]\nPath=a, b\n");
+    QSettingsStore store;
+    EXPECT_EQ(store.read("Vantrell", "Skin", "Path", ""), "a,b");
+}

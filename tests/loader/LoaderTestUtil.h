@@ -1,0 +1,33 @@
+#pragma once
+// Shared by the loader tests: RecordStrings written readably, and loads from
+// text held in the test.
+#include <string>
+
+#include "TestSupport.h"
+#include "loader/Loader.h"
+
+// "|" stands for FieldSep and "~" for ValueSep.
+inline std::string R(const std::string& readable) {
+    std::string s = readable;
+    for (char& c : s) {
+        if (c == '|') c = FieldSep;
+        else if (c == '~') c = ValueSep;
+    }
+    return s;
+}
+
+struct Loaded {
+    Zone zone;
+    ParseState state;
+    Result<LoadReport> result = Error{};
+};
+
+inline Loaded loadText(const std::string& config, int codeBase, const std::string& bytes,
+                       const std::string& name = "castle.zone") {
+    TempDir dir;
+    writeFile(dir.file("test.kq"), config);
+    Loaded l;
+    clsFileOps ops;
+    l.result = LoadZoneBytes(ops, dir.file("test.kq"), codeBase, bytes, "/some/folder/" + name, l.zone, l.state);
+    return l;
+}

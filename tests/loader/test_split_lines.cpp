@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "loader/Loader.h"
+
+namespace {
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class SplitZoneLinesTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitZoneLinesTest, CutsAsTheFileRulesSay) {
+    const SplitCase& c = GetParam();
+    EXPECT_EQ(SplitZoneLines(c.text), c.lines);
+    // The cursor the loaders use gives the same lines.
+    ZoneLineCursor cursor(c.text);
+    std::vector<std::string> viaCursor;
+    std::string_view line;
+    while (cursor.next(line)) viaCursor.emplace_back(line);
+    EXPECT_EQ(viaCursor, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitZoneLinesTest,
+    ::testing::Values(
+        SplitCase{"Empty", "", {}},
+        SplitCase{"OnlyBreaks", "\r\n\n\r\r\n", {}},
+        SplitCase{"OneLineNoBreak", "abc", {"abc"}},
+        SplitCase{"LfOnly", "a\nb\n\nc\n", {"a", "b", "", "c"}},
+        SplitCase{"CrOnly", "a\rb\r\rc\r", {"a", "b", "", "c"}},
+        SplitCase{"CrLf", "a\r\nb\r\n\r\nc\r\n", {"a", "b", "", "c"}},
+        SplitCase{"CrWinsOverLfWithoutCrLf", "a\rb\nc", {"a", "b\nc"}},
+        SplitCase{"MixedKeepsLoneBreaksInside", "a\nb\r\nc\rd", {"a\nb", "c\rd"}},
+        SplitCase{"OnlyLastBreakIsCrLf", "a\nb\nc\r\n", {"a", "b", "c"}},
+        SplitCase{"ManyTrailingBreaks", "a\r\nb\r\n\r\n\r\n\n\r", {"a", "b"}},
+        SplitCase{"LeadingEmptyLines", "\r\n\r\nx", {"", "", "x"}},
+        SplitCase{"LfCrPairIsTwoBreaksWithoutCrLf", "a\n\rb", {"a\n", "b"}},
+        SplitCase{"HighBytesKept", "\xe9t\xe9\n\xff", {"\xe9t\xe9", "\xff"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// A stand-in for the main window as the record editor sees it: a zone, the
+// shared state and options, and a log of every call the editor makes.
+#include <QApplication>
+#include <QWidget>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/EditorHost.h"
+#include "editor/FieldEdit.h"
+#include "editor/Form1.h"
+
+class FakeHost : public EditorHost {
+public:
+    explicit FakeHost(std::string flagFile = {}, int codeBase = 0) {
+        st.FlagFilePath = std::move(flagFile);
+        st.CodeBase = codeBase;
+    }
+
+    Zone& zone() override { return z; }
+    GlobalState& state() override { return st; }
+    const Options& options() const override { return opts; }
+    QWidget* mainWidget() override { return &main; }
+
+    void SetMenus(int kind) override { setMenusCalls.push_back(kind); }
+    void enableRecordMenus() override { ++recordMenusEnabled; }
+    void enableSaveZone() override { ++saveZoneEnabled; }
+    void setCloseAllEnabled(bool enabled) override {
+        closeAllEnabled = enabled;
+        closeAllLog.push_back(enabled);
+    }
+    // Editors that are still showing, as the main window would count its
+    // child windows.
+    int otherWindowCount() const override {
+        int n = extraWindows;
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<Form1*>(w) && w->isVisible()) ++n;
+        return n;
+    }
+    void zoneChanged() override { ++zoneChangedCount; }
+
+    QWidget main;
+    Zone z;
+    GlobalState st;
+    Options opts;
+
+    std::vector<int> setMenusCalls;
+    int recordMenusEnabled = 0;
+    int saveZoneEnabled = 0;
+    bool closeAllEnabled = false;
+    std::vector<bool> closeAllLog;
+    int zoneChangedCount = 0;
+    int extraWindows = 0;  // other windows (help viewer...) besides editors
+};
+
+// Plays the part of the field value dialog: answers from a queue (nothing
+// for a cancelled dialog) and keeps every request it was given.
+class ScriptedFieldDialog {
+public:
+    ScriptedFieldDialog() {
+        Form1::fieldEditor = [this](QWidget* owner, const FieldEditRequest& r) -> std::optional<QString> {
+            owners.push_back(owner);
+            requests.push_back(r);
+            if (answers.empty()) return std::nullopt;
+            std::optional<QString> a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+    }
+    ~ScriptedFieldDialog() { Form1::fieldEditor = EditFieldValue; }
+    ScriptedFieldDialog(const ScriptedFieldDialog&) = delete;
+    ScriptedFieldDialog& operator=(const ScriptedFieldDialog&) = delete;
+
+    std::deque<std::optional<QString>> answers;
+    std::vector<FieldEditRequest> requests;
+    std::vector<QWidget*> owners;
+};

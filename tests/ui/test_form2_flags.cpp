@@ -1,0 +1,155 @@
+// The flag list input: stored flags checked without regard to case, split
+// per dialect, written back in reverse list order; unusable sections.
+#include <QTreeWidget>
+
+#include "Form2Harness.h"
+
+namespace {
+
+QStringList checkedFlags(QTreeWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->checkState(0) == Qt::Checked) out << list->topLevelItem(i)->text(0);
+    return out;
+}
+
+// A user's double click on an entry's text (not on its check box): press,
+// release, then the double click and its release.
+void doubleClickRow(QTreeWidget* list, int row) {
+    const QRect r = list->visualItemRect(list->topLevelItem(row));
+    const QPoint at(r.left() + 60, r.center().y());
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+struct FlagCase {
+    const char* name;
+    int codeBase;
+    const char* stored;
+    const char* checkedShown;  // comma-joined, list order
+    const char* stored_on_ok;
+};
+
+class Form2FlagList : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(Form2FlagList, ChecksStoredFlagsAndWritesThemBackReversed) {
+    const FlagCase& c = GetParam();
+    Form2Harness h;
+    auto r = h.request("Flags", ftFlagList, QString::fromLatin1(c.stored));
+    r.codeBase = c.codeBase;
+    ASSERT_TRUE(h.open(r));
+    auto* list = h.child<QTreeWidget>("ListView1");
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Flag"));
+    EXPECT_EQ(checkedFlags(list).join(','), QString::fromLatin1(c.checkedShown));
+    // The first entry is selected, and only it.
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front(), list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(h.form->value().has_value());
+    EXPECT_EQ(*h.form->value(), QString::fromLatin1(c.stored_on_ok));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialects, Form2FlagList,
+    ::testing::Values(FlagCase{"SpacesLowerCase", 0, "a  c", "A,C", "C A"},
+                      FlagCase{"CommaWithBlank", 1, "A, C", "A,C", "C,A"},
+                      FlagCase{"UnknownDropped", 0, "X b", "B", "B"},
+                      FlagCase{"UnknownDroppedDialect1", 1, "d,X, a", "A,D", "D,A"},
+                      FlagCase{"AllFourReversed", 0, "A B C D", "A,B,C,D", "D C B A"},
+                      FlagCase{"StoredOrderDoesNotMatter", 0, "D A", "A,D", "D A"},
+                      FlagCase{"BlanksAroundCommas", 1, " b ,  ,c ", "B,C", "C,B"},
+                      FlagCase{"SpaceSplitIgnoresCommasInDialect0", 0, "A,B", "", ""},
+                      FlagCase{"CommaSplitKeepsWordsTogetherInDialect1", 1, "A B", "", ""},
+                      FlagCase{"EmptyValue", 0, "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Form2FlagListEditing, DoubleClickTogglesAndUncheckingAllStoresEmpty) {
+    Form2Harness h;
+    ASSERT_TRUE(h.open(h.request("Flags", ftFlagList, "A C")));
+    auto* list = h.child<QTreeWidget>("ListView1");
+    doubleClickRow(list, 0);
+    EXPECT_EQ(checkedFlags(list).join(','), QStringLiteral("C"));
+    doubleClickRow(list, 2);
+    EXPECT_TRUE(checkedFlags(list).isEmpty());
+    h.clickOK();
+    ASSERT_TRUE(h.form->value().has_value());
+    EXPECT_EQ(*h.form->value(), QString());
+}
+
+TEST(Form2FlagListEditing, DoubleClickChecksAnotherEntry) {
+    Form2Harness h;
+    ASSERT_TRUE(h.open(h.request("Flags", ftFlagList, "a")));
+    auto* list = h.child<QTreeWidget>("ListView1");
+    doubleClickRow(list, 3);
+    h.clickOK();
+    EXPECT_EQ(h.form->value().value_or("<none>"), QStringLiteral("D A"));
+}
+
+TEST(Form2FlagListEditing, EscapeAndCancelGiveNoValue) {
+    for (bool escape : {true, false}) {
+        Form2Harness h;
+        ASSERT_TRUE(h.open(h.request("Flags", ftFlagList, "A")));
+        auto* list = h.child<QTreeWidget>("ListView1");
+        doubleClickRow(list, 1);
+        if (escape) QTest::keyClick(list, Qt::Key_Escape);
+        else h.clickCancel();
+        EXPECT_FALSE(h.form->value().has_value()) << escape;
+        EXPECT_FALSE(h.form->isVisible());
+    }
+}
+
+TEST(Form2FlagListEditing, EmptySectionGivesEmptyListAndEmptyValue) {
+    Form2Harness h;
+    ASSERT_TRUE(h.open(h.request("NoFlags", ftFlagList, "A B")));
+    auto* list = h.child<QTreeWidget>("ListView1");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    h.clickOK();
+    EXPECT_EQ(h.form->value().value_or("<none>"), QString());
+}
+
+TEST(Form2FlagListEditing, FlagListedTwiceIsOfferedOnce) {
+    Form2Harness h;
+    ASSERT_TRUE(h.open(h.request("Twice", ftFlagList, "sentinel")));
+    auto* list = h.child<QTreeWidget>("ListView1");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(checkedFlags(list).join(','), QStringLiteral("Sentinel"));
+    h.clickOK();
+    EXPECT_EQ(h.form->value().value_or("<none>"), QStringLiteral("Sentinel"));
+}
+
+// A flag section that cannot be used: a message naming it, and no dialog.
+struct BadSectionCase {
+    const char* name;
+    const char* stat;
+    const char* key_problem;
+};
+class Form2BadFlagSection : public ::testing::TestWithParam<BadSectionCase> {};
+
+TEST_P(Form2BadFlagSection, ClosesAtOnceNamingTheSection) {
+    const BadSectionCase& c = GetParam();
+    Form2Harness h;
+    EXPECT_FALSE(h.open(h.request(QString::fromLatin1(c.stat), ftFlagList, "A")));
+    ASSERT_EQ(h.prompts.records.size(), 1u);
+    const PromptRecord& m = h.prompts.records.front();
+    EXPECT_EQ(m.kind, PromptRecord::Kind::Message);
+    EXPECT_EQ(m.title, QStringLiteral("Unusable Flag Section"));
+    EXPECT_EQ(m.icon, Prompter::Icon::Information);
+    EXPECT_TRUE(m.text.contains(QStringLiteral("[%1]").arg(QString::fromLatin1(c.stat)))) << m.text;
+    EXPECT_TRUE(m.text.contains(QString::fromLatin1(c.key_problem))) << m.text;
+    EXPECT_FALSE(h.form->isVisible());
+    EXPECT_FALSE(h.form->value().has_value());
+    // Through the editor's call: nothing comes back.
+    EXPECT_FALSE(EditFieldValue(nullptr, h.request(QString::fromLatin1(c.stat), ftFlagList, "A")).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, Form2BadFlagSection,
+                         ::testing::Values(BadSectionCase{"Missing", "NoSuchSection", "is missing"},
+                                           BadSectionCase{"NotANumber", "BadCount", "not a whole number"},
+                                           BadSectionCase{"Negative", "NegativeCount", "must lie between"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
