@@ -49,16 +49,16 @@ bool occursAfterFirst(sv value, char c) {
     return p != sv::npos && p > 0;
 }
 
-// Appends the zone text into one string sized up front. Writing goes through
-// a cursor: each form makes room once and then copies its pieces, which keeps
-// the per-field cost to a few copies.
+// Appends the zone text into one string reserved up front. Writing goes
+// through a cursor: each form makes room once and then copies its pieces,
+// which keeps the per-field cost to a few copies.
 class ZoneTextBuilder {
 public:
     ZoneTextBuilder(std::string& out, size_t estimate, bool unixBreaks)
         : m_out(out), m_lbLen(unixBreaks ? 1 : 2) {
         m_lb[0] = unixBreaks ? '\n' : '\r';
         m_lb[1] = '\n';
-        m_out.resize(estimate < 64 ? 64 : estimate);
+        m_out.reserve(estimate);
         m_used = 0;
     }
     // Cuts the string to what was written.
@@ -145,9 +145,13 @@ public:
     }
 
 private:
+    // The string's size runs ahead of the cursor in steps that stay in cache,
+    // so zero-filling them costs no extra pass over memory; the capacity
+    // reserved up front (or grown geometrically) keeps the steps copy-free.
     void room(size_t n) {
-        if (m_out.size() - m_used < n) m_out.resize(std::max(m_out.size() * 2, m_used + n));
+        if (m_out.size() - m_used < n) m_out.resize(m_used + n + kStep);
     }
+    static constexpr size_t kStep = 32 * 1024;
     // Most pieces are a few bytes: copy those with fixed-size moves that stay
     // within [p, p + n) instead of calling memcpy.
     void put(const char* p, size_t n) {
