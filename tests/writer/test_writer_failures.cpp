@@ -167,6 +167,7 @@ TEST_P(RecordFailure, NamesKindRecordAndFieldAndWritesNothing) {
     list.setRecordString("bad", std::string("rusty key") + FieldSep + "Name,0" + ValueSep + "rusty key" + FieldSep +
                                     row.badField + FieldSep);
     addRecords(zone, row.kind, {{{"Name,0", "first"}}});
+    zone.ZoneValues[1] = "a\"b'c^d";  // quoted before the records are reached
     clsFileOps ops;
     WriterOptions o;
     o.codeBase = row.codeBase;
@@ -179,6 +180,12 @@ TEST_P(RecordFailure, NamesKindRecordAndFieldAndWritesNothing) {
     EXPECT_NE(m.find(row.problem), std::string::npos) << m;
     EXPECT_EQ(r.error().section, KindSections[row.kind]);
     EXPECT_EQ(readFile(existing), "previous save\r\n");
+    EXPECT_EQ(zone.ZoneValues[1], "a\"b'c^d") << "a failed save leaves the zone values as they were";
+
+    // The pure build alone restores them too.
+    std::vector<std::string> values = zone.ZoneValues;
+    EXPECT_FALSE(BuildZoneText(ops, kq, o, zone, values).ok());
+    EXPECT_EQ(values, zone.ZoneValues);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, RecordFailure, ::testing::ValuesIn(kRecordFailures),
@@ -270,7 +277,9 @@ protected:
 
 TEST_F(WriteFailure, FolderDoesNotExist) {
     const std::string missing = dir.file("nowhere");
+    zone.ZoneValues[1] = "a\"b'c^d";
     auto r = save(missing);
+    EXPECT_EQ(zone.ZoneValues[1], "a\"b'c^d");
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().message.find("does not exist"), std::string::npos) << r.error().message;
     EXPECT_NE(r.error().message.find(missing), std::string::npos) << r.error().message;

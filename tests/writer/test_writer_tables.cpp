@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WriterTestSupport.h"
+#include "config/Config.h"
 
 using namespace wt;
 
@@ -43,6 +44,8 @@ std::vector<ZoneRow> zoneRows() {
         for (int cb : {0, 1}) rows.push_back({cb, type, ""});
     return rows;
 }
+
+void PrintTo(const ZoneRow& r, std::ostream* os) { *os << rowName(r.codeBase, -1, r.type, ""); }
 
 class ZoneTable : public ::testing::TestWithParam<ZoneRow> {};
 
@@ -95,6 +98,8 @@ std::vector<RecordRow> recordRows() {
     }
     return rows;
 }
+
+void PrintTo(const RecordRow& r, std::ostream* os) { *os << rowName(r.codeBase, r.kind, r.type, r.value); }
 
 class RecordTable : public ::testing::TestWithParam<RecordRow> {};
 
@@ -157,6 +162,10 @@ std::vector<SkipCase> skipCases() {
         for (int kind : {rkMobile, rkObject}) cases.push_back({r, 0, kind});
     }
     return cases;
+}
+
+void PrintTo(const SkipCase& c, std::ostream* os) {
+    *os << c.row.name << " in dialect " << c.codeBase << ", " << kKindName[c.kind];
 }
 
 class SkipRule : public ::testing::TestWithParam<SkipCase> {};
@@ -294,5 +303,44 @@ TEST(Frame, RecordFieldsComeFromTheRecordNotTheConfiguration) {
     ASSERT_TRUE(b.ok) << b.error;
     EXPECT_TRUE(sameText(expectedText(1, {}, "ZONE = castle" + CRLF, "", {{{"MOBILE = m" + CRLF}, {}, {}}}), b.text));
 }
+
+}  // namespace
+
+namespace {
+
+// The writer's own ",name," test must agree with IsOptional everywhere,
+// including names at the ends of the list, prefixes and suffixes of listed
+// names, and the empty stat name.
+struct ListedRow {
+    std::string list;
+    std::string stat;
+};
+
+void PrintTo(const ListedRow& r, std::ostream* os) { *os << "list '" << r.list << "' stat '" << r.stat << "'"; }
+
+const ListedRow kListedRows[] = {
+    {",F,", "F"},      {",F,", "FF"},    {",FF,", "F"},     {",AF,", "F"},    {",FA,", "F"},   {",A,F,", "F"},
+    {",F,A,", "F"},    {"F,", "F"},      {",F", "F"},       {"F", "F"},       {",,", ""},      {",A,", ""},
+    {",A,,B,", ""},    {"", "F"},        {",F F,", "F F"},  {",f,", "F"},     {",F,F,", "F"},  {",A,B,C,", "B"},
+    {",Level,Lev,", "Lev"}, {",Leve,Level", "Level"},
+};
+
+class ListedParity : public ::testing::TestWithParam<ListedRow> {};
+
+TEST_P(ListedParity, SkipFollowsIsOptional) {
+    const ListedRow& row = GetParam();
+    TempDir dir;
+    const std::string kq = dir.file("t.kq");
+    writeFile(kq, minimalKq(1, "[MOBILE]\r\nOPTIONAL=" + row.list + "\r\n"));
+    Zone zone;
+    addRecords(zone, rkMobile, {{{"Name,0", "m"}, {row.stat + ",1", "0"}}});
+    std::vector<std::string> values{"castle"};
+    auto b = build(kq, 1, zone, values);
+    ASSERT_TRUE(b.ok) << b.error;
+    const bool written = b.text.find("\r\n" + row.stat + " = 0") != std::string::npos;
+    EXPECT_EQ(written, !IsOptional(row.list, row.stat));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, ListedParity, ::testing::ValuesIn(kListedRows));
 
 }  // namespace
