@@ -465,12 +465,15 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
     };
     const auto writeList = [&](int kind) -> Status {
         const RecordList& list = zone.lists[kind];
-        const size_t count = list.count();
-        for (size_t p = 1; p <= count; ++p) {
+        // Oldest record first: the bottom of the list is the first record of
+        // a loaded file, so opening and saving a zone keeps its record order
+        // (walking from the top would reverse the file on every save), and
+        // records made in the editor follow those that were there before.
+        for (size_t p = list.count(); p >= 1; --p) {
             // Records live in separate allocations: fetch the next ones early
             // so a large zone is not held up by memory.
-            if (p + 4 <= count) {
-                const std::string& ahead = list.at(p + 4).recordString;
+            if (p > 4) {
+                const std::string& ahead = list.at(p - 4).recordString;
                 for (size_t off = 0; off < ahead.size(); off += 64) __builtin_prefetch(ahead.data() + off);
             }
             Status s = writeRecord(b, codeBase, kind, list.at(p), optional[kind]);

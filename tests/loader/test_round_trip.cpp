@@ -256,9 +256,11 @@ TEST_P(RoundTrip, SecondCycleIsByteIdentical) {
     EXPECT_EQ(recordStrings(third.zone), expected);
     std::filesystem::create_directories(dir.file("3"));
     saveInto(third.zone, dir.file("3"), third);
-    // Saving walks the list from position 1, where the last record read
-    // stands, so each cycle reverses the record order: compare two apart.
-    EXPECT_TRUE(sameText(first.written, third.written));
+    // Saving starts at the bottom of each list, where the first record read
+    // stands, so a cycle keeps the file's record order: every later file is
+    // the same as the first.
+    EXPECT_TRUE(sameText(first.written, second.written));
+    EXPECT_TRUE(sameText(second.written, third.written));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, RoundTrip, ::testing::Values(0, 1),

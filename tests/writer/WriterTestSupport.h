@@ -28,7 +28,9 @@ inline std::string recordString(const Fields& fields) {
 // Adds records so that they come out in the given order (position 1 first).
 inline void addRecords(Zone& zone, int kind, const std::vector<Fields>& inOutputOrder) {
     RecordList& list = zone.lists[kind];
-    for (auto it = inOutputOrder.rbegin(); it != inOutputOrder.rend(); ++it) {
+    // The writer starts at the bottom of a list (the oldest entry), so
+    // records inserted at the top one after another come out in that order.
+    for (auto it = inOutputOrder.begin(); it != inOutputOrder.end(); ++it) {
         const std::string key = list.nextAutoKey();
         const std::string name = it->empty() ? std::string() : it->front().second;
         list.insertTop(key, name);
