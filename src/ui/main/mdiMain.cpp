@@ -441,6 +441,9 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
     // Read into a zone of its own, so a file that cannot be used leaves the
     // zone being edited (and its editors) exactly as they were.
     auto fresh = std::make_unique<Zone>();
+    // A file that never reaches its zone values (no "%mobiles" line, no
+    // closed zone block) keeps the ones from before.
+    fresh->ZoneValues = m_zone->ZoneValues;
     ParseState parse;
     Result<LoadReport> loaded =
         LoadZone(m_ops, m_state.FlagFilePath, m_state.CodeBase, zoneFilePath, *fresh, parse);
