@@ -321,10 +321,14 @@ void mdiMain::showEditor(Form1* form) {
     form->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sw = m_mdi->addSubWindow(form);
     sw->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QMdiSubWindow> guard(sw);
-    // An editor that closes itself (OK, Cancel) takes its frame with it.
-    connect(form, &QObject::destroyed, this, [guard] {
-        if (guard) guard->close();
+    // An editor that closes itself (OK, Cancel) takes its frame with it. A
+    // frame being destroyed deletes the editor from its own destructor, past
+    // the point where a QPointer could tell: it says so first, by its own
+    // destroyed signal, so it is never touched half-destroyed.
+    auto frameAlive = std::make_shared<bool>(true);
+    connect(sw, &QObject::destroyed, this, [frameAlive] { *frameAlive = false; });
+    connect(form, &QObject::destroyed, this, [sw, frameAlive] {
+        if (*frameAlive) sw->close();
     });
     sw->show();
     m_mdi->setActiveSubWindow(sw);
