@@ -50,7 +50,8 @@ ToolRun run(const std::vector<std::string>& args, int seconds = 60) {
 }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size())
+        s.replace(p, from.size(), to);
     return s;
 }
 
@@ -103,7 +104,9 @@ TEST_P(HostileLoad, GivesAClearMessage) {
     const std::string configPath = dir.file("hostile.kq");
     writeFile(configPath, config);
     const std::string zonePath = c.makeZone(dir);
-    const auto fill = [&](std::string s) { return replaceAll(replaceAll(s, "{zone}", zonePath), "{config}", configPath); };
+    const auto fill = [&](std::string s) {
+        return replaceAll(replaceAll(s, "{zone}", zonePath), "{config}", configPath);
+    };
 
     for (const char* command : {"check", "resave"}) {
         std::vector<std::string> args = {command, "--config", configPath};
@@ -132,88 +135,218 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostileLoad,
     ::testing::Values(
         // Files
-        LoadCase{"EmptyFile", {}, zoneBytes(""), 0, "{zone}: 0 mobiles, 0 objects, 0 locations, 0 problems\n", ""},
-        LoadCase{"OnlyLineBreaks", {}, zoneBytes("\r\n\n\r\r\n"), 0,
-                 "{zone}: 0 mobiles, 0 objects, 0 locations, 0 problems\n", ""},
-        LoadCase{"BinaryFile", {}, zoneBytes("\x89PNG\r\n\x1a\n" + randomBytes(4096, 7)), 1, "",
+        LoadCase{
+            "EmptyFile", {}, zoneBytes(""), 0, "{zone}: 0 mobiles, 0 objects, 0 locations, 0 problems\n", ""},
+        LoadCase{"OnlyLineBreaks",
+                 {},
+                 zoneBytes("\r\n\n\r\r\n"),
+                 0,
+                 "{zone}: 0 mobiles, 0 objects, 0 locations, 0 problems\n",
+                 ""},
+        LoadCase{"BinaryFile",
+                 {},
+                 zoneBytes("\x89PNG\r\n\x1a\n" + randomBytes(4096, 7)),
+                 1,
+                 "",
                  kCannotRead + "line 2 holds a NUL byte (character 0), so it is not a text file.\n"},
-        LoadCase{"NulByteInsideALine", {}, zoneBytes("%mobiles\r\nName = gu" + std::string(1, '\0') + "ard\r\nEnd = guard\r\n"), 1,
-                 "", kCannotRead + "line 2 holds a NUL byte (character 0), so it is not a text file.\n"},
-        LoadCase{"NulByteOnTheLastLineOfAnLfFile", {}, zoneBytes("%mobiles\nName = a\nEnd = a" + std::string(1, '\0')), 1,
-                 "", kCannotRead + "line 3 holds a NUL byte (character 0), so it is not a text file.\n"},
-        LoadCase{"ControlAndHighBytesAreText", {}, zoneBytes("%mobiles\r\nName = g\x1b[2J\xe9\x9b" "d\r\nEnd = x\r\n"), 0,
-                 "{zone}: 1 mobiles, 0 objects, 0 locations, 0 problems\n", ""},
-        LoadCase{"NameOf1MB", {}, zoneBytes("%mobiles\r\nName = " + kMb + "\r\nEnd = x\r\n"), 0,
-                 "{zone}: 1 mobiles, 0 objects, 0 locations, 0 problems\n", ""},
-        LoadCase{"LineOf1MBOutsideSections", {}, zoneBytes(kMb + "\r\n" + kGoodZone), 0,
-                 "{zone}: 1 mobiles, 0 objects, 0 locations, 0 problems\n", ""},
+        LoadCase{"NulByteInsideALine",
+                 {},
+                 zoneBytes("%mobiles\r\nName = gu" + std::string(1, '\0') + "ard\r\nEnd = guard\r\n"),
+                 1,
+                 "",
+                 kCannotRead + "line 2 holds a NUL byte (character 0), so it is not a text file.\n"},
+        LoadCase{"NulByteOnTheLastLineOfAnLfFile",
+                 {},
+                 zoneBytes("%mobiles\nName = a\nEnd = a" + std::string(1, '\0')),
+                 1,
+                 "",
+                 kCannotRead + "line 3 holds a NUL byte (character 0), so it is not a text file.\n"},
+        LoadCase{"ControlAndHighBytesAreText",
+                 {},
+                 zoneBytes("%mobiles\r\nName = g\x1b[2J\xe9\x9b"
+                           "d\r\nEnd = x\r\n"),
+                 0,
+                 "{zone}: 1 mobiles, 0 objects, 0 locations, 0 problems\n",
+                 ""},
+        LoadCase{"NameOf1MB",
+                 {},
+                 zoneBytes("%mobiles\r\nName = " + kMb + "\r\nEnd = x\r\n"),
+                 0,
+                 "{zone}: 1 mobiles, 0 objects, 0 locations, 0 problems\n",
+                 ""},
+        LoadCase{"LineOf1MBOutsideSections",
+                 {},
+                 zoneBytes(kMb + "\r\n" + kGoodZone),
+                 0,
+                 "{zone}: 1 mobiles, 0 objects, 0 locations, 0 problems\n",
+                 ""},
         // A continuation shown in a problem line is cut short.
-        LoadCase{"BlankLineOf1MBInARecord", {}, zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, ' ') + "\r\nEnd = a\r\n"),
-                 1, "{zone}: 1 mobiles, 0 objects, 0 locations, 1 problem\n{zone}:3: continuation text appended to Name,0: " +
-                        std::string(200, ' ') + "... (1048576 characters)\n", ""},
-        LoadCase{"KeyOf1MB", {}, zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, 'K') + " = v\r\nEnd = a\r\n"), 1,
-                 "{zone}: 1 mobiles, 0 objects, 0 locations, 1 problem\n{zone}:3: continuation text appended to Name,0: " +
-                     std::string(200, 'K') + "... (1048580 characters)\n", ""},
-        LoadCase{"LocationHeaderOf1MB", {}, [](const TempDir& d) {
+        LoadCase{"BlankLineOf1MBInARecord",
+                 {},
+                 zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, ' ') + "\r\nEnd = a\r\n"),
+                 1,
+                 "{zone}: 1 mobiles, 0 objects, 0 locations, 1 problem\n{zone}:3: continuation text appended "
+                 "to Name,0: " +
+                     std::string(200, ' ') + "... (1048576 characters)\n",
+                 ""},
+        LoadCase{"KeyOf1MB",
+                 {},
+                 zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, 'K') + " = v\r\nEnd = a\r\n"),
+                 1,
+                 "{zone}: 1 mobiles, 0 objects, 0 locations, 1 problem\n{zone}:3: continuation text appended "
+                 "to Name,0: " +
+                     std::string(200, 'K') + "... (1048580 characters)\n",
+                 ""},
+        LoadCase{"LocationHeaderOf1MB",
+                 {},
+                 [](const TempDir& d) {
                      std::string header = "gate";
                      while (header.size() < (1u << 20)) header += " north:yard";
                      writeFile(d.file("z.zone"), "%locations\r\n" + header + ";\r\nThe Gate^\r\nd\r\n^\r\n");
                      return d.file("z.zone");
-                 }, 0, "{zone}: 0 mobiles, 0 objects, 1 locations, 0 problems\n", ""},
-        LoadCase{"TitleOf1MB", {}, zoneBytes("%locations\r\ngate;\r\n" + kMb + "^\r\nd\r\n^\r\n"), 0,
-                 "{zone}: 0 mobiles, 0 objects, 1 locations, 0 problems\n", ""},
-        LoadCase{"EscapeSequencesShownNotSent", {}, zoneBytes("%mobiles\r\nName = a\r\n\x1b]0;owned\x07\x9b" "1m\r\nEnd = a\r\n"), 1,
+                 },
+                 0,
+                 "{zone}: 0 mobiles, 0 objects, 1 locations, 0 problems\n",
+                 ""},
+        LoadCase{"TitleOf1MB",
+                 {},
+                 zoneBytes("%locations\r\ngate;\r\n" + kMb + "^\r\nd\r\n^\r\n"),
+                 0,
+                 "{zone}: 0 mobiles, 0 objects, 1 locations, 0 problems\n",
+                 ""},
+        LoadCase{"EscapeSequencesShownNotSent",
+                 {},
+                 zoneBytes("%mobiles\r\nName = a\r\n\x1b]0;owned\x07\x9b"
+                           "1m\r\nEnd = a\r\n"),
+                 1,
                  "{zone}: 1 mobiles, 0 objects, 0 locations, 1 problem\n"
-                 "{zone}:3: continuation text appended to Name,0: \\x1b]0;owned\\x07\\x9b1m\n", ""},
-        LoadCase{"Folder", {}, [](const TempDir& d) {
+                 "{zone}:3: continuation text appended to Name,0: \\x1b]0;owned\\x07\\x9b1m\n",
+                 ""},
+        LoadCase{"Folder",
+                 {},
+                 [](const TempDir& d) {
                      fs::create_directory(d.file("z.zone"));
                      return d.file("z.zone");
-                 }, 1, "", kCannotRead + "it is a folder, not a file.\n"},
-        LoadCase{"Fifo", {}, [](const TempDir& d) {
+                 },
+                 1,
+                 "",
+                 kCannotRead + "it is a folder, not a file.\n"},
+        LoadCase{"Fifo",
+                 {},
+                 [](const TempDir& d) {
                      EXPECT_EQ(::mkfifo(d.file("z.zone").c_str(), 0644), 0);
                      return d.file("z.zone");
-                 }, 1, "", kCannotRead + "it is not a regular file (a device, pipe or socket).\n"},
-        LoadCase{"Device", {}, [](const TempDir&) { return std::string("/dev/zero"); }, 1, "",
+                 },
+                 1,
+                 "",
                  kCannotRead + "it is not a regular file (a device, pipe or socket).\n"},
-        LoadCase{"Missing", {}, [](const TempDir& d) { return d.file("gone.zone"); }, 1, "",
+        LoadCase{"Device",
+                 {},
+                 [](const TempDir&) { return std::string("/dev/zero"); },
+                 1,
+                 "",
+                 kCannotRead + "it is not a regular file (a device, pipe or socket).\n"},
+        LoadCase{"Missing",
+                 {},
+                 [](const TempDir& d) { return d.file("gone.zone"); },
+                 1,
+                 "",
                  kCannotRead + "there is no such file.\n"},
-        LoadCase{"PathThroughAFile", {}, [](const TempDir& d) {
+        LoadCase{"PathThroughAFile",
+                 {},
+                 [](const TempDir& d) {
                      writeFile(d.file("plain"), "x");
                      return d.file("plain/z.zone");
-                 }, 1, "", kCannotRead + "a part of its path is not a folder.\n"},
+                 },
+                 1,
+                 "",
+                 kCannotRead + "a part of its path is not a folder.\n"},
         // Sparse: takes no room on disk.
-        LoadCase{"LargerThanAZoneFileMayBe", {}, [](const TempDir& d) {
+        LoadCase{"LargerThanAZoneFileMayBe",
+                 {},
+                 [](const TempDir& d) {
                      { std::ofstream(d.file("z.zone")); }
                      fs::resize_file(d.file("z.zone"), 3ull << 30);
                      return d.file("z.zone");
-                 }, 1, "", kCannotRead + "it is 3221225472 bytes long, more than the 1 GiB a zone file may have.\n"},
+                 },
+                 1,
+                 "",
+                 kCannotRead + "it is 3221225472 bytes long, more than the 1 GiB a zone file may have.\n"},
         // Configurations
-        LoadCase{"Param32767WithoutDefinitions",
-                 {{"param=4\nP1=Name,0\nP2=PName,3\nP3=Flags,2\nP4=End,99", "param=32767"}}, zoneBytes(kGoodZone), 1, "",
-                 kCannotUse + "section [MOBILE], key \"PARAM\" must lie between 1 and 32766 (it is 32767).\n"},
+        LoadCase{
+            "Param32767WithoutDefinitions",
+            {{"param=4\nP1=Name,0\nP2=PName,3\nP3=Flags,2\nP4=End,99", "param=32767"}},
+            zoneBytes(kGoodZone),
+            1,
+            "",
+            kCannotUse + "section [MOBILE], key \"PARAM\" must lie between 1 and 32766 (it is 32767).\n"},
         LoadCase{"Param32766WithoutDefinitions",
-                 {{"param=4\nP1=Name,0\nP2=PName,3\nP3=Flags,2\nP4=End,99", "param=32766"}}, zoneBytes(kGoodZone), 1, "",
+                 {{"param=4\nP1=Name,0\nP2=PName,3\nP3=Flags,2\nP4=End,99", "param=32766"}},
+                 zoneBytes(kGoodZone),
+                 1,
+                 "",
                  kCannotUse + "section [MOBILE], key \"P1\" is missing.\n"},
-        LoadCase{"NegativeParam", {{"[OBJECT]\nparam=3", "[OBJECT]\nPARAM=-1"}}, zoneBytes(kGoodZone), 1, "",
+        LoadCase{"NegativeParam",
+                 {{"[OBJECT]\nparam=3", "[OBJECT]\nPARAM=-1"}},
+                 zoneBytes(kGoodZone),
+                 1,
+                 "",
                  kCannotUse + "section [OBJECT], key \"PARAM\" must lie between 1 and 32766 (it is -1).\n"},
-        LoadCase{"HugeParam", {{"[OBJECT]\nparam=3", "[OBJECT]\nPARAM=99999999999"}}, zoneBytes(kGoodZone), 1, "",
-                 kCannotUse + "section [OBJECT], key \"PARAM\" must lie between 1 and 32766 (it is 99999999999).\n"},
-        LoadCase{"ParamBeyondAnyNumber", {{"[OBJECT]\nparam=3", "[OBJECT]\nPARAM=999999999999999999999999"}},
-                 zoneBytes(kGoodZone), 1, "",
-                 kCannotUse + "section [OBJECT], key \"PARAM\" must lie between 1 and 32766 (it is 999999999999999999999999).\n"},
-        LoadCase{"ZeroParam", {{"[ZONE]\nparam=2", "[ZONE]\nparam=0"}}, zoneBytes(kGoodZone), 1, "",
+        LoadCase{"HugeParam",
+                 {{"[OBJECT]\nparam=3", "[OBJECT]\nPARAM=99999999999"}},
+                 zoneBytes(kGoodZone),
+                 1,
+                 "",
+                 kCannotUse +
+                     "section [OBJECT], key \"PARAM\" must lie between 1 and 32766 (it is 99999999999).\n"},
+        LoadCase{"ParamBeyondAnyNumber",
+                 {{"[OBJECT]\nparam=3", "[OBJECT]\nPARAM=999999999999999999999999"}},
+                 zoneBytes(kGoodZone),
+                 1,
+                 "",
+                 kCannotUse + "section [OBJECT], key \"PARAM\" must lie between 1 and 32766 (it is "
+                              "999999999999999999999999).\n"},
+        LoadCase{"ZeroParam",
+                 {{"[ZONE]\nparam=2", "[ZONE]\nparam=0"}},
+                 zoneBytes(kGoodZone),
+                 1,
+                 "",
                  kCannotUse + "section [ZONE], key \"PARAM\" must lie between 1 and 32766 (it is 0).\n"},
-        LoadCase{"WordParam", {{"[ZONE]\nparam=2", "[ZONE]\nparam=two"}}, zoneBytes(kGoodZone), 1, "",
+        LoadCase{"WordParam",
+                 {{"[ZONE]\nparam=2", "[ZONE]\nparam=two"}},
+                 zoneBytes(kGoodZone),
+                 1,
+                 "",
                  kCannotUse + "section [ZONE], key \"PARAM\" is not a whole number (\"two\").\n"},
         // Flag counts are read by the field dialog only; loading goes on.
-        LoadCase{"NegativeAndHugeFlagCounts", {{"[GENERAL]", "[Flags]\nFLAGS=-1\n\n[CFLAGS]\nFLAGS=99999999999\n\n[GENERAL]"}},
-                 zoneBytes(kGoodZone), 0, "{zone}: 1 mobiles, 0 objects, 0 locations, 0 problems\n", ""},
-        LoadCase{"DefinitionWithoutComma", {{"P2=PName,3", "P2=PName 3"}}, zoneBytes(kGoodZone), 1, "",
-                 kCannotUse + "section [MOBILE], key \"P2\" holds no comma between stat name and type code (\"PName 3\").\n"},
-        LoadCase{"DuplicateStatNames", {{"P3=Flags,2", "P3=PName,3"}}, zoneBytes(kGoodZone), 1, "",
-                 kCannotUse + "section [MOBILE], key \"P3\" repeats the stat name \"PName\" of an earlier definition.\n"},
-        LoadCase{"StatNamesEqualButForCase", {{"P3=south,7", "P3=NORTH,7"}}, zoneBytes(kGoodZone), 1, "",
-                 kCannotUse + "section [LOCATION], key \"P3\" repeats the stat name \"NORTH\" of an earlier definition.\n"}),
+        LoadCase{"NegativeAndHugeFlagCounts",
+                 {{"[GENERAL]", "[Flags]\nFLAGS=-1\n\n[CFLAGS]\nFLAGS=99999999999\n\n[GENERAL]"}},
+                 zoneBytes(kGoodZone),
+                 0,
+                 "{zone}: 1 mobiles, 0 objects, 0 locations, 0 problems\n",
+                 ""},
+        LoadCase{"DefinitionWithoutComma",
+                 {{"P2=PName,3", "P2=PName 3"}},
+                 zoneBytes(kGoodZone),
+                 1,
+                 "",
+                 kCannotUse + "section [MOBILE], key \"P2\" holds no comma between stat name and type code "
+                              "(\"PName 3\").\n"},
+        LoadCase{
+            "DuplicateStatNames",
+            {{"P3=Flags,2", "P3=PName,3"}},
+            zoneBytes(kGoodZone),
+            1,
+            "",
+            kCannotUse +
+                "section [MOBILE], key \"P3\" repeats the stat name \"PName\" of an earlier definition.\n"},
+        LoadCase{"StatNamesEqualButForCase",
+                 {{"P3=south,7", "P3=NORTH,7"}},
+                 zoneBytes(kGoodZone),
+                 1,
+                 "",
+                 kCannotUse + "section [LOCATION], key \"P3\" repeats the stat name \"NORTH\" of an earlier "
+                              "definition.\n"}),
     [](const ::testing::TestParamInfo<LoadCase>& i) { return std::string(i.param.name); });
 
 // A configuration file that is not there: told once, with its path.
@@ -230,12 +363,13 @@ TEST(HostileLoadConfiguration, CodeBaseOutOfRangeShownAsWritten) {
     TempDir dir;
     writeFile(dir.file("z.zone"), kGoodZone);
     for (const char* value : {"99999999999", "-1", "2"}) {
-        const std::string config =
-            replaceAll(readFile(fixturePath("loader/castle.kq")), "CodeBase=0", std::string("CodeBase=") + value);
+        const std::string config = replaceAll(readFile(fixturePath("loader/castle.kq")), "CodeBase=0",
+                                              std::string("CodeBase=") + value);
         writeFile(dir.file("c.kq"), config);
         const ToolRun r = run({"check", "--config", dir.file("c.kq"), dir.file("z.zone")});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "kestrane-zone: " + dir.file("c.kq") + ": [GENERAL] CodeBase must be 0 or 1 (it is " + value + ")\n");
+        EXPECT_EQ(r.err, "kestrane-zone: " + dir.file("c.kq") +
+                             ": [GENERAL] CodeBase must be 0 or 1 (it is " + value + ")\n");
     }
 }
 
@@ -257,11 +391,11 @@ TEST(HostileLoadFiles, BadFileDoesNotStopTheOthers) {
     writeFile(dir.file("a.zone"), kGoodZone);
     writeFile(dir.file("b.zone"), std::string("\0\0\0", 3));
     writeFile(dir.file("c.zone"), kGoodZone);
-    const ToolRun r = run({"check", "--config", fixturePath("loader/castle.kq"), dir.file("a.zone"), dir.file("b.zone"),
-                           dir.file("c.zone")});
+    const ToolRun r = run({"check", "--config", fixturePath("loader/castle.kq"), dir.file("a.zone"),
+                           dir.file("b.zone"), dir.file("c.zone")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, dir.file("a.zone") + ": 1 mobiles, 0 objects, 0 locations, 0 problems\n" + dir.file("c.zone") +
-                         ": 1 mobiles, 0 objects, 0 locations, 0 problems\n");
+    EXPECT_EQ(r.out, dir.file("a.zone") + ": 1 mobiles, 0 objects, 0 locations, 0 problems\n" +
+                         dir.file("c.zone") + ": 1 mobiles, 0 objects, 0 locations, 0 problems\n");
     EXPECT_NE(r.err.find("line 1 holds a NUL byte"), std::string::npos) << r.err;
 }
 
@@ -285,7 +419,8 @@ TEST(HostileLoadFiles, TwoHundredMegabytes) {
         const std::string comment = "/* " + std::string(76, '*') + "\r\n";
         const std::string text = std::string(78, 'd') + "\r\n";
         for (int i = 0; i < 200000; ++i) f << comment;
-        f << "%mobiles\r\nName = guard\r\nPName = \"The Guard\"\r\nEnd = guard\r\n%locations\r\ngate north:yard;\r\nThe Gate^\r\n";
+        f << "%mobiles\r\nName = guard\r\nPName = \"The Guard\"\r\nEnd = guard\r\n%locations\r\ngate "
+             "north:yard;\r\nThe Gate^\r\n";
         for (long long size = 0; size < 186LL << 20; size += static_cast<long long>(text.size())) f << text;
         f << "^\r\n";
     }
@@ -298,7 +433,8 @@ TEST(HostileLoadFiles, TwoHundredMegabytes) {
     EXPECT_LT(childPeakBytes(), 6 * bytes) << "peak memory " << childPeakBytes() / (1 << 20) << " MB";
 
     // Saved again, the description comes back whole.
-    const ToolRun saved = run({"resave", "--config", fixturePath("loader/castle.kq"), "--out", dir.file("out"), path}, 240);
+    const ToolRun saved =
+        run({"resave", "--config", fixturePath("loader/castle.kq"), "--out", dir.file("out"), path}, 240);
     EXPECT_EQ(saved.status, 0) << saved.err;
     const std::string back = dir.file("out/big.zonebk");
     ASSERT_TRUE(fileExists(back));
@@ -320,10 +456,12 @@ TEST_P(HostileSave, RefusedAndNothingWritten) {
     TempDir dir;
     fs::create_directories(dir.file("zones/out"));
     const std::string zone = dir.file("zones/in.area");
-    writeFile(zone, "ZONE = " + c.zoneName + "\r\nAuthor = \"Al\"\r\nENDZONE = " + c.zoneName + "\r\n\r\nMOBILE = a\r\nENDMOBILE = a\r\n");
+    writeFile(zone, "ZONE = " + c.zoneName + "\r\nAuthor = \"Al\"\r\nENDZONE = " + c.zoneName +
+                        "\r\n\r\nMOBILE = a\r\nENDMOBILE = a\r\n");
     // Where a name that climbs out would land, with bytes of its own.
     writeFile(dir.file("zones/x.areabk"), "keep me\r\n");
-    const ToolRun r = run({"resave", "--config", fixturePath("loader/area.kq"), "--out", dir.file("zones/out"), zone});
+    const ToolRun r =
+        run({"resave", "--config", fixturePath("loader/area.kq"), "--out", dir.file("zones/out"), zone});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "kestrane-zone: " + zone + ": " + c.message + "\n");
@@ -338,20 +476,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostileSave,
     ::testing::Values(
         SaveCase{"ParentFolder", "../x",
-                 "The zone name \"../x\" cannot be used as a file name: it contains the path separator \"/\". The zone was not saved."},
+                 "The zone name \"../x\" cannot be used as a file name: it contains the path separator "
+                 "\"/\". The zone was not saved."},
         SaveCase{"AbsolutePath", "/tmp/x",
-                 "The zone name \"/tmp/x\" cannot be used as a file name: it contains the path separator \"/\". The zone was not saved."},
+                 "The zone name \"/tmp/x\" cannot be used as a file name: it contains the path separator "
+                 "\"/\". The zone was not saved."},
         SaveCase{"Backslash", "..\\x",
-                 "The zone name \"..\\x\" cannot be used as a file name: it contains the path separator \"\\\". The zone was not saved."},
-        SaveCase{"DotDot", "..", "The zone name \"..\" cannot be used as a file name: it names a folder. The zone was not saved."},
+                 "The zone name \"..\\x\" cannot be used as a file name: it contains the path separator "
+                 "\"\\\". The zone was not saved."},
+        SaveCase{
+            "DotDot", "..",
+            "The zone name \"..\" cannot be used as a file name: it names a folder. The zone was not saved."},
         SaveCase{"EscapeCharacter", "a\x1b[31mb",
-                 "The zone name cannot be used as a file name: it contains a control character (code 27). The zone was not saved."},
+                 "The zone name cannot be used as a file name: it contains a control character (code 27). "
+                 "The zone was not saved."},
         SaveCase{"Tab", "a\tb",
-                 "The zone name cannot be used as a file name: it contains a control character (code 9). The zone was not saved."},
+                 "The zone name cannot be used as a file name: it contains a control character (code 9). The "
+                 "zone was not saved."},
         SaveCase{"Delete", "a\x7f",
-                 "The zone name cannot be used as a file name: it contains a control character (code 127). The zone was not saved."},
+                 "The zone name cannot be used as a file name: it contains a control character (code 127). "
+                 "The zone was not saved."},
         SaveCase{"Empty", "",
-                 "The zone has no name, so it cannot be saved. Give it a name in the zone information first. The zone was not saved."}),
+                 "The zone has no name, so it cannot be saved. Give it a name in the zone information first. "
+                 "The zone was not saved."}),
     [](const ::testing::TestParamInfo<SaveCase>& i) { return std::string(i.param.name); });
 
 // A small file system that fills up: the save fails, says so, and the file
@@ -360,7 +507,8 @@ TEST(HostileSaveDisk, FullDisk) {
     TempDir dir;
     const std::string mnt = dir.file("small");
     fs::create_directory(mnt);
-    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
     struct Unmount {
         std::string p;
         ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
@@ -377,14 +525,16 @@ TEST(HostileSaveDisk, FullDisk) {
     const ToolRun r = run({"resave", "--config", fixturePath("loader/castle.kq"), "--out", mnt, zone});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kestrane-zone: " + zone + ": Could not write \"" + mnt + "/castle.zonebk\": No space left on device. The zone was not saved.\n");
+    EXPECT_EQ(r.err, "kestrane-zone: " + zone + ": Could not write \"" + mnt +
+                         "/castle.zonebk\": No space left on device. The zone was not saved.\n");
     EXPECT_EQ(readFile(mnt + "/castle.zonebk"), old);
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(mnt)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"castle.zonebk"});
 
     // A zone that fits is saved there as usual.
-    const ToolRun small = run({"resave", "--config", fixturePath("loader/castle.kq"), "--out", mnt, fixturePath("loader/castle.zone")});
+    const ToolRun small = run({"resave", "--config", fixturePath("loader/castle.kq"), "--out", mnt,
+                               fixturePath("loader/castle.zone")});
     EXPECT_EQ(small.status, 0) << small.err;
     EXPECT_EQ(readFile(mnt + "/castle.zonebk").rfind("/****", 0), 0u);
 }
@@ -397,11 +547,13 @@ TEST(HostileSaveDisk, TargetIsAFolder) {
     const ToolRun r = run({"resave", "--config", fixturePath("loader/castle.kq"), "--out", dir.file("out"),
                            fixturePath("loader/castle.zone")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Could not write \"" + dir.file("out/castle.zonebk") + "\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Could not write \"" + dir.file("out/castle.zonebk") + "\""), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("The zone was not saved."), std::string::npos) << r.err;
     EXPECT_EQ(readFile(dir.file("out/castle.zonebk/inside")), "x");
     std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(dir.file("out"))) left.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir.file("out")))
+        left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"castle.zonebk"});
 }
 

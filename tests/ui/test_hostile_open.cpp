@@ -1,11 +1,11 @@
 // Hostile files through Open Zone and Save Zone of the main window: each
 // gives a clear message, and a failure leaves the zone being edited, its
 // editors and any file on disk as they were.
-#include <QListWidget>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QListWidget>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size())
+        s.replace(p, from.size(), to);
     return s;
 }
 
@@ -139,11 +140,14 @@ std::string pngLike() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileOpenRefused,
-    ::testing::Values(
-        RefusedCase{"BinaryFile", pngLike(), "line 2 holds a NUL byte (character 0), so it is not a text file"},
-        RefusedCase{"NulByteInsideALine", "%mobiles\r\nName = orc\r\nPname = \"The" + std::string(1, '\0') + "Orc\"\r\nEnd = orc\r\n",
-                    "line 3 holds a NUL byte (character 0), so it is not a text file"},
-        RefusedCase{"OnlyNulBytes", std::string(64, '\0'), "line 1 holds a NUL byte (character 0), so it is not a text file"}),
+    ::testing::Values(RefusedCase{"BinaryFile", pngLike(),
+                                  "line 2 holds a NUL byte (character 0), so it is not a text file"},
+                      RefusedCase{"NulByteInsideALine",
+                                  "%mobiles\r\nName = orc\r\nPname = \"The" + std::string(1, '\0') +
+                                      "Orc\"\r\nEnd = orc\r\n",
+                                  "line 3 holds a NUL byte (character 0), so it is not a text file"},
+                      RefusedCase{"OnlyNulBytes", std::string(64, '\0'),
+                                  "line 1 holds a NUL byte (character 0), so it is not a text file"}),
     [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
 // ---- configurations that cannot be used -----------------------------------
@@ -170,24 +174,35 @@ const std::string kMobileDefs = "param=4\nP1=Name,0\nP2=Pname,3\nP3=Strength,1\n
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileOpenConfig,
     ::testing::Values(
-        ConfigCase{"Param32767WithoutDefinitions", {{kMobileDefs, "param=32767"}},
+        ConfigCase{"Param32767WithoutDefinitions",
+                   {{kMobileDefs, "param=32767"}},
                    "section [MOBILE], key \"PARAM\" must lie between 1 and 32766 (it is 32767)."},
-        ConfigCase{"Param32766WithoutDefinitions", {{kMobileDefs, "param=32766"}}, "section [MOBILE], key \"P1\" is missing."},
-        ConfigCase{"NegativeParam", {{"[LOCATION]\nparam=4", "[LOCATION]\nPARAM=-1"}},
+        ConfigCase{"Param32766WithoutDefinitions",
+                   {{kMobileDefs, "param=32766"}},
+                   "section [MOBILE], key \"P1\" is missing."},
+        ConfigCase{"NegativeParam",
+                   {{"[LOCATION]\nparam=4", "[LOCATION]\nPARAM=-1"}},
                    "section [LOCATION], key \"PARAM\" must lie between 1 and 32766 (it is -1)."},
-        ConfigCase{"HugeParam", {{"[LOCATION]\nparam=4", "[LOCATION]\nPARAM=99999999999"}},
+        ConfigCase{"HugeParam",
+                   {{"[LOCATION]\nparam=4", "[LOCATION]\nPARAM=99999999999"}},
                    "section [LOCATION], key \"PARAM\" must lie between 1 and 32766 (it is 99999999999)."},
-        ConfigCase{"DefinitionWithoutComma", {{"P2=Pname,3", "P2=Pname"}},
-                   "section [MOBILE], key \"P2\" holds no comma between stat name and type code (\"Pname\")."},
-        ConfigCase{"DuplicateStatNames", {{"P3=Strength,1", "P3=Pname,1"}},
+        ConfigCase{
+            "DefinitionWithoutComma",
+            {{"P2=Pname,3", "P2=Pname"}},
+            "section [MOBILE], key \"P2\" holds no comma between stat name and type code (\"Pname\")."},
+        ConfigCase{"DuplicateStatNames",
+                   {{"P3=Strength,1", "P3=Pname,1"}},
                    "section [MOBILE], key \"P3\" repeats the stat name \"Pname\" of an earlier definition."},
-        ConfigCase{"StatNamesEqualButForCase", {{"P4=Desc,4", "P4=TITLE,4"}},
-                   "section [LOCATION], key \"P4\" repeats the stat name \"TITLE\" of an earlier definition."}),
+        ConfigCase{
+            "StatNamesEqualButForCase",
+            {{"P4=Desc,4", "P4=TITLE,4"}},
+            "section [LOCATION], key \"P4\" repeats the stat name \"TITLE\" of an earlier definition."}),
     [](const ::testing::TestParamInfo<ConfigCase>& i) { return std::string(i.param.name); });
 
 // Flag counts are read by the field dialog, not by a load.
 TEST_F(HostileOpen, NegativeAndHugeFlagCountsStillOpen) {
-    startEditing({{"[Lflags]\nFLAGS=2", "[Lflags]\nFLAGS=-1"}, {"[GENERAL]", "[CFLAGS]\nFLAGS=99999999999\n\n[GENERAL]"}});
+    startEditing({{"[Lflags]\nFLAGS=2", "[Lflags]\nFLAGS=-1"},
+                  {"[GENERAL]", "[CFLAGS]\nFLAGS=99999999999\n\n[GENERAL]"}});
     writeFile(dir.file("Zones/castle.zone"), "%mobiles\r\nName = orc\r\nEnd = orc\r\n");
     openThroughChooser("castle.zone");
     EXPECT_TRUE(p.records.empty()) << p.records[0].text.toStdString();
@@ -222,7 +237,8 @@ TEST_F(HostileOpen, FileReplacedByAPipeBetweenChoosingAndLoading) {
         fs::remove(dir.file("Zones/pipe.zone"));
         ASSERT_EQ(::mkfifo(dir.file("Zones/pipe.zone").c_str(), 0644), 0);
     });
-    expectRefused(cannotRead(dir.file("Zones/pipe.zone"), "it is not a regular file (a device, pipe or socket)"));
+    expectRefused(
+        cannotRead(dir.file("Zones/pipe.zone"), "it is not a regular file (a device, pipe or socket)"));
 }
 
 TEST_F(HostileOpen, DeviceGivenAsTheZoneFile) {
@@ -236,7 +252,8 @@ TEST_F(HostileOpen, LargerThanAZoneFileMayBe) {
     { std::ofstream(dir.file("Zones/huge.zone")); }
     fs::resize_file(dir.file("Zones/huge.zone"), 5ull << 30);  // sparse
     openThroughChooser("huge.zone");
-    expectRefused(cannotRead(dir.file("Zones/huge.zone"), "it is 5368709120 bytes long, more than the 1 GiB a zone file may have"));
+    expectRefused(cannotRead(dir.file("Zones/huge.zone"),
+                             "it is 5368709120 bytes long, more than the 1 GiB a zone file may have"));
 }
 
 TEST_F(HostileOpen, UnreadableFile) {
@@ -265,8 +282,9 @@ TEST_F(HostileOpen, EmptyFileOpensAnEmptyZone) {
 TEST_F(HostileOpen, LinesOf1MB) {
     startEditing();
     const std::string mb(1 << 20, 'n');
-    writeFile(dir.file("Zones/long.zone"), mb + "\r\n%mobiles\r\nName = " + mb + "\r\nPname = '" + mb + "'\r\nEnd = x\r\n" +
-                                               "%locations\r\ngate;\r\n" + mb + "^\r\n" + mb + "\r\n^\r\n");
+    writeFile(dir.file("Zones/long.zone"), mb + "\r\n%mobiles\r\nName = " + mb + "\r\nPname = '" + mb +
+                                               "'\r\nEnd = x\r\n" + "%locations\r\ngate;\r\n" + mb + "^\r\n" +
+                                               mb + "\r\n^\r\n");
     openThroughChooser("long.zone");
     EXPECT_TRUE(p.records.empty()) << p.records[0].text.toStdString();
     ASSERT_EQ(list(0).count(), 1u);
@@ -285,7 +303,8 @@ TEST_F(HostileOpen, TwoHundredMegabytes) {
         const std::string comment = "/* " + std::string(76, '*') + "\r\n";
         const std::string text = std::string(78, 'd') + "\r\n";
         for (int i = 0; i < 200000; ++i) f << comment;
-        f << "%mobiles\r\nName = guard\r\nPname = \"The Guard\"\r\nEnd = guard\r\n%locations\r\ngate;\r\nThe Gate^\r\n";
+        f << "%mobiles\r\nName = guard\r\nPname = \"The Guard\"\r\nEnd = guard\r\n%locations\r\ngate;\r\nThe "
+             "Gate^\r\n";
         for (long long size = 0; size < 186LL << 20; size += static_cast<long long>(text.size())) f << text;
         f << "^\r\n";
     }
@@ -314,8 +333,8 @@ TEST_P(HostileSaveName, RefusedWritingNothing) {
     const NameCase& c = GetParam();
     startEditing({}, "loader/area.kq");
     store.write(kAppName, kGeneral, "SaveDir", dir.file("Zones"));
-    writeFile(dir.file("Zones/in.area"), "ZONE = " + c.zoneName + "\r\nAuthor = \"Al\"\r\nENDZONE = " + c.zoneName +
-                                             "\r\n\r\nMOBILE = a\r\nENDMOBILE = a\r\n");
+    writeFile(dir.file("Zones/in.area"), "ZONE = " + c.zoneName + "\r\nAuthor = \"Al\"\r\nENDZONE = " +
+                                             c.zoneName + "\r\n\r\nMOBILE = a\r\nENDMOBILE = a\r\n");
     writeFile(dir.file("x.areabk"), "keep me\r\n");
     openThroughChooser("in.area");
     ASSERT_TRUE(p.records.empty()) << p.records[0].text.toStdString();
@@ -333,7 +352,8 @@ TEST_P(HostileSaveName, RefusedWritingNothing) {
     EXPECT_EQ(w->state().ZoneFilePath, pathBefore);  // not a path outside the folder
     EXPECT_EQ(readFile(dir.file("x.areabk")), "keep me\r\n");
     std::vector<std::string> zones;
-    for (const auto& e : fs::directory_iterator(dir.file("Zones"))) zones.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir.file("Zones")))
+        zones.push_back(e.path().filename().string());
     EXPECT_EQ(zones, std::vector<std::string>{"in.area"});
 }
 
@@ -341,18 +361,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostileSaveName,
     ::testing::Values(
         NameCase{"ParentFolder", "../x",
-                 "The zone name \"../x\" cannot be used as a file name: it contains the path separator \"/\". The zone was not saved."},
-        NameCase{"DotDot", "..", "The zone name \"..\" cannot be used as a file name: it names a folder. The zone was not saved."},
+                 "The zone name \"../x\" cannot be used as a file name: it contains the path separator "
+                 "\"/\". The zone was not saved."},
+        NameCase{
+            "DotDot", "..",
+            "The zone name \"..\" cannot be used as a file name: it names a folder. The zone was not saved."},
         NameCase{"EscapeCharacter", "a\x1b[31mb",
-                 "The zone name cannot be used as a file name: it contains a control character (code 27). The zone was not saved."},
+                 "The zone name cannot be used as a file name: it contains a control character (code 27). "
+                 "The zone was not saved."},
         NameCase{"CarriageReturnInside", "a\rb",
-                 "The zone name cannot be used as a file name: it contains a control character (code 13). The zone was not saved."}),
+                 "The zone name cannot be used as a file name: it contains a control character (code 13). "
+                 "The zone was not saved."}),
     [](const ::testing::TestParamInfo<NameCase>& i) { return std::string(i.param.name); });
 
 TEST_F(HostileOpen, SaveZoneOnAFullDisk) {
     const std::string mnt = dir.file("small");
     fs::create_directory(mnt);
-    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
     struct Unmount {
         std::string p;
         ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
@@ -372,8 +398,9 @@ TEST_F(HostileOpen, SaveZoneOnAFullDisk) {
     act("mnufile2")->trigger();
     ASSERT_EQ(p.records.size(), 1u);
     EXPECT_EQ(p.records[0].title, "Save Zone");
-    EXPECT_EQ(p.records[0].text, QString::fromStdString("Could not write \"" + mnt +
-                                                        "/castle.zonebk\": No space left on device. The zone was not saved."));
+    EXPECT_EQ(p.records[0].text,
+              QString::fromStdString("Could not write \"" + mnt +
+                                     "/castle.zonebk\": No space left on device. The zone was not saved."));
     EXPECT_EQ(p.records[0].icon, Prompter::Icon::Critical);
     EXPECT_EQ(readFile(mnt + "/castle.zonebk"), old);
     std::vector<std::string> left;
