@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -72,17 +73,27 @@ const char* const kDumpHelp =
     "\n"
     "Exit status: 0 printed, 1 the file or configuration cannot be used, 2 wrong usage.\n";
 
-// A problem's text on one output line: line breaks inside it shown as \r, \n.
-std::string oneLine(const std::string& text) {
+// A problem's text on one output line: line breaks inside it shown as \r,
+// \n, other control characters as \xNN (a zone file cannot send escape
+// sequences to the terminal), and a very long text cut short.
+std::string oneLine(const std::string& text, size_t limit = 200) {
+    static const char* const hex = "0123456789abcdef";
     std::string s;
-    for (char c : text) {
+    const size_t n = std::min(text.size(), limit);
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\r')
             s += "\\r";
         else if (c == '\n')
             s += "\\n";
-        else
-            s += c;
+        else if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0)) {
+            s += "\\x";
+            s += hex[c >> 4];
+            s += hex[c & 15];
+        } else
+            s += static_cast<char>(c);
     }
+    if (text.size() > limit) s += "... (" + std::to_string(text.size()) + " characters)";
     return s;
 }
 
@@ -148,7 +159,8 @@ struct Tool {
         }
         codeBase = ReadCodeBase(ops, config);
         if (codeBase != 0 && codeBase != 1) {
-            err << "kestrane-zone: " << config << ": [GENERAL] CodeBase must be 0 or 1 (it is " << codeBase << ")\n";
+            err << "kestrane-zone: " << config << ": [GENERAL] CodeBase must be 0 or 1 (it is "
+                << oneLine(ops.uGetKeyValue(config, "GENERAL", "CodeBase", "")) << ")\n";
             return false;
         }
         return true;
@@ -162,7 +174,7 @@ struct Tool {
         if (!r) {
             const Error& e = r.error();
             if (configBroken) *configBroken = !e.section.empty() || e.file == o.config;
-            err << "kestrane-zone: " << file << ": " << e.message << "\n";
+            err << "kestrane-zone: " << file << ": " << oneLine(e.message, std::string::npos) << "\n";
             return false;
         }
         report = std::move(*r);
@@ -211,14 +223,14 @@ struct Tool {
             }
             // The loader names a zone without zone information after its file.
             if (report.zoneNamedAfterFile)
-                err << "kestrane-zone: " << file << ": no zone information in the file; saved under the name \""
+                err << "kestrane-zone: " << file << ": no zone information in the file; saving it under the name \""
                     << zone.ZoneValues[0] << "\"\n";
             WriterOptions wo;
             wo.codeBase = codeBase;
             wo.unixLineBreaks = o.unixBreaks;
             auto saved = SaveZone(ops, o.config, wo, o.outDir, zone);
             if (!saved) {
-                err << "kestrane-zone: " << file << ": " << saved.error().message << "\n";
+                err << "kestrane-zone: " << file << ": " << oneLine(saved.error().message, std::string::npos) << "\n";
                 failed = true;
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "config/Config.h"
 
 #include <climits>
+#include <regex>
 #include <unordered_set>
 
 namespace {
@@ -22,8 +23,11 @@ Result<long long> readCount(clsFileOps& ops, const std::string& file, const std:
     const std::string text = ops.uGetKeyValue(file, section, key, "");
     if (text.empty()) return configError(file, section, key, "is missing");
     long long n = 0;
-    if (!ParseWholeNumber(text, n)) return configError(file, section, key, "is not a whole number (\"" + text + "\")");
-    if (n < minimum || n > maximum)
+    const bool parsed = ParseWholeNumber(text, n);
+    if (!parsed && !std::regex_match(text, std::regex("[ \t]*[-+]?[0-9]+[ \t]*")))
+        return configError(file, section, key, "is not a whole number (\"" + text + "\")");
+    // Too many digits for any number is just far out of range.
+    if (!parsed || n < minimum || n > maximum)
         return configError(file, section, key,
                            "must lie between " + std::to_string(minimum) + " and " + std::to_string(maximum) +
                                " (it is " + text + ")");
@@ -124,12 +128,23 @@ Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::str
     if (!n) return n.error();
     std::vector<std::string> defs;
     defs.reserve(static_cast<size_t>(*n));
+    // Zone files name fields by stat name without regard to case: of two equal
+    // names only the first could ever be read back, and a save would write
+    // the second as an empty line that wipes the first on the next load.
+    std::unordered_set<std::string> seen;
     for (long long i = 1; i <= *n; ++i) {
         const std::string key = "P" + std::to_string(i);
         std::string d = ops.uGetKeyValue(flagFile, section, key, "");
         if (d.empty()) return configError(flagFile, section, key, "is missing");
-        if (d.find(',') == std::string::npos)
+        const size_t comma = d.find(',');
+        if (comma == std::string::npos)
             return configError(flagFile, section, key, "holds no comma between stat name and type code (\"" + d + "\")");
+        std::string upper = d.substr(0, comma);
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (!seen.insert(std::move(upper)).second)
+            return configError(flagFile, section, key,
+                               "repeats the stat name \"" + d.substr(0, comma) + "\" of an earlier definition");
         defs.push_back(std::move(d));
     }
     return defs;

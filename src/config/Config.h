@@ -47,7 +47,8 @@ Result<std::vector<EditorField>> ReadEditorFields(clsFileOps& ops, const std::st
 
 // The raw definitions P1..Pn of a section as the loaders and the writer use
 // them (text exactly as read). Fails on a missing/non-numeric count, a count
-// below 1, a missing definition or one without a comma.
+// below 1, a missing definition, one without a comma, or a stat name that
+// repeats an earlier one of the section (letter case ignored).
 Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::string& flagFile,
                                                  const std::string& section);
 

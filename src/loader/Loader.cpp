@@ -3,8 +3,14 @@
 // zone, so a failure leaves the zone exactly as it was.
 #include "loader/Loader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -588,15 +594,65 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
 }
 
 namespace {
+// Larger than any zone a builder writes by hand or the editor saves; reading
+// it whole would take several times its size in memory.
+constexpr long long kMaxZoneFileBytes = 1LL << 30;
+
+std::string describeErrno(int err) {
+    switch (err) {
+    case ENOENT: return "there is no such file";
+    case EACCES:
+    case EPERM: return "permission to read it was refused";
+    case EISDIR: return "it is a folder, not a file";
+    case ENOTDIR: return "a part of its path is not a folder";
+    case ENAMETOOLONG: return "its path is too long";
+    default: return std::strerror(err);
+    }
+}
+
+// Line number (from 1) of byte offset pos, counted as the line cut does.
+long lineOfOffset(const std::string& bytes, size_t pos) {
+    ZoneLineCursor cursor(bytes);
+    std::string_view line;
+    long n = 0;
+    while (cursor.next(line)) {
+        ++n;
+        if (static_cast<size_t>(line.data() - bytes.data()) + line.size() >= pos) break;
+    }
+    return std::max(n, 1L);
+}
+
 Result<std::string> readZoneFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fileError(path, "it cannot be opened");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return fileError(path, "its size cannot be read");
-    in.seekg(0, std::ios::beg);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (size > 0 && !in.read(bytes.data(), size)) return fileError(path, "reading it failed");
+    // Opened without blocking and checked on the descriptor itself, so a
+    // FIFO or device put in the file's place cannot stall or flood the load.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fileError(path, describeErrno(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fileError(path, describeErrno(errno));
+    if (S_ISDIR(st.st_mode)) return fileError(path, describeErrno(EISDIR));
+    if (!S_ISREG(st.st_mode)) return fileError(path, "it is not a regular file (a device, pipe or socket)");
+    if (st.st_size > kMaxZoneFileBytes)
+        return fileError(path, "it is " + std::to_string(static_cast<long long>(st.st_size)) +
+                                   " bytes long, more than the 1 GiB a zone file may have");
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fileError(path, "reading it failed (" + describeErrno(errno) + ")");
+        if (n == 0) break;  // shrank while being read: take what is there
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    // A zone file is text; a NUL byte means a binary file, or a damaged one,
+    // whose values the server could not read either.
+    if (const size_t nul = bytes.find('\0'); nul != std::string::npos)
+        return fileError(path, "line " + std::to_string(lineOfOffset(bytes, nul)) +
+                                   " holds a NUL byte (character 0), so it is not a text file");
     return bytes;
 }
 }  // namespace
@@ -613,10 +669,15 @@ Result<LoadReport> LoadZoneDialect1(clsFileOps& ops, const std::string& flagFile
 
 Result<LoadReport> LoadZone(clsFileOps& ops, const std::string& flagFile, int codeBase,
                             const std::string& zoneFilePath, Zone& zone, ParseState& state) {
-    if (!ops.foFSO.FileExists(zoneFilePath)) return fileError(zoneFilePath, "there is no such file");
-    auto bytes = readZoneFile(zoneFilePath);
-    if (!bytes) return bytes.error();
-    return LoadZoneBytes(ops, flagFile, codeBase, *bytes, zoneFilePath, zone, state);
+    try {
+        auto bytes = readZoneFile(zoneFilePath);
+        if (!bytes) return bytes.error();
+        return LoadZoneBytes(ops, flagFile, codeBase, *bytes, zoneFilePath, zone, state);
+    } catch (const std::bad_alloc&) {
+        // Only the last step of a load touches the zone, and the callers load
+        // into a zone of their own that they drop on a failure.
+        return fileError(zoneFilePath, "there is not enough memory to load it");
+    }
 }
 
 std::string LoadFindingKindText(int kindCode) {

@@ -193,7 +193,7 @@ TEST(ZoneToolResave, FileWithoutZoneInformationIsSavedUnderItsOwnName) {
     const ToolRun r = run({"resave", "--config", kCastleKq, "--out", dir.file("out"), file});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, dir.file("out") + "/rooms.zonebk\n");
-    EXPECT_EQ(r.err, "kestrane-zone: " + file + ": no zone information in the file; saved under the name \"rooms\"\n");
+    EXPECT_EQ(r.err, "kestrane-zone: " + file + ": no zone information in the file; saving it under the name \"rooms\"\n");
     const ToolRun check = run({"check", "--config", kCastleKq, file});
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out, file + ": 0 mobiles, 0 objects, 1 locations, 1 finding\n" + file +

@@ -119,13 +119,24 @@ TEST_F(ConfigFile, DuplicateStatNameRefusedNamingSectionAndKey) {
     EXPECT_TRUE(mentions(e, "[MOBILE]")) << e.message;
     EXPECT_TRUE(mentions(e, "P3")) << e.message;
     EXPECT_TRUE(mentions(e, "Level")) << e.message;
-    // The loaders and the writer do not need unique stat names.
-    EXPECT_TRUE(ReadDefinitions(ops, path, "MOBILE").ok());
+    // The loaders and the writer refuse it too: of two equal names only the
+    // first field could be read back from a zone file.
+    const auto defs = ReadDefinitions(ops, path, "MOBILE");
+    ASSERT_FALSE(defs.ok());
+    EXPECT_EQ(defs.error().key, "P3");
+    EXPECT_EQ(defs.error().message, "The configuration file \"" + path +
+                                        "\" cannot be used: section [MOBILE], key \"P3\" repeats the stat name "
+                                        "\"Level\" of an earlier definition.");
 }
 
-TEST_F(ConfigFile, StatNamesDifferingInCaseAreDistinct) {
+TEST_F(ConfigFile, StatNamesDifferingOnlyInCaseAreTheSameName) {
+    // Zone files match stat names without regard to case, so name would
+    // never receive a value of its own.
     write("[MOBILE]\r\nparam=2\r\nP1=Name,0\r\nP2=name,1\r\n");
-    EXPECT_TRUE(ReadEditorFields(ops, path, "MOBILE").ok());
+    for (const Error& e : {ReadEditorFields(ops, path, "MOBILE").error(), ReadDefinitions(ops, path, "MOBILE").error()}) {
+        EXPECT_EQ(e.key, "P2");
+        EXPECT_TRUE(mentions(e, "repeats the stat name \"name\"")) << e.message;
+    }
 }
 
 // ---- unusable configurations
@@ -173,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NegativeCount", "[LOCATION]\r\nparam=-2\r\n", "PARAM", "between 1 and 32766"},
         BadCase{"CountAboveLimit", "[LOCATION]\r\nparam=32767\r\n", "PARAM", "between 1 and 32766"},
         BadCase{"HugeCount", "[LOCATION]\r\nparam=99999999999\r\n", "PARAM", "99999999999"},
-        BadCase{"CountBeyondAnyNumber", "[LOCATION]\r\nparam=999999999999999999999999\r\n", "PARAM", "whole number"},
+        BadCase{"CountBeyondAnyNumber", "[LOCATION]\r\nparam=999999999999999999999999\r\n", "PARAM", "must lie between 1 and 32766"},
         BadCase{"MissingP1", "[LOCATION]\r\nparam=2\r\nP2=Title,3\r\n", "P1", "missing"},
         BadCase{"MissingLastDefinition", "[LOCATION]\r\nparam=3\r\nP1=Label,0\r\nP2=n,7\r\n", "P3", "missing"},
         BadCase{"EmptyDefinition", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=\r\n", "P2", "missing"},

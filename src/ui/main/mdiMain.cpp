@@ -442,6 +442,9 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
     // Read into a zone of its own, so a file that cannot be used leaves the
     // zone being edited (and its editors) exactly as they were.
     auto fresh = std::make_unique<Zone>();
+    // A file that never reaches its zone values (no "%mobiles" line, no
+    // closed zone block) keeps the ones from before.
+    fresh->ZoneValues = m_zone->ZoneValues;
     ParseState parse;
     Result<LoadReport> loaded =
         LoadZone(m_ops, m_state.FlagFilePath, m_state.CodeBase, zoneFilePath, *fresh, parse);
@@ -463,10 +466,11 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
 }
 
 void mdiMain::saveZone() {
-    if (!m_zone->ZoneValues.empty())
-        m_state.ZoneFilePath = ZoneFilePathFor(m_state.SaveDir, m_zone->ZoneValues[0], m_state.CodeBase);
     const WriterOptions options{m_state.CodeBase, m_options[optSaveAsUnix]};
-    Result<SaveOutcome> saved = SaveZone(m_ops, m_state.FlagFilePath, options, m_state.SaveDir, *m_zone);
+    // The writer sets ZoneFilePath once the name is accepted (also when the
+    // write then fails), never to a name that would leave the save folder.
+    Result<SaveOutcome> saved =
+        SaveZone(m_ops, m_state.FlagFilePath, options, m_state.SaveDir, *m_zone, m_state.ZoneFilePath);
     if (!saved) {
         prompter().message(this, "Save Zone", qs(saved.error().message), Prompter::Icon::Critical);
         return;
