@@ -56,13 +56,15 @@ char squeezedAt(std::string_view line, size_t L) {
 void trieWalk(const SectionData& s, std::string_view line, std::vector<int>& nodes) {
     nodes.clear();
     const size_t k = std::min(line.size(), s.maxTrieDepth);
-    int node = 0;
+    const int* next = s.trieNext.data();
+    const size_t width = s.trieWidth;
+    size_t node = 0;
     for (size_t i = 0; i < k; ++i) {
-        const SectionData::TrieNode& t = s.trie[static_cast<size_t>(node)];
-        const size_t at = t.keys.find(up(line[i]));
-        if (at == std::string::npos) return;
-        node = t.next[at];
-        if (s.trie[static_cast<size_t>(node)].firstSlot >= 0) nodes.push_back(node);
+        const unsigned char c = s.trieClass[static_cast<unsigned char>(line[i])];
+        if (c == 0) return;
+        node = static_cast<size_t>(next[node * width + c]);
+        if (node == 0) return;
+        if (s.trie[node].firstSlot >= 0) nodes.push_back(static_cast<int>(node));
     }
 }
 
@@ -276,7 +278,24 @@ void SectionData::prepare() {
     values.resize(defs.size());
     statsUpper.assign(defs.size(), std::string());
     isTextType.assign(defs.size(), 0);
+    // Character classes first, from every character of the plain names.
+    trieClass.fill(0);
+    trieWidth = 1;
+    for (size_t i = 0; i + 1 < defs.size(); ++i) {
+        const std::string& d = defs[i];
+        for (char c : std::string_view(d).substr(0, d.find(','))) {
+            const unsigned char u = static_cast<unsigned char>(up(c));
+            if (trieClass[u] != 0 || trieWidth == 256) continue;
+            trieClass[u] = static_cast<unsigned char>(trieWidth);
+            if (u >= 'A' && u <= 'Z') trieClass[u - 'A' + 'a'] = static_cast<unsigned char>(trieWidth);
+            ++trieWidth;
+        }
+    }
     trie.assign(1, TrieNode());
+    trieNext.assign(trieWidth, 0);
+    recordPieces.assign(fieldCount(), std::string());
+    recordPiecesSize = 0;
+    defsHaveControl = false;
     oddSlots.clear();
     titleSlot = descSlot = -1;
     maxStatLength = maxTrieDepth = 0;
@@ -289,18 +308,15 @@ void SectionData::prepare() {
         maxStatLength = std::max(maxStatLength, stat.size());
         const bool plain = !stat.empty() && stat.front() != ' ' && stat.back() != ' ' && stat.back() != '=';
         if (plain) {
-            int node = 0;
+            size_t node = 0;
             for (char c : stat) {
-                const size_t at = trie[static_cast<size_t>(node)].keys.find(c);
-                if (at != std::string::npos) {
-                    node = trie[static_cast<size_t>(node)].next[at];
-                    continue;
+                const size_t at = node * trieWidth + trieClass[static_cast<unsigned char>(c)];
+                if (trieNext[at] == 0) {
+                    trieNext[at] = static_cast<int>(trie.size());
+                    trie.emplace_back();
+                    trieNext.resize(trie.size() * trieWidth, 0);
                 }
-                const int added = static_cast<int>(trie.size());
-                trie[static_cast<size_t>(node)].keys += c;
-                trie[static_cast<size_t>(node)].next.push_back(added);
-                trie.emplace_back();
-                node = added;
+                node = static_cast<size_t>(trieNext[at]);
             }
             TrieNode& t = trie[static_cast<size_t>(node)];
             if (t.firstSlot < 0) t.firstSlot = static_cast<int>(i);
@@ -311,6 +327,10 @@ void SectionData::prepare() {
             oddSlots.push_back(static_cast<int>(i));
         }
         statsUpper[i] = std::move(stat);
+        const std::string safe = SafeValue(d);
+        defsHaveControl |= safe != d;
+        recordPieces[i] = FieldSep + safe + ValueSep;
+        recordPiecesSize += recordPieces[i].size();
         long long code = -1;
         if (comma != std::string::npos && ParseWholeNumber(d.substr(comma + 1), code))
             isTextType[i] = code == 3 || code == 4 || code == 6;
