@@ -1,6 +1,25 @@
 #include <QApplication>
+#include <QStringList>
+
+#include "config/Settings.h"
+#include "dialogs/AutoQuit.h"
+#include "dialogs/Splash.h"
+#include "main/mdiMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QSettingsStore store;
+    const QString programDir = QCoreApplication::applicationDirPath();
+
+    // Scripts and screenshots can skip the splash; the stored choice still
+    // decides for everybody else.
+    const bool noSplash = app.arguments().contains("--no-splash");
+    const bool showAbout = ReadBool(store, "ShowAbout", true);
+
+    auto* mainWindow = new mdiMain(store, programDir);
+    mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    if (showAbout && !noSplash) ShowSplash(mainWindow, store, programDir);
+    else mainWindow->show();
+    InstallAutoQuitFromEnvironment();
+    return app.exec();
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -29,6 +30,16 @@ struct ZoneFieldDef {
     long long type = 0;
 };
 
+// The ",name," test of IsOptional without building the search text; stat
+// names hold no comma (they end at the first one).
+bool isListed(sv list, sv stat) {
+    const size_t len = stat.size();
+    if (list.size() < len + 2) return false;
+    for (size_t p = list.find(stat, 1); p != sv::npos && p + len < list.size(); p = list.find(stat, p + 1))
+        if (list[p - 1] == ',' && list[p + len] == ',') return true;
+    return false;
+}
+
 bool isExitBlank(sv value) { return value.find_first_not_of(' ') == sv::npos; }
 
 // Position 1 does not count: only a character found at position 2 or later
@@ -38,39 +49,58 @@ bool occursAfterFirst(sv value, char c) {
     return p != sv::npos && p > 0;
 }
 
-// Appends the zone text. One instance per build; everything goes into one
-// reserved string.
+// Appends the zone text into one string sized up front. Writing goes through
+// a cursor: each form makes room once and then copies its pieces, which keeps
+// the per-field cost to a few copies.
 class ZoneTextBuilder {
 public:
-    ZoneTextBuilder(std::string& out, bool unixBreaks) : m_out(out), m_lb(unixBreaks ? sv("\n") : sv("\r\n")) {}
+    ZoneTextBuilder(std::string& out, size_t estimate, bool unixBreaks)
+        : m_out(out), m_lbLen(unixBreaks ? 1 : 2) {
+        m_lb[0] = unixBreaks ? '\n' : '\r';
+        m_lb[1] = '\n';
+        m_out.resize(estimate < 64 ? 64 : estimate);
+        m_used = 0;
+    }
+    // Cuts the string to what was written.
+    void finish() { m_out.resize(m_used); }
 
-    void lb() { m_out += m_lb; }
-    void text(sv s) { m_out += s; }
+    void lb() {
+        room(2);
+        put(m_lb, m_lbLen);
+    }
+    void text(sv s) {
+        room(s.size());
+        put(s);
+    }
     void resetDelimiter() { m_delim = '"'; }
 
     void plain(sv name, sv value) {
-        m_out += name;
-        m_out += " = ";
-        m_out += value;
-        lb();
+        room(name.size() + value.size() + 5);
+        put(name);
+        put(" = ", 3);
+        put(value);
+        put(m_lb, m_lbLen);
     }
     void nameOnly(sv name) {
-        m_out += name;
-        lb();
+        room(name.size() + 2);
+        put(name);
+        put(m_lb, m_lbLen);
     }
     void braces(sv name, sv value) {
-        m_out += name;
-        m_out += " { ";
-        m_out += value;
-        m_out += " }";
-        lb();
+        room(name.size() + value.size() + 7);
+        put(name);
+        put(" { ", 3);
+        put(value);
+        put(" }", 2);
+        put(m_lb, m_lbLen);
     }
     void colonPair(sv name, sv value) {
-        m_out += name;
-        m_out += ':';
-        m_out += value;
-        lb();
-        lb();
+        room(name.size() + value.size() + 5);
+        put(name);
+        put(":", 1);
+        put(value);
+        put(m_lb, m_lbLen);
+        put(m_lb, m_lbLen);
     }
 
     // The quoted form with the carried-over delimiter. When inPlace is given
@@ -80,44 +110,71 @@ public:
         if (occursAfterFirst(value, '"')) m_delim = '\'';
         if (m_delim == '\'' && occursAfterFirst(value, '\'')) m_delim = '^';
         const bool replaceCarets = m_delim == '^' && occursAfterFirst(value, '^');
-        m_out += name;
-        m_out += " = ";
-        m_out += m_delim;
-        if (!replaceCarets) {
-            m_out += value;
-        } else if (inPlace) {
-            std::string replaced;
+        std::string replaced;
+        if (replaceCarets) {
             replaced.reserve(value.size() + 16);
-            appendReplacingCarets(replaced, value);
-            *inPlace = std::move(replaced);
-            m_out += *inPlace;
-        } else {
-            appendReplacingCarets(m_out, value);
+            size_t start = 0;
+            for (size_t p = value.find('^'); p != sv::npos; p = value.find('^', start)) {
+                replaced.append(value.substr(start, p - start));
+                replaced += ":_:";
+                start = p + 1;
+            }
+            replaced.append(value.substr(start));
+            if (inPlace) {
+                *inPlace = std::move(replaced);
+                value = *inPlace;
+            } else {
+                value = replaced;
+            }
         }
-        m_out += m_delim;
-        lb();
+        room(name.size() + value.size() + 7);
+        put(name);
+        put(" = ", 3);
+        put(&m_delim, 1);
+        put(value);
+        put(&m_delim, 1);
+        put(m_lb, m_lbLen);
     }
 
     // The header line of a dialect 0 location ends before its first flag field.
     void closeLocationHeader() {
-        if (!m_out.empty() && m_out.back() == ' ') m_out.pop_back();
-        m_out += ';';
-        lb();
+        if (m_used > 0 && m_out[m_used - 1] == ' ') --m_used;
+        room(3);
+        put(";", 1);
+        put(m_lb, m_lbLen);
     }
 
 private:
-    static void appendReplacingCarets(std::string& to, sv value) {
-        size_t start = 0;
-        for (size_t p = value.find('^'); p != sv::npos; p = value.find('^', start)) {
-            to.append(value.substr(start, p - start));
-            to += ":_:";
-            start = p + 1;
-        }
-        to.append(value.substr(start));
+    void room(size_t n) {
+        if (m_out.size() - m_used < n) m_out.resize(std::max(m_out.size() * 2, m_used + n));
     }
+    // Most pieces are a few bytes: copy those with fixed-size moves that stay
+    // within [p, p + n) instead of calling memcpy.
+    void put(const char* p, size_t n) {
+        char* d = m_out.data() + m_used;
+        if (n <= 16) {
+            if (n >= 8) {
+                std::memcpy(d, p, 8);
+                std::memcpy(d + n - 8, p + n - 8, 8);
+            } else if (n >= 4) {
+                std::memcpy(d, p, 4);
+                std::memcpy(d + n - 4, p + n - 4, 4);
+            } else if (n > 0) {
+                d[0] = p[0];
+                d[n / 2] = p[n / 2];
+                d[n - 1] = p[n - 1];
+            }
+        } else {
+            std::memcpy(d, p, n);
+        }
+        m_used += n;
+    }
+    void put(sv s) { put(s.data(), s.size()); }
 
     std::string& m_out;
-    sv m_lb;
+    size_t m_used = 0;
+    char m_lb[2];
+    size_t m_lbLen;
     char m_delim = '"';
 };
 
@@ -172,7 +229,7 @@ void writeLocationField(ZoneTextBuilder& b, const std::string& locationOptional,
         }
         break;
     case ftExit:
-        if (!isExitBlank(value) && IsOptional(locationOptional, std::string(stat))) {
+        if (!isExitBlank(value) && isListed(locationOptional, stat)) {
             b.text(stat);
             b.text(":");
             b.text(value);
@@ -199,8 +256,30 @@ void writeLocationField(ZoneTextBuilder& b, const std::string& locationOptional,
     }
 }
 
+// Type codes are almost always a few plain digits; anything else goes
+// through the general whole-number rule.
+bool parseTypeCode(sv text, long long& out) {
+    if (!text.empty() && text.size() <= 9) {
+        long long v = 0;
+        size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+        if (i == text.size()) {
+            out = v;
+            return true;
+        }
+    }
+    return ParseWholeNumber(std::string(text), out);
+}
+
+[[gnu::cold, gnu::noinline]] Error fieldError(int kind, const RecordEntry& entry, long index, sv head,
+                                              const std::string& what) {
+    return makeError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be written: its field " +
+                         std::to_string(index) + " (\"" + std::string(head) + "\") " + what + ".",
+                     {}, KindSections[kind], "field " + std::to_string(index));
+}
+
 // Walks the fields of one RecordString: the pieces between the first and the
-// last FieldSep.
+// last FieldSep. Each field is scanned once for its separators.
 Status writeRecord(ZoneTextBuilder& b, int codeBase, int kind, const RecordEntry& entry,
                    const std::string& optional) {
     const sv rs(entry.recordString);
@@ -209,35 +288,47 @@ Status writeRecord(ZoneTextBuilder& b, int codeBase, int kind, const RecordEntry
     size_t pos = rs.find(FieldSep);
     if (pos == sv::npos) return {};
     ++pos;
+    const char* const s = rs.data();
+    const size_t n = rs.size();
     for (long index = 1;; ++index) {
-        const size_t end = rs.find(FieldSep, pos);
-        if (end == sv::npos) break;
-        const sv field = rs.substr(pos, end - pos);
-        pos = end + 1;
+        // The head (stat name, comma, type code) is short: scan it by hand;
+        // the value, usually the longest part, with memchr.
+        size_t j = pos, comma = sv::npos;
+        for (; j < n; ++j) {
+            const char c = s[j];
+            if (c == ValueSep || c == FieldSep) break;
+            if (c == ',' && comma == sv::npos) comma = j;
+        }
+        if (j == n) break;  // the text after the final FieldSep is not a field
+        size_t i = j, firstVs = sv::npos, lastVs = sv::npos;
+        if (s[j] == ValueSep) {
+            const void* fsAt = std::memchr(s + j + 1, FieldSep, n - j - 1);
+            if (!fsAt) break;
+            i = static_cast<const char*>(fsAt) - s;
+            firstVs = lastVs = j;
+            if (const void* more = ::memrchr(s + j + 1, ValueSep, i - j - 1))
+                lastVs = static_cast<const char*>(more) - s;
+        }
+        const size_t start = pos;
+        pos = i + 1;
 
-        auto fieldError = [&](const std::string& what, const std::string& shown) {
-            return makeError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be saved: its field " +
-                                 std::to_string(index) + " (\"" + shown + "\") " + what + ".",
-                             {}, KindSections[kind], "field " + std::to_string(index));
-        };
-        const size_t firstVs = field.find(ValueSep);
-        const sv head = field.substr(0, firstVs);
-        const size_t comma = head.find(',');
-        if (comma == sv::npos) return fieldError("has no comma between stat name and type code", std::string(head));
-        if (firstVs == sv::npos) return fieldError("has no value separator", std::string(head));
-        const sv stat = head.substr(0, comma);
-        const std::string typeText(head.substr(comma + 1));
+        if (comma == sv::npos)
+            return fieldError(kind, entry, index, sv(s + start, j - start), "has no comma between stat name and type code");
+        if (firstVs == sv::npos) return fieldError(kind, entry, index, sv(s + start, j - start), "has no value separator");
+        const sv stat(s + start, comma - start);
+        const sv typeText(s + comma + 1, firstVs - comma - 1);
         long long type = 0;
-        if (!ParseWholeNumber(typeText, type))
-            return fieldError("has a type code that is not a whole number (\"" + typeText + "\")", std::string(head));
-        const sv value = field.substr(field.rfind(ValueSep) + 1);
+        if (!parseTypeCode(typeText, type))
+            return fieldError(kind, entry, index, sv(s + start, j - start),
+                              "has a type code that is not a whole number (\"" + std::string(typeText) + "\")");
+        const sv value(s + lastVs + 1, i - lastVs - 1);
 
         if (locationBlock) {
             writeLocationField(b, optional, index == 1, stat, type, value);
             continue;
         }
         // Skip rule: a listed field whose value is exactly "0" or empty.
-        if ((value.empty() || value == "0") && IsOptional(optional, std::string(stat))) continue;
+        if ((value.empty() || value == "0") && isListed(optional, stat)) continue;
         writeRecordField(b, codeBase, kind, stat, type, value);
     }
     return {};
@@ -338,18 +429,25 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
                              " zone fields (section [ZONE]). Open and confirm the zone information first.",
                          flagFile, "ZONE", "PARAM");
 
-    // Output is the records' text plus a few characters per field; half as
-    // much again covers the frame, so the buffer is not regrown.
+    // Output is about the size of the records' text: the separators and type
+    // codes dropped make up for most of what the forms add. A text that
+    // outgrows the estimate doubles the buffer once.
     size_t estimate = 1024;
     for (const std::string& v : zoneValues) estimate += v.size() + 16;
     for (const std::string& inc : *includes) estimate += inc.size() + 16;
     for (const RecordList& list : zone.lists)
         for (size_t p = 1; p <= list.count(); ++p) estimate += list.at(p).recordString.size();
-    estimate += estimate / 2;
+    estimate += estimate / 8;
+
+    // A failed build leaves the zone as it was, also the values it quoted.
+    const std::vector<std::string> valuesBefore(zoneValues.begin(), zoneValues.begin() + zoneFields.size());
+    const auto failed = [&](const Status& s) {
+        std::copy(valuesBefore.begin(), valuesBefore.end(), zoneValues.begin());
+        return s.error();
+    };
 
     std::string out;
-    out.reserve(estimate);
-    ZoneTextBuilder b(out, options.unixLineBreaks);
+    ZoneTextBuilder b(out, estimate, options.unixLineBreaks);
 
     const std::string starRule(78, '*');
     const auto writeIncludes = [&] {
@@ -363,7 +461,14 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
     };
     const auto writeList = [&](int kind) -> Status {
         const RecordList& list = zone.lists[kind];
-        for (size_t p = 1; p <= list.count(); ++p) {
+        const size_t count = list.count();
+        for (size_t p = 1; p <= count; ++p) {
+            // Records live in separate allocations: fetch the next ones early
+            // so a large zone is not held up by memory.
+            if (p + 4 <= count) {
+                const std::string& ahead = list.at(p + 4).recordString;
+                for (size_t off = 0; off < ahead.size(); off += 64) __builtin_prefetch(ahead.data() + off);
+            }
             Status s = writeRecord(b, codeBase, kind, list.at(p), optional[kind]);
             if (!s) return s;
             b.lb();
@@ -386,7 +491,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
         for (size_t i = 0; i < zoneFields.size(); ++i) writeZoneField(b, codeBase, zoneFields[i], zoneValues[i]);
         b.lb();
         for (int kind : {rkMobile, rkObject, rkLocation})
-            if (Status s = writeList(kind); !s) return s.error();
+            if (Status s = writeList(kind); !s) return failed(s);
     } else {
         b.text(std::string(79, '='));
         b.lb();
@@ -410,10 +515,11 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             b.text(sectionLines[kind]);
             b.lb();
             b.lb();
-            if (Status s = writeList(kind); !s) return s.error();
+            if (Status s = writeList(kind); !s) return failed(s);
         }
     }
 
+    b.finish();
     if (options.unixLineBreaks) collapseCrLf(out);
     size_t end = out.size();
     while (end > 0 && (out[end - 1] == '\r' || out[end - 1] == '\n')) --end;
@@ -493,7 +599,11 @@ Status WriteFileReplacing(const std::string& path, const std::string& text) {
 
 Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
                              const std::string& saveDir, Zone& zone, std::string& zoneFilePath) {
-    const auto notSaved = [](Error e) {
+    // Nothing of the zone changes when the save fails, not even the values
+    // that building the text quoted.
+    const std::vector<std::string> valuesBefore = zone.ZoneValues;
+    const auto notSaved = [&](Error e) {
+        zone.ZoneValues = valuesBefore;
         e.message += " The zone was not saved.";
         return e;
     };
