@@ -83,6 +83,10 @@ Case& input(int dialect, long lines) {
     if (!r->findings.empty())
         std::fprintf(stderr, "generated zone %d/%ld: %zu findings, first at line %ld: %s\n", dialect, lines,
                      r->findings.size(), r->findings[0].line, r->findings[0].finding.c_str());
+    if (c.zone.ZoneValues.empty()) {  // dialect 1 text carries no ZONE block
+        c.zone.ZoneValues.assign(41, std::string());
+        c.zone.ZoneValues[0] = "bench";
+    }
     auto t = BuildZoneText(ops, c.config, WriterOptions{dialect, false}, c.zone, c.zone.ZoneValues);
     if (!t) {
         std::fprintf(stderr, "generated zone cannot be written: %s\n", t.error().message.c_str());
