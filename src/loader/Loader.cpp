@@ -28,16 +28,33 @@ inline char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 
 // Key of a line: text before the first "=", upper case, spaces trimmed, then tabs removed.
 void keyOf(std::string_view line, size_t eq, std::string& key) {
-    key.clear();
     size_t b = 0, e = eq;
     while (b < e && line[b] == ' ') ++b;
     while (e > b && line[e - 1] == ' ') --e;
+    key.resize(e - b);
+    size_t n = 0;
     for (size_t k = b; k < e; ++k)
-        if (line[k] != '\t') key += up(line[k]);
+        if (line[k] != '\t') key[n++] = up(line[k]);
+    key.resize(n);
 }
 
+// Whether v holds character 4 or 5, eight bytes at a time: the two differ
+// only in their lowest bit, so one masked compare finds both.
 bool hasControl(const std::string& v) {
-    return !v.empty() && (std::memchr(v.data(), FieldSep, v.size()) || std::memchr(v.data(), ValueSep, v.size()));
+    static_assert((FieldSep | ValueSep) - (FieldSep & ValueSep) == 1 && (FieldSep & ~1) == (ValueSep & ~1));
+    constexpr unsigned long long ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    constexpr unsigned long long mask = ~ones, want = ones * static_cast<unsigned char>(FieldSep & ~1);
+    const char* p = v.data();
+    size_t left = v.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        unsigned long long w;
+        std::memcpy(&w, p, 8);
+        const unsigned long long y = (w & mask) ^ want;  // a zero byte where the byte is 4 or 5
+        if ((y - ones) & ~y & highs) return true;
+    }
+    for (; left > 0; --left, ++p)
+        if ((*p & ~1) == (FieldSep & ~1)) return true;
+    return false;
 }
 
 // Appends text with characters 4 and 5 turned into blanks, so they never
@@ -232,10 +249,10 @@ struct Loading {
         if (tied && n >= 1) s.values[n - 1] = s.values[0];
         const std::string name = s.values[0];
         std::string rs;
-        size_t size = s.values[0].size() + 1;
-        for (size_t j = 0; j < n; ++j) size += s.defs[j].size() + s.values[j].size() + 2;
+        size_t size = s.values[0].size() + s.recordPiecesSize + 1;
+        for (size_t j = 0; j < n; ++j) size += s.values[j].size();
         rs.reserve(size);
-        bool control = false;
+        bool control = s.defsHaveControl;
         if (unquoteName) {
             std::string unquoted;
             for (char c : s.values[0])
@@ -244,20 +261,22 @@ struct Loading {
         } else {
             control |= appendSafe(rs, s.values[0]);
         }
-        rs += FieldSep;
         const size_t k = static_cast<size_t>(kind);
         for (size_t j = 0; j < n; ++j) {
             std::string& v = s.values[j];
+            rs += s.recordPieces[j];  // FieldSep, definition, ValueSep
+            if (v.empty()) {
+                setLine[k][j] = 0;
+                continue;
+            }
             const bool delimited = delimiters && delimitedDef(s.defs[j]);
-            if (delimited) checkDelimiter(kind, j, v, name);
-            cleanValue(v, delimited);
-            control |= appendSafe(rs, s.defs[j]);
-            rs += ValueSep;
-            control |= appendSafe(rs, v);
-            rs += FieldSep;
-            v.clear();
+            if (delimited) checkDelimiter(kind, j, v, name);  // reads where the value was set
             setLine[k][j] = 0;
+            cleanValue(v, delimited);
+            control |= appendSafe(rs, v);
+            v.clear();
         }
+        rs += FieldSep;
         if (control)
             finding(lineNo, lfControlCharacter, "replaced by a blank", kind, std::string_view(rs).substr(0, rs.find(FieldSep)),
                     &name);

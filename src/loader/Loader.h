@@ -35,17 +35,35 @@ struct SectionData {
     // Built once per load by prepare(): lookups that keep every scan of the
     // slots to the few that could match a line.
     std::vector<char> isTextType;  // type code 3, 4 or 6
-    // Up to 8 leading characters of each stat name packed into a word, with
-    // the mask of the bytes used; "plain" names (not empty, no blank at
-    // either end, not ending in "=") can only match a line that starts with
-    // them, which this word tests at once.
-    std::vector<unsigned long long> statPrefix, statMask;
-    std::vector<char> plainStat;
+    // "Plain" stat names (not empty, no space at either end, not ending in
+    // "=") can only match a line whose first L characters, upper-cased, are
+    // the name itself; they sit in a trie over their upper-case letters, so
+    // one walk along the line finds every such slot it could match. The
+    // other slots are few and always get the full test.
+    // Characters are first mapped to a small class number (0: in no
+    // name; a letter and its lower case share one), so a node's children
+    // are one row of trieWidth entries in trieNext (0: none; node 0 the root).
+    struct TrieNode {
+        int firstSlot = -1;         // first slot whose stat ends here
+        int firstFlagSlot = -1;     // same, among definitions ending in "2"
+        bool blankInStat = false;   // the stat holds a space or tab inside
+    };
+    std::vector<TrieNode> trie;
+    std::vector<int> trieNext;
+    std::array<unsigned char, 256> trieClass{};
+    size_t trieWidth = 1;
+    std::vector<int> oddSlots;       // slots outside the trie, in order
+    size_t maxStatLength = 0;
+    size_t maxTrieDepth = 0;
     int titleSlot = -1;            // first definition beginning with "Title"
     int descSlot = -1;             // first definition beginning with "Desc"
-    size_t maxStatLength = 0;
     bool prepared = false;
-    std::string scratch;           // reused per line
+    std::vector<int> candidates;   // reused per line
+    // What a RecordString holds of definition i, ahead of its value:
+    // FieldSep, the definition (4 and 5 made blanks), ValueSep.
+    std::vector<std::string> recordPieces;
+    size_t recordPiecesSize = 0;
+    bool defsHaveControl = false;  // some definition held character 4 or 5
 
     // Fills statsUpper and the lookups from defs; resizes values to match.
     void prepare();

@@ -1,5 +1,6 @@
 // Matching one zone-file line to a field of its section.
 #include <algorithm>
+#include <cstring>
 
 #include "config/Config.h"
 #include "loader/Loader.h"
@@ -37,24 +38,33 @@ bool headEquals(std::string_view line, size_t firstNonSpace, std::string_view st
     return true;
 }
 
-// Up to 8 leading characters of the line, upper case, packed like statPrefix.
-unsigned long long packedPrefix(std::string_view line) {
-    unsigned long long w = 0;
-    const size_t k = std::min<size_t>(8, line.size());
-    for (size_t i = 0; i < k; ++i) w |= static_cast<unsigned long long>(static_cast<unsigned char>(up(line[i]))) << (8 * i);
-    return w;
+// The last of the first L + 1 characters of the line squeezed of spaces
+// and tabs (of the whole squeezed line when shorter); '\0' when it is empty.
+char squeezedAt(std::string_view line, size_t L) {
+    size_t seen = 0;
+    char last = '\0';
+    for (char c : line) {
+        if (c == ' ' || c == '\t') continue;
+        last = c;
+        if (seen++ == L) break;
+    }
+    return last;
 }
 
-// Calls f for every slot, in slot order, that could match the line; plain
-// names that the line does not start with are passed over, since they can
-// match no other way. f returns true to stop.
-template <class F>
-void forCandidates(const SectionData& s, std::string_view line, F&& f) {
-    const unsigned long long w = packedPrefix(line);
-    const size_t n = s.fieldCount();
-    for (size_t i = 0; i < n; ++i) {
-        if (s.plainStat[i] && (line.size() < s.statsUpper[i].size() || (w & s.statMask[i]) != s.statPrefix[i])) continue;
-        if (f(static_cast<int>(i))) return;
+// Gathers the trie nodes of every plain stat name the line starts with
+// (upper case), shortest first.
+void trieWalk(const SectionData& s, std::string_view line, std::vector<int>& nodes) {
+    nodes.clear();
+    const size_t k = std::min(line.size(), s.maxTrieDepth);
+    const int* next = s.trieNext.data();
+    const size_t width = s.trieWidth;
+    size_t node = 0;
+    for (size_t i = 0; i < k; ++i) {
+        const unsigned char c = s.trieClass[static_cast<unsigned char>(line[i])];
+        if (c == 0) return;
+        node = static_cast<size_t>(next[node * width + c]);
+        if (node == 0) return;
+        if (s.trie[node].firstSlot >= 0) nodes.push_back(static_cast<int>(node));
     }
 }
 
@@ -96,40 +106,66 @@ ParseOutcome appendTo(SectionData& s, ParseState& state, std::string_view line) 
 
 ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& state, int codeBase) {
     const size_t len = line.size();
-    size_t p = 0;
-    while (p < len && line[p] == ' ') ++p;
-
-    // The line squeezed of spaces and tabs, as far as any stat name needs it.
-    std::string& sq = s.scratch;
-    sq.clear();
-    for (size_t k = 0; k < len && sq.size() < s.maxStatLength + 1; ++k)
-        if (line[k] != ' ' && line[k] != '\t') sq += line[k];
-
-    const bool brace = len > 1 && line.find('{', 1) != std::string_view::npos;
     const bool bareEndTrap = codeBase == 1 && trimmedUpperIs(line, "ENDTRAP");
+    int braceState = -1;  // worked out on first need
+    auto brace = [&] {
+        if (braceState < 0)
+            braceState = len > 1 && std::memchr(line.data() + 1, '{', len - 1) != nullptr;
+        return braceState == 1;
+    };
+
+    // The line fits slot i when its head, with one "=" appended for each of
+    // the three reasons below, reads stat + "=".
+    auto extras = [&](const std::string& stat, char squeezedLast) {
+        size_t extra = squeezedLast == '=' ? 1 : 0;
+        if (bareEndTrap && stat == "ENDTRAP") ++extra;
+        if (brace()) ++extra;
+        return extra;
+    };
 
     int matched = -1;
-    forCandidates(s, line, [&](int slot) {
-        const std::string& stat = s.statsUpper[static_cast<size_t>(slot)];
+    // Plain names: the line starts with the name, so the head is the name
+    // itself and exactly one "=" must come from the extras.
+    trieWalk(s, line, s.candidates);
+    for (int node : s.candidates) {
+        const SectionData::TrieNode& t = s.trie[static_cast<size_t>(node)];
+        if (matched >= 0 && t.firstSlot > matched) continue;
+        const std::string& stat = s.statsUpper[static_cast<size_t>(t.firstSlot)];
         const size_t L = stat.size();
-        size_t extra = 0;  // "=" appended to the head
-        const char squeezedLast = sq.size() >= L + 1 ? sq[L] : (sq.empty() ? '\0' : sq.back());
-        if (squeezedLast == '=') ++extra;
-        if (bareEndTrap && stat == "ENDTRAP") ++extra;
-        if (brace) ++extra;
-        // head + extra "=" must equal stat + "="
-        size_t e = std::min(L, len);
-        const size_t b = std::min(p, e);
-        while (e > b && line[e - 1] == ' ') --e;
-        const size_t headLength = e - b;
-        if (headLength + extra != L + 1) return false;
-        for (size_t x = 0; x < headLength; ++x)
-            if (up(line[b + x]) != stat[x]) return false;
-        for (size_t x = headLength; x < L; ++x)
-            if (stat[x] != '=') return false;
-        matched = slot;
-        return true;
-    });
+        char last;
+        if (t.blankInStat) {
+            last = squeezedAt(line, L);
+        } else {
+            // The first L characters hold no blank: the next one squeezed is
+            // the first non-blank after them, or else the stat's own last.
+            size_t k = L;
+            while (k < len && (line[k] == ' ' || line[k] == '\t')) ++k;
+            last = k < len ? line[k] : stat.back();
+        }
+        if (extras(stat, last) == 1) matched = t.firstSlot;
+    }
+    // The other names get the whole test.
+    if (!s.oddSlots.empty()) {
+        size_t p = 0;
+        while (p < len && line[p] == ' ') ++p;
+        for (int slot : s.oddSlots) {
+            if (matched >= 0 && slot > matched) break;
+            const std::string& stat = s.statsUpper[static_cast<size_t>(slot)];
+            const size_t L = stat.size();
+            const size_t extra = extras(stat, squeezedAt(line, L));
+            size_t e = std::min(L, len);
+            const size_t b = std::min(p, e);
+            while (e > b && line[e - 1] == ' ') --e;
+            const size_t headLength = e - b;
+            if (headLength + extra != L + 1) continue;
+            bool same = true;
+            for (size_t x = 0; x < headLength && same; ++x) same = up(line[b + x]) == stat[x];
+            for (size_t x = headLength; x < L && same; ++x) same = stat[x] == '=';
+            if (!same) continue;
+            matched = slot;
+            break;
+        }
+    }
 
     if (matched < 0) return appendTo(s, state, line);
 
@@ -159,13 +195,20 @@ ParseOutcome locationBlockMode(std::string_view line, SectionData& s, ParseState
     if (last != ';' && last != '^') {
         size_t p = 0;
         while (p < len && line[p] == ' ') ++p;
+        // A plain name equals the head exactly when the line starts with it.
         int matched = -1;
-        forCandidates(s, line, [&](int slot) {
+        trieWalk(s, line, s.candidates);
+        for (int node : s.candidates) {
+            const int slot = s.trie[static_cast<size_t>(node)].firstFlagSlot;
+            if (slot >= 0 && (matched < 0 || slot < matched)) matched = slot;
+        }
+        for (int slot : s.oddSlots) {
+            if (matched >= 0 && slot > matched) break;
             const size_t i = static_cast<size_t>(slot);
-            if (!endsWith2(s.defs[i]) || !headEquals(line, p, s.statsUpper[i])) return false;
+            if (!endsWith2(s.defs[i]) || !headEquals(line, p, s.statsUpper[i])) continue;
             matched = slot;
-            return true;
-        });
+            break;
+        }
         if (matched < 0) {
             out.kind = ParseOutcome::Unread;
             return out;
@@ -242,12 +285,28 @@ void SectionData::prepare() {
     if (defs.empty()) defs.emplace_back();  // at least the spare
     values.resize(defs.size());
     statsUpper.assign(defs.size(), std::string());
-    statPrefix.assign(defs.size(), 0);
-    statMask.assign(defs.size(), 0);
-    plainStat.assign(defs.size(), 0);
     isTextType.assign(defs.size(), 0);
+    // Character classes first, from every character of the plain names.
+    trieClass.fill(0);
+    trieWidth = 1;
+    for (size_t i = 0; i + 1 < defs.size(); ++i) {
+        const std::string& d = defs[i];
+        for (char c : std::string_view(d).substr(0, d.find(','))) {
+            const unsigned char u = static_cast<unsigned char>(up(c));
+            if (trieClass[u] != 0 || trieWidth == 256) continue;
+            trieClass[u] = static_cast<unsigned char>(trieWidth);
+            if (u >= 'A' && u <= 'Z') trieClass[u - 'A' + 'a'] = static_cast<unsigned char>(trieWidth);
+            ++trieWidth;
+        }
+    }
+    trie.assign(1, TrieNode());
+    trieNext.assign(trieWidth, 0);
+    recordPieces.assign(fieldCount(), std::string());
+    recordPiecesSize = 0;
+    defsHaveControl = false;
+    oddSlots.clear();
     titleSlot = descSlot = -1;
-    maxStatLength = 0;
+    maxStatLength = maxTrieDepth = 0;
     const size_t n = fieldCount();
     for (size_t i = 0; i < n; ++i) {
         const std::string& d = defs[i];
@@ -255,12 +314,31 @@ void SectionData::prepare() {
         std::string stat = d.substr(0, comma);
         for (char& c : stat) c = up(c);
         maxStatLength = std::max(maxStatLength, stat.size());
-        plainStat[i] = !stat.empty() && stat.front() != ' ' && stat.back() != ' ' && stat.back() != '=';
-        for (size_t k = 0; k < std::min<size_t>(8, stat.size()); ++k) {
-            statPrefix[i] |= static_cast<unsigned long long>(static_cast<unsigned char>(stat[k])) << (8 * k);
-            statMask[i] |= 0xFFull << (8 * k);
+        const bool plain = !stat.empty() && stat.front() != ' ' && stat.back() != ' ' && stat.back() != '=';
+        if (plain) {
+            size_t node = 0;
+            for (char c : stat) {
+                const size_t at = node * trieWidth + trieClass[static_cast<unsigned char>(c)];
+                if (trieNext[at] == 0) {
+                    trieNext[at] = static_cast<int>(trie.size());
+                    trie.emplace_back();
+                    trieNext.resize(trie.size() * trieWidth, 0);
+                }
+                node = static_cast<size_t>(trieNext[at]);
+            }
+            TrieNode& t = trie[static_cast<size_t>(node)];
+            if (t.firstSlot < 0) t.firstSlot = static_cast<int>(i);
+            if (t.firstFlagSlot < 0 && endsWith2(d)) t.firstFlagSlot = static_cast<int>(i);
+            t.blankInStat = stat.find_first_of(" \t") != std::string::npos;
+            maxTrieDepth = std::max(maxTrieDepth, stat.size());
+        } else {
+            oddSlots.push_back(static_cast<int>(i));
         }
         statsUpper[i] = std::move(stat);
+        const std::string safe = SafeValue(d);
+        defsHaveControl |= safe != d;
+        recordPieces[i] = FieldSep + safe + ValueSep;
+        recordPiecesSize += recordPieces[i].size();
         long long code = -1;
         if (comma != std::string::npos && ParseWholeNumber(d.substr(comma + 1), code))
             isTextType[i] = code == 3 || code == 4 || code == 6;

@@ -42,12 +42,12 @@ const RecordEntry& RecordList::at(size_t position) const {
 
 const RecordEntry* RecordList::findByKey(const std::string& key) const {
     const auto it = m_byKey.find(key);
-    return it == m_byKey.end() ? nullptr : &m_entries[it->second];
+    return it == m_byKey.end() ? nullptr : &m_entries[indexOfSeq(it->second)];
 }
 
 size_t RecordList::positionOfKey(const std::string& key) const {
     const auto it = m_byKey.find(key);
-    return it == m_byKey.end() ? 0 : m_entries.size() - it->second;
+    return it == m_byKey.end() ? 0 : m_entries.size() - indexOfSeq(it->second);
 }
 
 void RecordList::indexText(const std::string& text, const std::string& key) {
@@ -73,7 +73,7 @@ const RecordEntry* RecordList::newestInBucket(const std::string& name, bool exac
     size_t bestIndex = 0;
     for (const std::string& key : it->second) {
         if (exceptKey && key == *exceptKey) continue;
-        const size_t index = m_byKey.at(key);
+        const size_t index = indexOfSeq(m_byKey.at(key));
         const RecordEntry& e = m_entries[index];
         if (exact && e.text != name) continue;
         if (!best || index > bestIndex) {
@@ -95,7 +95,8 @@ const RecordEntry* RecordList::findDuplicate(const std::string& name, const std:
 bool RecordList::insertTop(const std::string& key, const std::string& text) {
     if (m_byKey.count(key)) return false;
     if (m_observer) m_observer->beginInsertTop();
-    m_byKey.emplace(key, m_entries.size());
+    m_byKey.emplace(key, m_nextSeq);
+    m_seq.push_back(m_nextSeq++);
     m_entries.push_back(RecordEntry{key, text, std::string()});
     indexText(text, key);
     if (m_observer) m_observer->endInsertTop();
@@ -105,36 +106,37 @@ bool RecordList::insertTop(const std::string& key, const std::string& text) {
 bool RecordList::setRecordString(const std::string& key, const std::string& value) {
     const auto it = m_byKey.find(key);
     if (it == m_byKey.end()) return false;
-    m_entries[it->second].recordString = value;
+    m_entries[indexOfSeq(it->second)].recordString = value;
     return true;
 }
 
 bool RecordList::setText(const std::string& key, const std::string& text) {
     const auto it = m_byKey.find(key);
     if (it == m_byKey.end()) return false;
-    RecordEntry& e = m_entries[it->second];
+    const size_t index = indexOfSeq(it->second);
+    RecordEntry& e = m_entries[index];
     if (e.text != text) {
         unindexText(e.text, key);
         e.text = text;
         indexText(text, key);
     }
-    if (m_observer) m_observer->changed(m_entries.size() - it->second);
+    if (m_observer) m_observer->changed(m_entries.size() - index);
     return true;
 }
 
-void RecordList::reindexFrom(size_t index) {
-    for (size_t i = index; i < m_entries.size(); ++i) m_byKey[m_entries[i].key] = i;
+size_t RecordList::indexOfSeq(unsigned long long seq) const {
+    return static_cast<size_t>(std::lower_bound(m_seq.begin(), m_seq.end(), seq) - m_seq.begin());
 }
 
 bool RecordList::remove(const std::string& key) {
     const auto it = m_byKey.find(key);
     if (it == m_byKey.end()) return false;
-    const size_t index = it->second;
+    const size_t index = indexOfSeq(it->second);
     if (m_observer) m_observer->beginRemove(m_entries.size() - index);
     unindexText(m_entries[index].text, key);
     m_byKey.erase(it);
     m_entries.erase(m_entries.begin() + static_cast<long>(index));
-    reindexFrom(index);
+    m_seq.erase(m_seq.begin() + static_cast<long>(index));
     if (m_selectedKey == key) m_selectedKey.clear();
     if (m_observer) m_observer->endRemove();
     return true;
@@ -143,6 +145,7 @@ bool RecordList::remove(const std::string& key) {
 void RecordList::clear() {
     if (m_observer) m_observer->beginReset();
     m_entries.clear();
+    m_seq.clear();
     m_byKey.clear();
     m_byText.clear();
     m_selectedKey.clear();
@@ -198,14 +201,16 @@ bool RecordList::appendLoaded(std::vector<RecordEntry>&& inFileOrder) {
     if (m_observer) m_observer->beginReset();
     bool all = true;
     m_entries.reserve(m_entries.size() + inFileOrder.size());
+    m_seq.reserve(m_entries.size() + inFileOrder.size());
     m_byKey.reserve(m_entries.size() + inFileOrder.size());
     m_byText.reserve(m_byText.size() + inFileOrder.size());
     for (RecordEntry& e : inFileOrder) {
-        if (!m_byKey.emplace(e.key, m_entries.size()).second) {
+        if (!m_byKey.emplace(e.key, m_nextSeq).second) {
             all = false;
             continue;
         }
         indexText(e.text, e.key);
+        m_seq.push_back(m_nextSeq++);
         m_entries.push_back(std::move(e));
     }
     if (m_observer) m_observer->endReset();

@@ -91,14 +91,20 @@ public:
 
 private:
     size_t indexOf(size_t position) const { return m_entries.size() - position; }
-    void reindexFrom(size_t index);
+    // Index in m_entries of the entry stamped seq (it must be there).
+    size_t indexOfSeq(unsigned long long seq) const;
     void indexText(const std::string& text, const std::string& key);
     void unindexText(const std::string& text, const std::string& key);
     const RecordEntry* newestInBucket(const std::string& name, bool exact, const std::string* exceptKey) const;
 
     int m_kind;
     std::vector<RecordEntry> m_entries;  // oldest first: position 1 is back()
-    std::unordered_map<std::string, size_t> m_byKey;  // key -> index in m_entries
+    // key -> the entry's stamp. Stamps rise with every insert and never
+    // change, so m_seq (parallel to m_entries) stays sorted and a removal
+    // need not renumber the entries after it.
+    std::unordered_map<std::string, unsigned long long> m_byKey;
+    std::vector<unsigned long long> m_seq;
+    unsigned long long m_nextSeq = 0;
     // lower-cased text -> keys of the entries with that text, for the finders by name
     std::unordered_map<std::string, std::vector<std::string>> m_byText;
     std::string m_selectedKey;

@@ -1,0 +1,346 @@
+// One run over everything a large zone costs, each against its floor:
+//   Load      LoadZoneBytes        vs  copying the bytes and cutting them into lines
+//   Save      SaveZone             vs  copying the written text and writing it (same replacing write)
+//   Open      the main window's Open Zone vs LoadZone of the same file alone
+// on generated zones of 10,000, 100,000 and 1,000,000 lines in both dialects,
+// then editing a list of 100,000 records (commit, copy, remove, duplicate
+// check). A table of ratios and of the spread of the time per line follows.
+//
+//   build/bin/bench_zone                    everything (a few minutes)
+//   build/bin/bench_zone --benchmark_filter=Load   one part
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Prompter.h"
+#include "ZoneGen.h"
+#include "config/Settings.h"
+#include "loader/Loader.h"
+#include "main/RecordListModel.h"
+#include "main/mdiMain.h"
+#include "writer/Writer.h"
+
+namespace {
+
+const long kLines[] = {10000, 100000, 1000000};
+
+QTemporaryDir& workDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+std::string work(const std::string& name) { return workDir().filePath(QString::fromStdString(name)).toStdString(); }
+
+long countLines(const std::string& text) {
+    ZoneLineCursor c(text);
+    std::string_view v;
+    long n = 0;
+    while (c.next(v)) ++n;
+    return n;
+}
+
+struct Case {
+    int dialect = 0;
+    std::string config, bytes, zoneFile, saveDir;
+    long lines = 0;
+    Zone zone;               // the zone loaded from bytes, for the writer
+    std::string written;     // what the writer makes of it
+    long writtenLines = 0;
+};
+
+Case& input(int dialect, long lines) {
+    static std::map<std::pair<int, long>, std::unique_ptr<Case>> cache;
+    auto& slot = cache[{dialect, lines}];
+    if (slot) return *slot;
+    slot = std::make_unique<Case>();
+    Case& c = *slot;
+    c.dialect = dialect;
+    QDir().mkpath(QString::fromStdString(work("flags")));
+    c.config = work("flags/bench" + std::to_string(dialect) + ".kq");
+    std::ofstream(c.config, std::ios::binary) << zonegen::configText(dialect);
+    c.bytes = zonegen::zoneText(dialect, lines);
+    c.lines = countLines(c.bytes);
+    c.zoneFile = work("zone" + std::to_string(dialect) + "-" + std::to_string(lines) + (dialect ? ".area" : ".zone"));
+    std::ofstream(c.zoneFile, std::ios::binary) << c.bytes;
+    c.saveDir = work("save" + std::to_string(dialect) + "-" + std::to_string(lines));
+    QDir().mkpath(QString::fromStdString(c.saveDir));
+    clsFileOps ops;
+    ParseState ps;
+    auto r = LoadZoneBytes(ops, c.config, dialect, c.bytes, c.zoneFile, c.zone, ps);
+    if (!r) {
+        std::fprintf(stderr, "generated zone does not load: %s\n", r.error().message.c_str());
+        std::exit(1);
+    }
+    if (!r->findings.empty())
+        std::fprintf(stderr, "generated zone %d/%ld: %zu findings, first at line %ld: %s\n", dialect, lines,
+                     r->findings.size(), r->findings[0].line, r->findings[0].finding.c_str());
+    if (c.zone.ZoneValues.empty()) {  // dialect 1 text carries no ZONE block
+        c.zone.ZoneValues.assign(41, std::string());
+        c.zone.ZoneValues[0] = "bench";
+    }
+    auto t = BuildZoneText(ops, c.config, WriterOptions{dialect, false}, c.zone, c.zone.ZoneValues);
+    if (!t) {
+        std::fprintf(stderr, "generated zone cannot be written: %s\n", t.error().message.c_str());
+        std::exit(1);
+    }
+    c.written = *t;
+    c.writtenLines = countLines(c.written);
+    return c;
+}
+
+void perLine(benchmark::State& state, long lines) {
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.counters["ns_per_line"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void LoadFloor(benchmark::State& state, int dialect) {
+    const Case& c = input(dialect, state.range(0));
+    for (auto _ : state) {
+        std::string copy = c.bytes;  // the bytes as read
+        ZoneLineCursor cur(copy);
+        std::string_view v;
+        size_t total = 0;
+        while (cur.next(v)) total += v.size();
+        benchmark::DoNotOptimize(total);
+    }
+    perLine(state, c.lines);
+}
+
+void Load(benchmark::State& state, int dialect) {
+    const Case& c = input(dialect, state.range(0));
+    clsFileOps ops;
+    for (auto _ : state) {
+        auto zone = std::make_unique<Zone>();
+        ParseState ps;
+        auto r = LoadZoneBytes(ops, c.config, dialect, c.bytes, c.zoneFile, *zone, ps);
+        if (!r) state.SkipWithError(r.error().message.c_str());
+        benchmark::DoNotOptimize(zone.get());
+        state.PauseTiming();  // the zone of the last round goes, off the clock
+        zone.reset();
+        state.ResumeTiming();
+    }
+    perLine(state, c.lines);
+}
+
+void SaveFloor(benchmark::State& state, int dialect) {
+    const Case& c = input(dialect, state.range(0));
+    const std::string path = c.saveDir + "/floor.zonebk";
+    for (auto _ : state) {
+        std::string copy;
+        copy.assign(c.written.data(), c.written.size());
+        const Status s = WriteFileReplacing(path, copy);
+        if (!s) state.SkipWithError(s.error().message.c_str());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    perLine(state, c.writtenLines);
+}
+
+void Save(benchmark::State& state, int dialect) {
+    Case& c = input(dialect, state.range(0));
+    clsFileOps ops;
+    for (auto _ : state) {
+        auto r = SaveZone(ops, c.config, WriterOptions{dialect, false}, c.saveDir, c.zone);
+        if (!r) state.SkipWithError(r.error().message.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    perLine(state, c.writtenLines);
+}
+
+// The loader alone on the file, as Open Zone calls it.
+void OpenFloor(benchmark::State& state, int dialect) {
+    const Case& c = input(dialect, state.range(0));
+    clsFileOps ops;
+    for (auto _ : state) {
+        auto zone = std::make_unique<Zone>();
+        ParseState ps;
+        auto r = LoadZone(ops, c.config, dialect, c.zoneFile, *zone, ps);
+        if (!r) state.SkipWithError(r.error().message.c_str());
+        benchmark::DoNotOptimize(zone.get());
+        state.PauseTiming();
+        zone.reset();
+        state.ResumeTiming();
+    }
+    perLine(state, c.lines);
+}
+
+// Open Zone after the chooser: load, swap in (the old zone goes), lists
+// shown, the zone editor opened and painted.
+void Open(benchmark::State& state, int dialect) {
+    const Case& c = input(dialect, state.range(0));
+    MemorySettingsStore store;
+    mdiMain w(store, workDir().path());
+    w.state().FlagFilePath = c.config;
+    w.state().CodeBase = dialect;
+    w.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (!w.openZoneFile(c.zoneFile)) state.SkipWithError("open failed");
+        QCoreApplication::processEvents();
+    }
+    perLine(state, c.lines);
+}
+
+// ---- Editing a list of 100,000 records, shown in a list model.
+
+struct EditList {
+    RecordList list{rkMobile};
+    RecordListModel model;
+    EditList() {
+        std::vector<RecordEntry> entries;
+        for (int i = 0; i < 100000; ++i) {
+            const std::string name = "guard" + std::to_string(i);
+            entries.push_back({list.nextAutoKey(), name,
+                               BuildRecordString(name, {{"Name,0", name}, {"Level,1", "7"}, {"End,0", name}})});
+        }
+        list.appendLoaded(std::move(entries));
+        model.setList(&list);
+    }
+};
+EditList& editList() {
+    static EditList e;
+    return e;
+}
+
+// Commit of an edited record: duplicate check, then its RecordString and name.
+void EditCommit(benchmark::State& state) {
+    EditList& e = editList();
+    const std::string key = e.list.at(e.list.count()).key;  // the oldest entry
+    long i = 0;
+    for (auto _ : state) {
+        const std::string name = "renamed" + std::to_string(i++ % 2);
+        if (e.list.findDuplicate(name, key)) state.SkipWithError("duplicate");
+        e.list.setRecordString(key, BuildRecordString(name, {{"Name,0", name}, {"Level,1", "8"}, {"End,0", name}}));
+        e.list.setText(key, name);
+    }
+}
+
+// Copy: name check, a new key, the copy at the top; then removed again.
+void EditCopyRemove(benchmark::State& state) {
+    EditList& e = editList();
+    const RecordEntry source = e.list.at(e.list.count());
+    long i = 0;
+    for (auto _ : state) {
+        const std::string name = "copy" + std::to_string(i++);
+        if (e.list.findByText(name)) state.SkipWithError("name taken");
+        const std::string key = e.list.nextAutoKey();
+        e.list.insertTop(key, name);
+        e.list.setRecordString(key, source.recordString);
+        e.list.remove(key);
+    }
+}
+
+// Remove of the oldest record (the far end of the list), put back off the clock.
+void EditRemoveOldest(benchmark::State& state) {
+    EditList& e = editList();
+    for (auto _ : state) {
+        const RecordEntry oldest = e.list.at(e.list.count());
+        e.list.remove(oldest.key);
+        state.PauseTiming();
+        e.list.insertTop(oldest.key, oldest.text);  // at the top now; fine for the next round
+        e.list.setRecordString(oldest.key, oldest.recordString);
+        state.ResumeTiming();
+    }
+}
+
+void EditDuplicateCheck(benchmark::State& state) {
+    EditList& e = editList();
+    long i = 0;
+    for (auto _ : state) {
+        const std::string name = "GUARD" + std::to_string(i++ % 100000);
+        benchmark::DoNotOptimize(e.list.findDuplicate(name, "MOBILE_X"));
+    }
+}
+
+// ---- Summary
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;  // name -> real time per iteration, ns (best run)
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            double scale = 1;
+            switch (r.time_unit) {
+            case benchmark::kMicrosecond: scale = 1e3; break;
+            case benchmark::kMillisecond: scale = 1e6; break;
+            case benchmark::kSecond: scale = 1e9; break;
+            default: break;
+            }
+            std::string name = r.benchmark_name();
+            const size_t suffix = name.find("/real_time");
+            if (suffix != std::string::npos) name.resize(suffix);
+            const double t = r.GetAdjustedRealTime() * scale;
+            const auto it = ns.find(name);
+            if (it == ns.end() || t < it->second) ns[name] = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    using Fn = void (*)(benchmark::State&, int);
+    const std::pair<const char*, Fn> parts[] = {{"LoadFloor", LoadFloor}, {"Load", Load},   {"SaveFloor", SaveFloor},
+                                                {"Save", Save},           {"OpenFloor", OpenFloor}, {"Open", Open}};
+    for (int d : {0, 1})
+        for (auto [name, fn] : parts) {
+            auto* b = benchmark::RegisterBenchmark((std::string(name) + "/d" + std::to_string(d)).c_str(), fn, d);
+            for (long n : kLines) b->Arg(n);
+            b->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+    benchmark::RegisterBenchmark("Edit100k/Commit", EditCommit)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Edit100k/CopyThenRemove", EditCopyRemove)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Edit100k/RemoveOldest", EditRemoveOldest)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Edit100k/DuplicateCheck", EditDuplicateCheck)->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    struct Target {
+        const char* part;
+        const char* floor;
+        double limit;
+    };
+    const Target targets[] = {{"Load", "LoadFloor", 8}, {"Save", "SaveFloor", 4}, {"Open", "OpenFloor", 1.5}};
+    std::printf("\n%-6s %-4s %9s %11s %11s %7s %6s %10s %10s\n", "part", "dial", "lines", "time ms", "floor ms", "ratio",
+                "limit", "ns/line", "floor ns");
+    for (const Target& t : targets)
+        for (int d : {0, 1}) {
+            double lo = 0, hi = 0, worst = 0;
+            bool any = false;
+            for (long n : kLines) {
+                const std::string suffix = "/d" + std::to_string(d) + "/" + std::to_string(n);
+                const auto a = reporter.ns.find(t.part + suffix), f = reporter.ns.find(t.floor + suffix);
+                if (a == reporter.ns.end() || f == reporter.ns.end()) continue;
+                const Case& c = input(d, n);
+                const long lines = std::string(t.part) == "Save" ? c.writtenLines : c.lines;
+                const double per = a->second / static_cast<double>(lines);
+                lo = any ? std::min(lo, per) : per;
+                hi = any ? std::max(hi, per) : per;
+                any = true;
+                worst = std::max(worst, a->second / f->second);
+                std::printf("%-6s d%-3d %9ld %11.3f %11.3f %7.2f %6.1f %10.1f %10.1f\n", t.part, d, lines, a->second / 1e6,
+                            f->second / 1e6, a->second / f->second, t.limit, per, f->second / static_cast<double>(lines));
+            }
+            if (any)
+                std::printf("%-6s d%-3d worst ratio %.2f (limit %.1f): %s; time per line spread %.0f%% (limit 25%%): %s\n",
+                            t.part, d, worst, t.limit, worst <= t.limit ? "met" : "NOT MET", (hi / lo - 1) * 100,
+                            hi / lo - 1 <= 0.25 ? "met" : "NOT MET");
+        }
+    benchmark::Shutdown();
+    return 0;
+}
