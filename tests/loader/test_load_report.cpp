@@ -193,49 +193,6 @@ P7=Description,4
 OPTIONAL=,n,s,e,
 )";
 
-const char* const kAllTypes1 = R"([GENERAL]
-CodeBase=1
-[INCLUDES]
-PARAM=1
-P1=undef.h
-[ZONE]
-param=4
-P1=ZONE,0
-P2=Author,3
-P3=Description,4
-P4=ENDZONE,0
-[MOBILE]
-param=10
-P1=MOBILE,0
-P2=Pname,3
-P3=Location,7
-P4=Mflags,2
-P5=Strength,1
-P6=Aggression,8
-P7=Examine,4
-P8=Notes,6
-P9=Level,99
-P10=ENDMOBILE,0
-OPTIONAL=,Pname,Mflags,
-[OBJECT]
-param=6
-P1=OBJECT,0
-P2=Location,5
-P3=Oflags,2
-P4=Desc,4
-P5=Weight,1
-P6=ENDOBJECT,0
-[LOCATION]
-param=7
-P1=LOCATION,0
-P2=Title,3
-P3=Trap,3
-P4=EndTrap,0
-P5=North,7
-P6=Lflags,2
-P7=ENDLOCATION,0
-OPTIONAL=,Trap,EndTrap,
-)";
 
 void add(Zone& zone, int kind, const std::string& name, const std::vector<FieldValue>& fields) {
     RecordList& list = zone.lists[static_cast<size_t>(kind)];
@@ -250,7 +207,8 @@ TEST_P(WrittenByThisProgram, ShowsNoFinding) {
     const int codeBase = GetParam();
     TempDir dir;
     const std::string cfg = dir.file("all.kq");
-    writeFile(cfg, codeBase == 0 ? kAllTypes0 : kAllTypes1);
+    // The dialect 1 configuration with every field type, shared with the round trip.
+    writeFile(cfg, codeBase == 0 ? std::string(kAllTypes0) : readFile(fixturePath("loader/alltypes1.kq")));
     Zone zone;
     const std::string examine = "It has \"quotes\" and it's\r\nover two lines.";
     if (codeBase == 0) {
