@@ -384,3 +384,19 @@ TEST_F(EditorTest, ZoneApplyKeepsTheEditorOpen) {
 }
 
 }  // namespace
+
+// A location's editor (no tied last field in dialect 0) keeps its caption
+// while the name is edited, but once Apply has stored the record it is an
+// editor of an existing record: captioned so the main window finds it again.
+TEST_F(EditorTest, ApplyCaptionsAnUntiedRecordAsExisting) {
+    Form1* e = open(rkLocation, "LOCATION_0");
+    ASSERT_NE(e, nullptr);
+    editRow(*e, 1, "gate");
+    EXPECT_EQ(e->windowTitle(), "New Location");
+    click(*e, "cmdApply");
+    EXPECT_EQ(e->windowTitle(), "[Location] gate");
+    editRow(*e, 1, "yard");
+    EXPECT_EQ(e->windowTitle(), "[Location] gate");
+    click(*e, "cmdApply");
+    EXPECT_EQ(e->windowTitle(), "[Location] yard");
+}

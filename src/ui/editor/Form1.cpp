@@ -308,6 +308,11 @@ Form1::CommitResult Form1::commit() {
 
     if (ApplyPending == -1) {
         ApplyPending = 0;
+        // The record now exists under this name: caption it as an editor of an
+        // existing record, so the main window finds this editor again instead of
+        // opening a second one on the same record (untied kinds keep their
+        // caption while a name is being edited).
+        if (MeObjTyp != rkZone) setWindowTitle(kindCaption());
         return CommitResult::Stored;
     }
     if (MeObjTyp != rkZone) m_host.SetMenus(MeObjTyp);
