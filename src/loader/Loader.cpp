@@ -594,17 +594,8 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
         RecordList& list = zone.lists[static_cast<size_t>(k)];
         list.clear();
         list.setKeyCounter("0");
-        std::vector<RecordEntry> entries;
-        entries.reserve(L.completed[static_cast<size_t>(k)].size());
-        for (std::string& rs : L.completed[static_cast<size_t>(k)]) {
-            RecordEntry e;
-            e.key = list.nextAutoKey();
-            e.text = rs.substr(0, rs.find(FieldSep));
-            e.recordString = std::move(rs);
-            entries.push_back(std::move(e));
-        }
-        L.report.counts[static_cast<size_t>(k)] = entries.size();
-        list.appendLoaded(std::move(entries));
+        L.report.counts[static_cast<size_t>(k)] = L.completed[static_cast<size_t>(k)].size();
+        list.loadRecordStrings(std::move(L.completed[static_cast<size_t>(k)]));
         list.updateHeader();
     }
     zone.ZoneValues = std::move(*L.zoneValues);
