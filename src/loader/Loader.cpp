@@ -40,7 +40,7 @@ void keyOf(std::string_view line, size_t eq, std::string& key) {
 
 // Whether v holds character 4 or 5, eight bytes at a time: the two differ
 // only in their lowest bit, so one masked compare finds both.
-bool hasControl(const std::string& v) {
+bool hasControl(std::string_view v) {
     static_assert((FieldSep | ValueSep) - (FieldSep & ValueSep) == 1 && (FieldSep & ~1) == (ValueSep & ~1));
     constexpr unsigned long long ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
     constexpr unsigned long long mask = ~ones, want = ones * static_cast<unsigned char>(FieldSep & ~1);
@@ -59,8 +59,9 @@ bool hasControl(const std::string& v) {
 
 // Appends text with characters 4 and 5 turned into blanks, so they never
 // split the RecordString. Tells whether there were any.
-bool appendSafe(std::string& out, const std::string& text) {
-    if (!hasControl(text)) {
+// mayHold: false when the whole file holds neither, which spares the scan.
+bool appendSafe(std::string& out, const std::string& text, bool mayHold) {
+    if (!mayHold || !hasControl(text)) {
         out += text;
         return false;
     }
@@ -74,8 +75,21 @@ bool appendSafe(std::string& out, const std::string& text) {
 // Delimiter rule and CR LF rule of a completed field.
 void cleanValue(std::string& v, bool delimited) {
     if (delimited && !v.empty()) {
+        // Every copy of the first character goes; the pieces between them
+        // close up. Values usually hold just the two ends.
         const char d = v[0];
-        v.erase(std::remove(v.begin(), v.end(), d), v.end());
+        char* p = v.data();
+        const size_t n = v.size();
+        size_t w = 0, r = 1;
+        while (true) {
+            const void* hit = r < n ? std::memchr(p + r, d, n - r) : nullptr;
+            const size_t at = hit ? static_cast<size_t>(static_cast<const char*>(hit) - p) : n;
+            if (w != r && at > r) std::memmove(p + w, p + r, at - r);
+            w += at - r;
+            if (!hit) break;
+            r = at + 1;
+        }
+        v.resize(w);
     }
     if (v.size() >= 2 && v[0] == '\r' && v[1] == '\n') v.erase(0, 2);
     if (v.size() >= 2 && v[v.size() - 2] == '\r' && v.back() == '\n') v.resize(v.size() - 2);
@@ -166,6 +180,7 @@ struct Loading {
     long lineNo = 0;
     std::string_view lineText;
     bool inComment = false;
+    bool textHasControl = true;  // the file holds character 4 or 5 somewhere
 
     void finding(long line, int kindCode, const std::string& detail, int recordKind, std::string_view text,
                  const std::string* name = nullptr) {
@@ -224,6 +239,11 @@ struct Loading {
         const size_t k = static_cast<size_t>(kind);
         const SectionData& s = sec[k];
         const char d = v[0];
+        // Most values are fine: decide that before building any wording.
+        if (writerDelimiter(d)) {
+            const size_t inside = v.find(d, 1);
+            if (inside == std::string::npos || inside >= v.rfind(d)) return;
+        }
         const long at = setLine[k][j] ? setLine[k][j] : lineNo;
         const std::string_view text = setLine[k][j] ? setText[k][j] : lineText;
         std::string after = v;
@@ -257,9 +277,9 @@ struct Loading {
             std::string unquoted;
             for (char c : s.values[0])
                 if (c != '"') unquoted += c;
-            control |= appendSafe(rs, unquoted);
+            control |= appendSafe(rs, unquoted, textHasControl);
         } else {
-            control |= appendSafe(rs, s.values[0]);
+            control |= appendSafe(rs, s.values[0], textHasControl);
         }
         const size_t k = static_cast<size_t>(kind);
         for (size_t j = 0; j < n; ++j) {
@@ -273,7 +293,7 @@ struct Loading {
             if (delimited) checkDelimiter(kind, j, v, name);  // reads where the value was set
             setLine[k][j] = 0;
             cleanValue(v, delimited);
-            control |= appendSafe(rs, v);
+            control |= appendSafe(rs, v, textHasControl);
             v.clear();
         }
         rs += FieldSep;
@@ -398,13 +418,13 @@ struct Loading {
                 }
                 if (!lastKey.empty() && lastKey[0] == '%') {
                     int to = -1;
-                    if (lastKey == "%ZONE")
+                    if (std::string_view(lastKey) == "%ZONE")
                         to = sZone;
-                    else if (lastKey == "%MOBILES")
+                    else if (std::string_view(lastKey) == "%MOBILES")
                         to = sMobile;
-                    else if (lastKey == "%OBJECTS")
+                    else if (std::string_view(lastKey) == "%OBJECTS")
                         to = sObject;
-                    else if (lastKey == "%LOCATIONS")
+                    else if (std::string_view(lastKey) == "%LOCATIONS")
                         to = sLocation;
                     if (to >= 0) {
                         if (to != cur && cur != sNone)
@@ -423,7 +443,7 @@ struct Loading {
                     completeRecord(sObject, true, true, false);
                     lastKey.clear();
                     closed = true;
-                } else if (lastKey == "^") {
+                } else if (std::string_view(lastKey) == "^") {
                     st.InDescription = false;
                     completeRecord(sLocation, false, false, false);
                     lastKey.clear();
@@ -433,7 +453,7 @@ struct Loading {
             switch (cur) {
             case sMobile:
             case sObject:
-                if (lastKey != "END") hand(handed, cur, !closed);
+                if (std::string_view(lastKey) != "END") hand(handed, cur, !closed);
                 break;
             case sLocation:
                 hand(handed, cur, !closed, closed);
@@ -460,22 +480,36 @@ struct Loading {
             if (eq != std::string_view::npos && eq > 0) {
                 keyOf(line, eq, key);
                 int opens = -1, closes = -1;
-                if (key == "ZONE")
-                    opens = sZone;
-                else if (key == "MOBILE")
-                    opens = sMobile;
-                else if (key == "OBJECT")
-                    opens = sObject;
-                else if (key == "LOCATION" && cur != sMobile && cur != sObject)
-                    opens = sLocation;
-                else if (key == "ENDZONE")
-                    closes = sZone;
-                else if (key == "ENDMOBILE")
-                    closes = sMobile;
-                else if (key == "ENDOBJECT")
-                    closes = sObject;
-                else if (key == "ENDLOCATION")
-                    closes = sLocation;
+                // Most keys are field names: the length alone rules them out.
+                const std::string_view k(key);
+                switch (k.size()) {
+                case 4:
+                    if (k == "ZONE") opens = sZone;
+                    break;
+                case 6:
+                    if (k == "MOBILE")
+                        opens = sMobile;
+                    else if (k == "OBJECT")
+                        opens = sObject;
+                    break;
+                case 7:
+                    if (k == "ENDZONE") closes = sZone;
+                    break;
+                case 8:
+                    if (k == "LOCATION" && cur != sMobile && cur != sObject) opens = sLocation;
+                    break;
+                case 9:
+                    if (k == "ENDMOBILE")
+                        closes = sMobile;
+                    else if (k == "ENDOBJECT")
+                        closes = sObject;
+                    break;
+                case 11:
+                    if (k == "ENDLOCATION") closes = sLocation;
+                    break;
+                default:
+                    break;
+                }
                 if (opens >= 0) {
                     block = true;
                     if (cur != sNone) {
@@ -572,6 +606,7 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
     // What one file did never changes how the next one is read.
     ParseState fresh;
     L.state = &fresh;
+    L.textHasControl = hasControl(bytes);
     if (codeBase == 0)
         L.runDialect0(bytes, ops);
     else

@@ -118,7 +118,7 @@ ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& stat
     // the three reasons below, reads stat + "=".
     auto extras = [&](const std::string& stat, char squeezedLast) {
         size_t extra = squeezedLast == '=' ? 1 : 0;
-        if (bareEndTrap && stat == "ENDTRAP") ++extra;
+        if (bareEndTrap && std::string_view(stat) == "ENDTRAP") ++extra;
         if (brace()) ++extra;
         return extra;
     };
@@ -361,7 +361,7 @@ ParseOutcome ParseFieldLineView(std::string_view line, SectionData& section, Par
     if (!section.prepared || section.statsUpper.size() != section.defs.size() ||
         section.values.size() != section.defs.size())
         section.prepare();
-    if (state.CurrentSection != "LOCATION" || codeBase != 0) return keyLineMode(line, section, state, codeBase);
+    if (codeBase != 0 || std::string_view(state.CurrentSection) != "LOCATION") return keyLineMode(line, section, state, codeBase);
     if (state.InDescription) return appendTo(section, state, line);
     return locationBlockMode(line, section, state);
 }
