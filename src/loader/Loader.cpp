@@ -38,6 +38,15 @@ void keyOf(std::string_view line, size_t eq, std::string& key) {
     key.resize(n);
 }
 
+// First character of the key keyOf would make of line[0, eq), upper case; '\0'
+// when that is all blanks. Exact unless a blank follows a tab there, and then
+// the key begins with a space, which no key the loaders look for does.
+char keyInitial(std::string_view line, size_t eq) {
+    for (size_t k = 0; k < eq; ++k)
+        if (line[k] != ' ' && line[k] != '\t') return up(line[k]);
+    return '\0';
+}
+
 // Whether v holds character 4 or 5, eight bytes at a time: the two differ
 // only in their lowest bit, so one masked compare finds both.
 bool hasControl(std::string_view v) {
@@ -282,13 +291,16 @@ struct Loading {
             control |= appendSafe(rs, s.values[0], textHasControl);
         }
         const size_t k = static_cast<size_t>(kind);
+        size_t piecesDone = 0;  // of s.allPieces, already in rs
         for (size_t j = 0; j < n; ++j) {
             std::string& v = s.values[j];
-            rs += s.recordPieces[j];  // FieldSep, definition, ValueSep
             if (v.empty()) {
                 setLine[k][j] = 0;
                 continue;
             }
+            // Up to this field: FieldSep, definition, ValueSep of each.
+            rs.append(s.allPieces, piecesDone, s.pieceEnd[j] - piecesDone);
+            piecesDone = s.pieceEnd[j];
             const bool delimited = delimiters && delimitedDef(s.defs[j]);
             if (delimited) checkDelimiter(kind, j, v, name);  // reads where the value was set
             setLine[k][j] = 0;
@@ -296,6 +308,7 @@ struct Loading {
             control |= appendSafe(rs, v, textHasControl);
             v.clear();
         }
+        rs.append(s.allPieces, piecesDone, std::string::npos);
         rs += FieldSep;
         if (control)
             finding(lineNo, lfControlCharacter, "replaced by a blank", kind, std::string_view(rs).substr(0, rs.find(FieldSep)),
@@ -401,6 +414,17 @@ struct Loading {
         const std::string& lastMobile = sec[sMobile].statsUpper[sec[sMobile].fieldCount() - 1];
         const std::string& lastObject = sec[sObject].statsUpper[sec[sObject].fieldCount() - 1];
         std::string lastKey;
+        // Keys are built only when they could be one of those compared
+        // below; any other key is noted as matching none of them.
+        std::array<bool, 256> wanted{};
+        for (char c : {'%', '^', 'E', '\0'}) wanted[static_cast<unsigned char>(c)] = true;
+        for (const std::string* last : {&lastMobile, &lastObject}) {
+            if (last->empty())
+                wanted.fill(true);
+            else
+                wanted[static_cast<unsigned char>((*last)[0])] = true;
+        }
+        bool keyMatchesNone = false;
         ZoneLineCursor cursor(text);
         std::string_view line;
         while (cursor.next(line)) {
@@ -410,11 +434,15 @@ struct Loading {
             std::string_view handed = line;
             bool closed = false;
             if (st.InDescription || (!line.empty() && line[0] == '%') || eq != std::string_view::npos) {
+                keyMatchesNone = false;
                 if (eq == std::string_view::npos) {
                     lastKey.assign(line);
                     for (char& c : lastKey) c = up(c);
-                } else {
+                } else if (wanted[static_cast<unsigned char>(keyInitial(line, eq))]) {
                     keyOf(line, eq, lastKey);
+                } else {
+                    lastKey.clear();
+                    keyMatchesNone = true;
                 }
                 if (!lastKey.empty() && lastKey[0] == '%') {
                     int to = -1;
@@ -435,11 +463,11 @@ struct Loading {
                         handed = std::string_view();
                     }
                 }
-                if (cur == sMobile && lastKey == lastMobile) {
+                if (cur == sMobile && !keyMatchesNone && lastKey == lastMobile) {
                     completeRecord(sMobile, true, true, false);
                     lastKey.clear();
                     closed = true;
-                } else if (cur == sObject && lastKey == lastObject) {
+                } else if (cur == sObject && !keyMatchesNone && lastKey == lastObject) {
                     completeRecord(sObject, true, true, false);
                     lastKey.clear();
                     closed = true;
@@ -477,7 +505,10 @@ struct Loading {
             lineText = line;
             const size_t eq = line.find('=');
             bool block = false;
-            if (eq != std::string_view::npos && eq > 0) {
+            // Only keys beginning like a block name are worth building.
+            char initial = '\0';
+            if (eq != std::string_view::npos && eq > 0) initial = keyInitial(line, eq);
+            if (initial == 'Z' || initial == 'M' || initial == 'O' || initial == 'L' || initial == 'E') {
                 keyOf(line, eq, key);
                 int opens = -1, closes = -1;
                 // Most keys are field names: the length alone rules them out.
@@ -606,7 +637,7 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
     // What one file did never changes how the next one is read.
     ParseState fresh;
     L.state = &fresh;
-    L.textHasControl = hasControl(bytes);
+    L.textHasControl = std::memchr(bytes.data(), FieldSep, bytes.size()) || std::memchr(bytes.data(), ValueSep, bytes.size());
     if (codeBase == 0)
         L.runDialect0(bytes, ops);
     else

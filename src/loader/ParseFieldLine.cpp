@@ -345,6 +345,13 @@ void SectionData::prepare() {
         if (titleSlot < 0 && d.compare(0, 5, "Title") == 0) titleSlot = static_cast<int>(i);
         if (descSlot < 0 && d.compare(0, 4, "Desc") == 0) descSlot = static_cast<int>(i);
     }
+    allPieces.clear();
+    allPieces.reserve(recordPiecesSize);
+    pieceEnd.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        allPieces += recordPieces[i];
+        pieceEnd[i] = allPieces.size();
+    }
     prepared = true;
 }
 
