@@ -175,6 +175,7 @@ struct Loading {
     std::array<SectionData, 4> sec;
     std::array<std::vector<std::string>, 3> completed;
     std::optional<std::vector<std::string>> zoneValues;
+    std::optional<std::vector<std::string>> fileNameZoneValues;  // what zoneValuesFromFileName made
     LoadReport report;
     ParseState* state = nullptr;
     int cur = sNone;
@@ -401,12 +402,15 @@ struct Loading {
     }
 
     void zoneValuesFromFileName(clsFileOps& ops) {
+        // Every "%mobiles" line comes here; what it makes never changes.
+        if (zoneValues && zoneValues == fileNameZoneValues) return;
         const size_t n = sec[sZone].fieldCount();
         std::vector<std::string> zv(n + 1);
         const std::string name = ops.foFSO.GetFileName(zoneFilePath);
         const size_t dot = name.rfind('.');
         zv[0] = dot == std::string::npos ? name : name.substr(0, dot);
         zoneValues = std::move(zv);
+        fileNameZoneValues = zoneValues;
     }
 
     void runDialect0(std::string_view text, clsFileOps& ops) {
@@ -584,20 +588,37 @@ struct Loading {
     // Records that share a name within their kind: the first is the
     // original, each later one is told.
     void duplicates() {
+        // An open-addressed table of record numbers sized once for the whole
+        // list: a node-based map costs a cache miss per record on big zones.
+        struct Slot {
+            size_t hash = 0;
+            size_t record = 0;  // 1 + index of the first record of that name; 0 empty
+        };
+        std::vector<Slot> table;
         for (int k = 0; k < 3; ++k) {
-            std::unordered_map<std::string_view, long> firstAt;
             const auto& list = completed[static_cast<size_t>(k)];
+            const auto& lines = report.recordLines[static_cast<size_t>(k)];
+            size_t width = 16;
+            while (width < 2 * list.size()) width *= 2;
+            table.assign(width, Slot());
+            const std::hash<std::string_view> hasher;
+            auto nameOf = [&](size_t i) { return std::string_view(list[i]).substr(0, list[i].find(FieldSep)); };
             for (size_t i = 0; i < list.size(); ++i) {
-                const std::string_view name = std::string_view(list[i]).substr(0, list[i].find(FieldSep));
-                const long line = report.recordLines[static_cast<size_t>(k)][i];
-                const auto [it, fresh] = firstAt.emplace(name, line);
-                if (!fresh) {
-                    const std::string n(name);
-                    finding(line, lfDuplicateName,
-                            KindLower(k) + " \"" + shown(n) + "\" (first at line " + std::to_string(it->second) + ")", k,
-                            recordTexts[static_cast<size_t>(k)][i], &n);
-                    report.findings.back().recordLine = line;
+                const std::string_view name = nameOf(i);
+                const size_t h = hasher(name);
+                size_t at = h & (width - 1);
+                while (table[at].record != 0 && !(table[at].hash == h && nameOf(table[at].record - 1) == name))
+                    at = (at + 1) & (width - 1);
+                if (table[at].record == 0) {
+                    table[at] = Slot{h, i + 1};
+                    continue;
                 }
+                const long line = lines[i];
+                const std::string n(name);
+                finding(line, lfDuplicateName,
+                        KindLower(k) + " \"" + shown(n) + "\" (first at line " + std::to_string(lines[table[at].record - 1]) + ")", k,
+                        recordTexts[static_cast<size_t>(k)][i], &n);
+                report.findings.back().recordLine = line;
             }
         }
     }
