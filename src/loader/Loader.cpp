@@ -38,9 +38,18 @@ void keyOf(std::string_view line, size_t eq, std::string& key) {
     key.resize(n);
 }
 
+// First character of the key keyOf would make of line[0, eq), upper case; '\0'
+// when that is all blanks. Exact unless a blank follows a tab there, and then
+// the key begins with a space, which no key the loaders look for does.
+char keyInitial(std::string_view line, size_t eq) {
+    for (size_t k = 0; k < eq; ++k)
+        if (line[k] != ' ' && line[k] != '\t') return up(line[k]);
+    return '\0';
+}
+
 // Whether v holds character 4 or 5, eight bytes at a time: the two differ
 // only in their lowest bit, so one masked compare finds both.
-bool hasControl(const std::string& v) {
+bool hasControl(std::string_view v) {
     static_assert((FieldSep | ValueSep) - (FieldSep & ValueSep) == 1 && (FieldSep & ~1) == (ValueSep & ~1));
     constexpr unsigned long long ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
     constexpr unsigned long long mask = ~ones, want = ones * static_cast<unsigned char>(FieldSep & ~1);
@@ -59,8 +68,9 @@ bool hasControl(const std::string& v) {
 
 // Appends text with characters 4 and 5 turned into blanks, so they never
 // split the RecordString. Tells whether there were any.
-bool appendSafe(std::string& out, const std::string& text) {
-    if (!hasControl(text)) {
+// mayHold: false when the whole file holds neither, which spares the scan.
+bool appendSafe(std::string& out, const std::string& text, bool mayHold) {
+    if (!mayHold || !hasControl(text)) {
         out += text;
         return false;
     }
@@ -74,8 +84,21 @@ bool appendSafe(std::string& out, const std::string& text) {
 // Delimiter rule and CR LF rule of a completed field.
 void cleanValue(std::string& v, bool delimited) {
     if (delimited && !v.empty()) {
+        // Every copy of the first character goes; the pieces between them
+        // close up. Values usually hold just the two ends.
         const char d = v[0];
-        v.erase(std::remove(v.begin(), v.end(), d), v.end());
+        char* p = v.data();
+        const size_t n = v.size();
+        size_t w = 0, r = 1;
+        while (true) {
+            const void* hit = r < n ? std::memchr(p + r, d, n - r) : nullptr;
+            const size_t at = hit ? static_cast<size_t>(static_cast<const char*>(hit) - p) : n;
+            if (w != r && at > r) std::memmove(p + w, p + r, at - r);
+            w += at - r;
+            if (!hit) break;
+            r = at + 1;
+        }
+        v.resize(w);
     }
     if (v.size() >= 2 && v[0] == '\r' && v[1] == '\n') v.erase(0, 2);
     if (v.size() >= 2 && v[v.size() - 2] == '\r' && v.back() == '\n') v.resize(v.size() - 2);
@@ -152,6 +175,7 @@ struct Loading {
     std::array<SectionData, 4> sec;
     std::array<std::vector<std::string>, 3> completed;
     std::optional<std::vector<std::string>> zoneValues;
+    std::optional<std::vector<std::string>> fileNameZoneValues;  // what zoneValuesFromFileName made
     LoadReport report;
     ParseState* state = nullptr;
     int cur = sNone;
@@ -166,6 +190,7 @@ struct Loading {
     long lineNo = 0;
     std::string_view lineText;
     bool inComment = false;
+    bool textHasControl = true;  // the file holds character 4 or 5 somewhere
 
     void finding(long line, int kindCode, const std::string& detail, int recordKind, std::string_view text,
                  const std::string* name = nullptr) {
@@ -224,6 +249,11 @@ struct Loading {
         const size_t k = static_cast<size_t>(kind);
         const SectionData& s = sec[k];
         const char d = v[0];
+        // Most values are fine: decide that before building any wording.
+        if (writerDelimiter(d)) {
+            const size_t inside = v.find(d, 1);
+            if (inside == std::string::npos || inside >= v.rfind(d)) return;
+        }
         const long at = setLine[k][j] ? setLine[k][j] : lineNo;
         const std::string_view text = setLine[k][j] ? setText[k][j] : lineText;
         std::string after = v;
@@ -257,25 +287,29 @@ struct Loading {
             std::string unquoted;
             for (char c : s.values[0])
                 if (c != '"') unquoted += c;
-            control |= appendSafe(rs, unquoted);
+            control |= appendSafe(rs, unquoted, textHasControl);
         } else {
-            control |= appendSafe(rs, s.values[0]);
+            control |= appendSafe(rs, s.values[0], textHasControl);
         }
         const size_t k = static_cast<size_t>(kind);
+        size_t piecesDone = 0;  // of s.allPieces, already in rs
         for (size_t j = 0; j < n; ++j) {
             std::string& v = s.values[j];
-            rs += s.recordPieces[j];  // FieldSep, definition, ValueSep
             if (v.empty()) {
                 setLine[k][j] = 0;
                 continue;
             }
+            // Up to this field: FieldSep, definition, ValueSep of each.
+            rs.append(s.allPieces, piecesDone, s.pieceEnd[j] - piecesDone);
+            piecesDone = s.pieceEnd[j];
             const bool delimited = delimiters && delimitedDef(s.defs[j]);
             if (delimited) checkDelimiter(kind, j, v, name);  // reads where the value was set
             setLine[k][j] = 0;
             cleanValue(v, delimited);
-            control |= appendSafe(rs, v);
+            control |= appendSafe(rs, v, textHasControl);
             v.clear();
         }
+        rs.append(s.allPieces, piecesDone, std::string::npos);
         rs += FieldSep;
         if (control)
             finding(lineNo, lfControlCharacter, "replaced by a blank", kind, std::string_view(rs).substr(0, rs.find(FieldSep)),
@@ -368,12 +402,15 @@ struct Loading {
     }
 
     void zoneValuesFromFileName(clsFileOps& ops) {
+        // Every "%mobiles" line comes here; what it makes never changes.
+        if (zoneValues && zoneValues == fileNameZoneValues) return;
         const size_t n = sec[sZone].fieldCount();
         std::vector<std::string> zv(n + 1);
         const std::string name = ops.foFSO.GetFileName(zoneFilePath);
         const size_t dot = name.rfind('.');
         zv[0] = dot == std::string::npos ? name : name.substr(0, dot);
         zoneValues = std::move(zv);
+        fileNameZoneValues = zoneValues;
     }
 
     void runDialect0(std::string_view text, clsFileOps& ops) {
@@ -381,6 +418,17 @@ struct Loading {
         const std::string& lastMobile = sec[sMobile].statsUpper[sec[sMobile].fieldCount() - 1];
         const std::string& lastObject = sec[sObject].statsUpper[sec[sObject].fieldCount() - 1];
         std::string lastKey;
+        // Keys are built only when they could be one of those compared
+        // below; any other key is noted as matching none of them.
+        std::array<bool, 256> wanted{};
+        for (char c : {'%', '^', 'E', '\0'}) wanted[static_cast<unsigned char>(c)] = true;
+        for (const std::string* last : {&lastMobile, &lastObject}) {
+            if (last->empty())
+                wanted.fill(true);
+            else
+                wanted[static_cast<unsigned char>((*last)[0])] = true;
+        }
+        bool keyMatchesNone = false;
         ZoneLineCursor cursor(text);
         std::string_view line;
         while (cursor.next(line)) {
@@ -390,21 +438,25 @@ struct Loading {
             std::string_view handed = line;
             bool closed = false;
             if (st.InDescription || (!line.empty() && line[0] == '%') || eq != std::string_view::npos) {
+                keyMatchesNone = false;
                 if (eq == std::string_view::npos) {
                     lastKey.assign(line);
                     for (char& c : lastKey) c = up(c);
-                } else {
+                } else if (wanted[static_cast<unsigned char>(keyInitial(line, eq))]) {
                     keyOf(line, eq, lastKey);
+                } else {
+                    lastKey.clear();
+                    keyMatchesNone = true;
                 }
                 if (!lastKey.empty() && lastKey[0] == '%') {
                     int to = -1;
-                    if (lastKey == "%ZONE")
+                    if (std::string_view(lastKey) == "%ZONE")
                         to = sZone;
-                    else if (lastKey == "%MOBILES")
+                    else if (std::string_view(lastKey) == "%MOBILES")
                         to = sMobile;
-                    else if (lastKey == "%OBJECTS")
+                    else if (std::string_view(lastKey) == "%OBJECTS")
                         to = sObject;
-                    else if (lastKey == "%LOCATIONS")
+                    else if (std::string_view(lastKey) == "%LOCATIONS")
                         to = sLocation;
                     if (to >= 0) {
                         if (to != cur && cur != sNone)
@@ -415,15 +467,15 @@ struct Loading {
                         handed = std::string_view();
                     }
                 }
-                if (cur == sMobile && lastKey == lastMobile) {
+                if (cur == sMobile && !keyMatchesNone && lastKey == lastMobile) {
                     completeRecord(sMobile, true, true, false);
                     lastKey.clear();
                     closed = true;
-                } else if (cur == sObject && lastKey == lastObject) {
+                } else if (cur == sObject && !keyMatchesNone && lastKey == lastObject) {
                     completeRecord(sObject, true, true, false);
                     lastKey.clear();
                     closed = true;
-                } else if (lastKey == "^") {
+                } else if (std::string_view(lastKey) == "^") {
                     st.InDescription = false;
                     completeRecord(sLocation, false, false, false);
                     lastKey.clear();
@@ -433,7 +485,7 @@ struct Loading {
             switch (cur) {
             case sMobile:
             case sObject:
-                if (lastKey != "END") hand(handed, cur, !closed);
+                if (std::string_view(lastKey) != "END") hand(handed, cur, !closed);
                 break;
             case sLocation:
                 hand(handed, cur, !closed, closed);
@@ -457,25 +509,42 @@ struct Loading {
             lineText = line;
             const size_t eq = line.find('=');
             bool block = false;
-            if (eq != std::string_view::npos && eq > 0) {
+            // Only keys beginning like a block name are worth building.
+            char initial = '\0';
+            if (eq != std::string_view::npos && eq > 0) initial = keyInitial(line, eq);
+            if (initial == 'Z' || initial == 'M' || initial == 'O' || initial == 'L' || initial == 'E') {
                 keyOf(line, eq, key);
                 int opens = -1, closes = -1;
-                if (key == "ZONE")
-                    opens = sZone;
-                else if (key == "MOBILE")
-                    opens = sMobile;
-                else if (key == "OBJECT")
-                    opens = sObject;
-                else if (key == "LOCATION" && cur != sMobile && cur != sObject)
-                    opens = sLocation;
-                else if (key == "ENDZONE")
-                    closes = sZone;
-                else if (key == "ENDMOBILE")
-                    closes = sMobile;
-                else if (key == "ENDOBJECT")
-                    closes = sObject;
-                else if (key == "ENDLOCATION")
-                    closes = sLocation;
+                // Most keys are field names: the length alone rules them out.
+                const std::string_view k(key);
+                switch (k.size()) {
+                case 4:
+                    if (k == "ZONE") opens = sZone;
+                    break;
+                case 6:
+                    if (k == "MOBILE")
+                        opens = sMobile;
+                    else if (k == "OBJECT")
+                        opens = sObject;
+                    break;
+                case 7:
+                    if (k == "ENDZONE") closes = sZone;
+                    break;
+                case 8:
+                    if (k == "LOCATION" && cur != sMobile && cur != sObject) opens = sLocation;
+                    break;
+                case 9:
+                    if (k == "ENDMOBILE")
+                        closes = sMobile;
+                    else if (k == "ENDOBJECT")
+                        closes = sObject;
+                    break;
+                case 11:
+                    if (k == "ENDLOCATION") closes = sLocation;
+                    break;
+                default:
+                    break;
+                }
                 if (opens >= 0) {
                     block = true;
                     if (cur != sNone) {
@@ -519,20 +588,37 @@ struct Loading {
     // Records that share a name within their kind: the first is the
     // original, each later one is told.
     void duplicates() {
+        // An open-addressed table of record numbers sized once for the whole
+        // list: a node-based map costs a cache miss per record on big zones.
+        struct Slot {
+            size_t hash = 0;
+            size_t record = 0;  // 1 + index of the first record of that name; 0 empty
+        };
+        std::vector<Slot> table;
         for (int k = 0; k < 3; ++k) {
-            std::unordered_map<std::string_view, long> firstAt;
             const auto& list = completed[static_cast<size_t>(k)];
+            const auto& lines = report.recordLines[static_cast<size_t>(k)];
+            size_t width = 16;
+            while (width < 2 * list.size()) width *= 2;
+            table.assign(width, Slot());
+            const std::hash<std::string_view> hasher;
+            auto nameOf = [&](size_t i) { return std::string_view(list[i]).substr(0, list[i].find(FieldSep)); };
             for (size_t i = 0; i < list.size(); ++i) {
-                const std::string_view name = std::string_view(list[i]).substr(0, list[i].find(FieldSep));
-                const long line = report.recordLines[static_cast<size_t>(k)][i];
-                const auto [it, fresh] = firstAt.emplace(name, line);
-                if (!fresh) {
-                    const std::string n(name);
-                    finding(line, lfDuplicateName,
-                            KindLower(k) + " \"" + shown(n) + "\" (first at line " + std::to_string(it->second) + ")", k,
-                            recordTexts[static_cast<size_t>(k)][i], &n);
-                    report.findings.back().recordLine = line;
+                const std::string_view name = nameOf(i);
+                const size_t h = hasher(name);
+                size_t at = h & (width - 1);
+                while (table[at].record != 0 && !(table[at].hash == h && nameOf(table[at].record - 1) == name))
+                    at = (at + 1) & (width - 1);
+                if (table[at].record == 0) {
+                    table[at] = Slot{h, i + 1};
+                    continue;
                 }
+                const long line = lines[i];
+                const std::string n(name);
+                finding(line, lfDuplicateName,
+                        KindLower(k) + " \"" + shown(n) + "\" (first at line " + std::to_string(lines[table[at].record - 1]) + ")", k,
+                        recordTexts[static_cast<size_t>(k)][i], &n);
+                report.findings.back().recordLine = line;
             }
         }
     }
@@ -572,6 +658,7 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
     // What one file did never changes how the next one is read.
     ParseState fresh;
     L.state = &fresh;
+    L.textHasControl = std::memchr(bytes.data(), FieldSep, bytes.size()) || std::memchr(bytes.data(), ValueSep, bytes.size());
     if (codeBase == 0)
         L.runDialect0(bytes, ops);
     else
@@ -594,17 +681,8 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
         RecordList& list = zone.lists[static_cast<size_t>(k)];
         list.clear();
         list.setKeyCounter("0");
-        std::vector<RecordEntry> entries;
-        entries.reserve(L.completed[static_cast<size_t>(k)].size());
-        for (std::string& rs : L.completed[static_cast<size_t>(k)]) {
-            RecordEntry e;
-            e.key = list.nextAutoKey();
-            e.text = rs.substr(0, rs.find(FieldSep));
-            e.recordString = std::move(rs);
-            entries.push_back(std::move(e));
-        }
-        L.report.counts[static_cast<size_t>(k)] = entries.size();
-        list.appendLoaded(std::move(entries));
+        L.report.counts[static_cast<size_t>(k)] = L.completed[static_cast<size_t>(k)].size();
+        list.loadRecordStrings(std::move(L.completed[static_cast<size_t>(k)]));
         list.updateHeader();
     }
     zone.ZoneValues = std::move(*L.zoneValues);

@@ -63,6 +63,10 @@ struct SectionData {
     // FieldSep, the definition (4 and 5 made blanks), ValueSep.
     std::vector<std::string> recordPieces;
     size_t recordPiecesSize = 0;
+    // All of recordPieces end to end, piece i ending at pieceEnd[i], so a run
+    // of empty fields is copied at once.
+    std::string allPieces;
+    std::vector<size_t> pieceEnd;
     bool defsHaveControl = false;  // some definition held character 4 or 5
 
     // Fills statsUpper and the lookups from defs; resizes values to match.

@@ -52,20 +52,24 @@ char squeezedAt(std::string_view line, size_t L) {
 }
 
 // Gathers the trie nodes of every plain stat name the line starts with
-// (upper case), shortest first.
-void trieWalk(const SectionData& s, std::string_view line, std::vector<int>& nodes) {
-    nodes.clear();
+// (upper case), shortest first, into nodes (sized maxTrieDepth by prepare);
+// returns how many.
+size_t trieWalk(const SectionData& s, std::string_view line, std::vector<int>& nodes) {
     const size_t k = std::min(line.size(), s.maxTrieDepth);
     const int* next = s.trieNext.data();
+    const SectionData::TrieNode* trie = s.trie.data();
     const size_t width = s.trieWidth;
+    int* out = nodes.data();
+    size_t found = 0;
     size_t node = 0;
     for (size_t i = 0; i < k; ++i) {
         const unsigned char c = s.trieClass[static_cast<unsigned char>(line[i])];
-        if (c == 0) return;
+        if (c == 0) break;
         node = static_cast<size_t>(next[node * width + c]);
-        if (node == 0) return;
-        if (s.trie[node].firstSlot >= 0) nodes.push_back(static_cast<int>(node));
+        if (node == 0) break;
+        if (trie[node].firstSlot >= 0) out[found++] = static_cast<int>(node);
     }
+    return found;
 }
 
 // "{" and "}" removed, from character L + 1 on, tabs removed, spaces trimmed.
@@ -118,7 +122,7 @@ ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& stat
     // the three reasons below, reads stat + "=".
     auto extras = [&](const std::string& stat, char squeezedLast) {
         size_t extra = squeezedLast == '=' ? 1 : 0;
-        if (bareEndTrap && stat == "ENDTRAP") ++extra;
+        if (bareEndTrap && std::string_view(stat) == "ENDTRAP") ++extra;
         if (brace()) ++extra;
         return extra;
     };
@@ -126,8 +130,9 @@ ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& stat
     int matched = -1;
     // Plain names: the line starts with the name, so the head is the name
     // itself and exactly one "=" must come from the extras.
-    trieWalk(s, line, s.candidates);
-    for (int node : s.candidates) {
+    const size_t found = trieWalk(s, line, s.candidates);
+    for (size_t c = 0; c < found; ++c) {
+        const int node = s.candidates[c];
         const SectionData::TrieNode& t = s.trie[static_cast<size_t>(node)];
         if (matched >= 0 && t.firstSlot > matched) continue;
         const std::string& stat = s.statsUpper[static_cast<size_t>(t.firstSlot)];
@@ -197,8 +202,9 @@ ParseOutcome locationBlockMode(std::string_view line, SectionData& s, ParseState
         while (p < len && line[p] == ' ') ++p;
         // A plain name equals the head exactly when the line starts with it.
         int matched = -1;
-        trieWalk(s, line, s.candidates);
-        for (int node : s.candidates) {
+        const size_t found = trieWalk(s, line, s.candidates);
+        for (size_t c = 0; c < found; ++c) {
+            const int node = s.candidates[c];
             const int slot = s.trie[static_cast<size_t>(node)].firstFlagSlot;
             if (slot >= 0 && (matched < 0 || slot < matched)) matched = slot;
         }
@@ -345,6 +351,14 @@ void SectionData::prepare() {
         if (titleSlot < 0 && d.compare(0, 5, "Title") == 0) titleSlot = static_cast<int>(i);
         if (descSlot < 0 && d.compare(0, 4, "Desc") == 0) descSlot = static_cast<int>(i);
     }
+    candidates.assign(maxTrieDepth, 0);
+    allPieces.clear();
+    allPieces.reserve(recordPiecesSize);
+    pieceEnd.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        allPieces += recordPieces[i];
+        pieceEnd[i] = allPieces.size();
+    }
     prepared = true;
 }
 
@@ -361,7 +375,7 @@ ParseOutcome ParseFieldLineView(std::string_view line, SectionData& section, Par
     if (!section.prepared || section.statsUpper.size() != section.defs.size() ||
         section.values.size() != section.defs.size())
         section.prepare();
-    if (state.CurrentSection != "LOCATION" || codeBase != 0) return keyLineMode(line, section, state, codeBase);
+    if (codeBase != 0 || std::string_view(state.CurrentSection) != "LOCATION") return keyLineMode(line, section, state, codeBase);
     if (state.InDescription) return appendTo(section, state, line);
     return locationBlockMode(line, section, state);
 }

@@ -41,11 +41,13 @@ const RecordEntry& RecordList::at(size_t position) const {
 }
 
 const RecordEntry* RecordList::findByKey(const std::string& key) const {
+    ensureIndexed();
     const auto it = m_byKey.find(key);
     return it == m_byKey.end() ? nullptr : &m_entries[indexOfSeq(it->second)];
 }
 
 size_t RecordList::positionOfKey(const std::string& key) const {
+    ensureIndexed();
     const auto it = m_byKey.find(key);
     return it == m_byKey.end() ? 0 : m_entries.size() - indexOfSeq(it->second);
 }
@@ -67,6 +69,7 @@ void RecordList::unindexText(const std::string& text, const std::string& key) {
 // the one nearest position 1, skipping exceptKey.
 const RecordEntry* RecordList::newestInBucket(const std::string& name, bool exact,
                                               const std::string* exceptKey) const {
+    ensureIndexed();
     const auto it = m_byText.find(lowerCase(name));
     if (it == m_byText.end()) return nullptr;
     const RecordEntry* best = nullptr;
@@ -93,6 +96,7 @@ const RecordEntry* RecordList::findDuplicate(const std::string& name, const std:
 }
 
 bool RecordList::insertTop(const std::string& key, const std::string& text) {
+    ensureIndexed();
     if (m_byKey.count(key)) return false;
     if (m_observer) m_observer->beginInsertTop();
     m_byKey.emplace(key, m_nextSeq);
@@ -104,6 +108,7 @@ bool RecordList::insertTop(const std::string& key, const std::string& text) {
 }
 
 bool RecordList::setRecordString(const std::string& key, const std::string& value) {
+    ensureIndexed();
     const auto it = m_byKey.find(key);
     if (it == m_byKey.end()) return false;
     m_entries[indexOfSeq(it->second)].recordString = value;
@@ -111,6 +116,7 @@ bool RecordList::setRecordString(const std::string& key, const std::string& valu
 }
 
 bool RecordList::setText(const std::string& key, const std::string& text) {
+    ensureIndexed();
     const auto it = m_byKey.find(key);
     if (it == m_byKey.end()) return false;
     const size_t index = indexOfSeq(it->second);
@@ -129,6 +135,7 @@ size_t RecordList::indexOfSeq(unsigned long long seq) const {
 }
 
 bool RecordList::remove(const std::string& key) {
+    ensureIndexed();
     const auto it = m_byKey.find(key);
     if (it == m_byKey.end()) return false;
     const size_t index = indexOfSeq(it->second);
@@ -148,13 +155,16 @@ void RecordList::clear() {
     m_seq.clear();
     m_byKey.clear();
     m_byText.clear();
+    m_indexed = true;
     m_selectedKey.clear();
     if (m_observer) m_observer->endReset();
 }
 
 const RecordEntry* RecordList::selected() const { return m_selectedKey.empty() ? nullptr : findByKey(m_selectedKey); }
 
-void RecordList::select(const std::string& key) { m_selectedKey = m_byKey.count(key) ? key : std::string(); }
+void RecordList::select(const std::string& key) {
+    ensureIndexed();
+    m_selectedKey = m_byKey.count(key) ? key : std::string(); }
 
 void RecordList::setKeyCounter(const std::string& counter) { m_keyCounter = counter; }
 
@@ -176,6 +186,7 @@ unsigned long long counterValue(const std::string& text) {
 std::string RecordList::nextAutoKey() {
     const std::string prefix = AutoKeyPrefix(m_kind);
     unsigned long long n = counterValue(m_keyCounter);
+    ensureIndexed();
     std::string key = prefix + std::to_string(n);
     while (m_byKey.count(key)) {
         ++n;
@@ -198,6 +209,7 @@ void RecordList::resetHeader() {
 }
 
 bool RecordList::appendLoaded(std::vector<RecordEntry>&& inFileOrder) {
+    ensureIndexed();
     if (m_observer) m_observer->beginReset();
     bool all = true;
     m_entries.reserve(m_entries.size() + inFileOrder.size());
@@ -215,6 +227,62 @@ bool RecordList::appendLoaded(std::vector<RecordEntry>&& inFileOrder) {
     }
     if (m_observer) m_observer->endReset();
     return all;
+}
+
+void RecordList::loadRecordStrings(std::vector<std::string>&& inFileOrder) {
+    if (!m_entries.empty()) {
+        // Keys must stay unique against what is there: take the checked way.
+        std::vector<RecordEntry> entries;
+        entries.reserve(inFileOrder.size());
+        for (std::string& rs : inFileOrder) {
+            RecordEntry e;
+            e.key = nextAutoKey();
+            e.text = rs.substr(0, rs.find(FieldSep));
+            e.recordString = std::move(rs);
+            entries.push_back(std::move(e));
+        }
+        appendLoaded(std::move(entries));
+        return;
+    }
+    if (m_observer) m_observer->beginReset();
+    const std::string prefix = AutoKeyPrefix(m_kind);
+    m_entries.resize(inFileOrder.size());
+    m_seq.resize(inFileOrder.size());
+    char digits[24];
+    for (size_t i = 0; i < inFileOrder.size(); ++i) {
+        RecordEntry& e = m_entries[i];
+        std::string& rs = inFileOrder[i];
+        // The key: prefix and i in decimal, written without a temporary.
+        size_t d = sizeof digits;
+        size_t v = i;
+        do {
+            digits[--d] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v);
+        e.key.reserve(prefix.size() + sizeof digits - d);
+        e.key.append(prefix).append(digits + d, sizeof digits - d);
+        const size_t sep = rs.find(FieldSep);
+        e.text.assign(rs, 0, sep);
+        e.recordString = std::move(rs);
+        m_seq[i] = i;
+    }
+    m_nextSeq = inFileOrder.size();
+    m_keyCounter = std::to_string(inFileOrder.size());
+    m_indexed = m_entries.empty();
+    if (m_observer) m_observer->endReset();
+}
+
+void RecordList::buildIndexes() const {
+    m_byKey.clear();
+    m_byText.clear();
+    m_byKey.reserve(m_entries.size());
+    m_byText.reserve(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const RecordEntry& e = m_entries[i];
+        m_byKey.emplace(e.key, m_seq[i]);
+        m_byText[lowerCase(e.text)].push_back(e.key);
+    }
+    m_indexed = true;
 }
 
 // ---- Zone

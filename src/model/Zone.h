@@ -88,6 +88,11 @@ public:
     // ending at position 1 (above what the list held). An entry whose key is
     // already in use is left out and the result is false.
     bool appendLoaded(std::vector<RecordEntry>&& inFileOrder);
+    // Bulk fill of an empty list from RecordStrings in file order: each entry
+    // named by the text before its first FieldSep and keyed as nextAutoKey
+    // would key it from counter "0"; the counter ends at the count. The
+    // lookups are built on first use, so a load pays only for the entries.
+    void loadRecordStrings(std::vector<std::string>&& inFileOrder);
 
 private:
     size_t indexOf(size_t position) const { return m_entries.size() - position; }
@@ -96,17 +101,25 @@ private:
     void indexText(const std::string& text, const std::string& key);
     void unindexText(const std::string& text, const std::string& key);
     const RecordEntry* newestInBucket(const std::string& name, bool exact, const std::string* exceptKey) const;
+    // Builds m_byKey and m_byText when a bulk fill left them unbuilt.
+    void ensureIndexed() const {
+        if (!m_indexed) buildIndexes();
+    }
+    void buildIndexes() const;
 
     int m_kind;
     std::vector<RecordEntry> m_entries;  // oldest first: position 1 is back()
     // key -> the entry's stamp. Stamps rise with every insert and never
     // change, so m_seq (parallel to m_entries) stays sorted and a removal
     // need not renumber the entries after it.
-    std::unordered_map<std::string, unsigned long long> m_byKey;
+    // Both lookups may lag behind m_entries (m_indexed false) after a bulk
+    // fill; everything that reads or changes them calls ensureIndexed first.
+    mutable std::unordered_map<std::string, unsigned long long> m_byKey;
     std::vector<unsigned long long> m_seq;
     unsigned long long m_nextSeq = 0;
     // lower-cased text -> keys of the entries with that text, for the finders by name
-    std::unordered_map<std::string, std::vector<std::string>> m_byText;
+    mutable std::unordered_map<std::string, std::vector<std::string>> m_byText;
+    mutable bool m_indexed = true;
     std::string m_selectedKey;
     std::string m_keyCounter = "0";
     std::string m_header;

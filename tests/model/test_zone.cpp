@@ -343,6 +343,61 @@ TEST(RecordList, AppendLoadedRefusesKeysInUse) {
     EXPECT_EQ(l.findByText("again"), nullptr);
 }
 
+// The bulk fill leaves the lookups to be built on first use: every finder and
+// every change must see the loaded entries as if they had been indexed.
+TEST(RecordList, LoadRecordStringsKeysAndFindsLikeAppendLoaded) {
+    RecordList l(rkObject);
+    l.loadRecordStrings({"sword" + FS + "a" + VS + "1" + FS, "Shield" + FS, "sword" + FS, FS});
+    EXPECT_EQ(keysInPositionOrder(l), (std::vector<std::string>{"OBJECT_3", "OBJECT_2", "OBJECT_1", "OBJECT_0"}));
+    EXPECT_EQ(l.at(4).text, "sword");
+    EXPECT_EQ(l.at(4).recordString, "sword" + FS + "a" + VS + "1" + FS);
+    EXPECT_EQ(l.at(1).text, "");
+    EXPECT_EQ(l.keyCounter(), "4");
+    ASSERT_NE(l.findByKey("OBJECT_1"), nullptr);
+    EXPECT_EQ(l.findByKey("OBJECT_1")->text, "Shield");
+    EXPECT_EQ(l.positionOfKey("OBJECT_0"), 4u);
+    EXPECT_EQ(l.findByText("SHIELD")->key, "OBJECT_1");
+    EXPECT_EQ(l.findByText("sword")->key, "OBJECT_2");  // the newer of the two
+    EXPECT_EQ(l.findDuplicate("sword", "OBJECT_2")->key, "OBJECT_0");
+    EXPECT_FALSE(l.insertTop("OBJECT_2", "clash"));
+    EXPECT_EQ(l.nextAutoKey(), "OBJECT_4");
+}
+
+TEST(RecordList, LoadRecordStringsChangesFirstThingAfterLoad) {
+    // Each change made before any lookup must still find the loaded entries.
+    RecordList a(rkMobile);
+    a.loadRecordStrings({"one" + FS, "two" + FS});
+    EXPECT_TRUE(a.remove("MOBILE_0"));
+    EXPECT_EQ(a.count(), 1u);
+    EXPECT_EQ(a.findByText("one"), nullptr);
+    RecordList b(rkMobile);
+    b.loadRecordStrings({"one" + FS, "two" + FS});
+    EXPECT_TRUE(b.setText("MOBILE_1", "three"));
+    EXPECT_EQ(b.findByText("two"), nullptr);
+    EXPECT_EQ(b.findByText("three")->key, "MOBILE_1");
+    RecordList c(rkMobile);
+    c.loadRecordStrings({"one" + FS});
+    c.select("MOBILE_0");
+    ASSERT_NE(c.selected(), nullptr);
+    EXPECT_EQ(c.selected()->text, "one");
+    RecordList d(rkMobile);
+    d.loadRecordStrings({"one" + FS});
+    EXPECT_TRUE(d.setRecordString("MOBILE_0", "x"));
+    EXPECT_EQ(d.at(1).recordString, "x");
+    // A list that already holds entries gets fresh keys past them.
+    RecordList e(rkMobile);
+    e.insertTop("MOBILE_0", "typed");
+    e.loadRecordStrings({"loaded" + FS});
+    EXPECT_EQ(e.count(), 2u);
+    EXPECT_EQ(e.at(1).key, "MOBILE_1");
+    EXPECT_EQ(e.findByText("loaded")->key, "MOBILE_1");
+    // Cleared after a load, the list starts over.
+    d.clear();
+    EXPECT_EQ(d.findByKey("MOBILE_0"), nullptr);
+    EXPECT_TRUE(d.insertTop("MOBILE_0", "new"));
+    EXPECT_EQ(d.findByText("new")->key, "MOBILE_0");
+}
+
 TEST(RecordList, ObserverSeesPairedNotifications) {
     RecordList l(rkMobile);
     RecordingObserver obs;
