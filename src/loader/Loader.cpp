@@ -186,6 +186,7 @@ struct Loading {
     std::array<std::vector<std::string_view>, 4> setText;
     std::array<std::vector<std::string_view>, 3> recordTexts;  // first line of each completed record
     const std::string noName;
+    std::string recordName;  // name of the record completeRecord is building
     std::array<std::string, 4> nameSoFar;  // first field of the record in progress, as handed lines left it
     long lineNo = 0;
     std::string_view lineText;
@@ -277,7 +278,10 @@ struct Loading {
         SectionData& s = sec[static_cast<size_t>(kind)];
         const size_t n = s.fieldCount();
         if (tied && n >= 1) s.values[n - 1] = s.values[0];
-        const std::string name = s.values[0];
+        // Kept for the findings: the loop below clears the values. Reused,
+        // so it costs no allocation per record.
+        recordName.assign(s.values[0]);
+        const std::string& name = recordName;
         std::string rs;
         size_t size = s.values[0].size() + s.recordPiecesSize + 1;
         for (size_t j = 0; j < n; ++j) size += s.values[j].size();
@@ -303,10 +307,34 @@ struct Loading {
             rs.append(s.allPieces, piecesDone, s.pieceEnd[j] - piecesDone);
             piecesDone = s.pieceEnd[j];
             const bool delimited = delimiters && delimitedDef(s.defs[j]);
-            if (delimited) checkDelimiter(kind, j, v, name);  // reads where the value was set
+            // Most values are a writer's delimiter at both ends (or only at
+            // the start) with none inside and no character 4 or 5: what is
+            // kept is a span of the value, copied straight into rs.
+            size_t b = 0, e = v.size();
+            bool plain = !textHasControl;
+            if (plain && delimited) {
+                const char d = v[0];
+                if (!writerDelimiter(d)) {
+                    plain = false;
+                } else {
+                    const void* hit = e > 1 ? std::memchr(v.data() + 1, d, e - 1) : nullptr;
+                    if (hit && static_cast<size_t>(static_cast<const char*>(hit) - v.data()) != e - 1)
+                        plain = false;
+                    else if (hit)
+                        --e;
+                    b = 1;
+                }
+            }
+            if (plain) {
+                if (e - b >= 2 && v[b] == '\r' && v[b + 1] == '\n') b += 2;
+                if (e - b >= 2 && v[e - 2] == '\r' && v[e - 1] == '\n') e -= 2;
+                rs.append(v.data() + b, e - b);
+            } else {
+                if (delimited) checkDelimiter(kind, j, v, name);  // reads where the value was set
+                cleanValue(v, delimited);
+                control |= appendSafe(rs, v, textHasControl);
+            }
             setLine[k][j] = 0;
-            cleanValue(v, delimited);
-            control |= appendSafe(rs, v, textHasControl);
             v.clear();
         }
         rs.append(s.allPieces, piecesDone, std::string::npos);
