@@ -374,7 +374,7 @@ struct Loading {
     // Hands a line to the section's fields and notes what became of it.
     // startsRecord: a field set by this line opens the record when none is
     // open, and a first-field line while one is open merges the two.
-    ParseOutcome hand(std::string_view line, int s, bool startsRecord, bool closing = false) {
+    void hand(std::string_view line, int s, bool startsRecord, bool closing = false) {
         const size_t k = static_cast<size_t>(s);
         SectionData& d = sec[k];
         const bool open = startedAt[k] != 0;
@@ -422,7 +422,6 @@ struct Loading {
                     token.find(':') == std::string::npos ? "\"" + token + "\" has no \":\""
                                                          : "\"" + token + "\" names no field",
                     s, line);
-        return o;
     }
 
     void outside(std::string_view line) {

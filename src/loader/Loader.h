@@ -47,6 +47,7 @@ struct SectionData {
         int firstSlot = -1;         // first slot whose stat ends here
         int firstFlagSlot = -1;     // same, among definitions ending in "2"
         bool blankInStat = false;   // the stat holds a space or tab inside
+        bool eqInStat = false;      // the stat holds an "=" inside
     };
     std::vector<TrieNode> trie;
     std::vector<int> trieNext;

@@ -19,6 +19,10 @@ std::string_view trimSpaces(std::string_view s) {
 
 // The line, upper-cased with spaces trimmed, equals word (upper case).
 bool trimmedUpperIs(std::string_view line, std::string_view word) {
+    // Nearly every line fails on its first non-blank character.
+    size_t b = 0;
+    while (b < line.size() && line[b] == ' ') ++b;
+    if (word.empty() || line.size() - b < word.size() || up(line[b]) != word[0]) return word.empty() && b == line.size();
     const std::string_view t = trimSpaces(line);
     if (t.size() != word.size()) return false;
     for (size_t i = 0; i < t.size(); ++i)
@@ -128,6 +132,7 @@ ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& stat
     };
 
     int matched = -1;
+    size_t eqAt = std::string_view::npos;  // the line's first "=", when a match found it on the way
     // Plain names: the line starts with the name, so the head is the name
     // itself and exactly one "=" must come from the extras.
     const size_t found = trieWalk(s, line, s.candidates);
@@ -138,6 +143,7 @@ ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& stat
         const std::string& stat = s.statsUpper[static_cast<size_t>(t.firstSlot)];
         const size_t L = stat.size();
         char last;
+        size_t eqHere = std::string_view::npos;
         if (t.blankInStat) {
             last = squeezedAt(line, L);
         } else {
@@ -146,8 +152,14 @@ ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& stat
             size_t k = L;
             while (k < len && (line[k] == ' ' || line[k] == '\t')) ++k;
             last = k < len ? line[k] : stat.back();
+            // The line's first L characters are the stat's: without an "="
+            // in the stat, this is the line's first "=".
+            if (last == '=' && k < len && !t.eqInStat) eqHere = k;
         }
-        if (extras(stat, last) == 1) matched = t.firstSlot;
+        if (extras(stat, last) == 1) {
+            matched = t.firstSlot;
+            eqAt = eqHere;
+        }
     }
     // The other names get the whole test.
     if (!s.oddSlots.empty()) {
@@ -168,6 +180,7 @@ ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& stat
             for (size_t x = headLength; x < L && same; ++x) same = stat[x] == '=';
             if (!same) continue;
             matched = slot;
+            eqAt = std::string_view::npos;
             break;
         }
     }
@@ -182,7 +195,7 @@ ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& stat
     else if (codeBase == 0 && endsWith2(s.defs[i]))
         flagValue(line, s.statsUpper[i].size(), v);
     else {
-        const size_t eq = line.find('=');
+        const size_t eq = eqAt != std::string_view::npos ? eqAt : line.find('=');
         const std::string_view t = trimSpaces(eq == std::string_view::npos ? line : line.substr(eq + 1));
         v.assign(t.data(), t.size());
     }
@@ -336,6 +349,7 @@ void SectionData::prepare() {
             if (t.firstSlot < 0) t.firstSlot = static_cast<int>(i);
             if (t.firstFlagSlot < 0 && endsWith2(d)) t.firstFlagSlot = static_cast<int>(i);
             t.blankInStat = stat.find_first_of(" \t") != std::string::npos;
+            t.eqInStat = stat.find('=') != std::string::npos;
             maxTrieDepth = std::max(maxTrieDepth, stat.size());
         } else {
             oddSlots.push_back(static_cast<int>(i));
