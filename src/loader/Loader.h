@@ -51,6 +51,9 @@ struct SectionData {
     };
     std::vector<TrieNode> trie;
     std::vector<int> trieNext;
+    // trieNext with each child as 2 * child + 1 when a stat ends there, else
+    // 2 * child: the walk needs no look at the node itself.
+    std::vector<int> trieStep;
     std::array<unsigned char, 256> trieClass{};
     size_t trieWidth = 1;
     std::vector<int> oddSlots;       // slots outside the trie, in order

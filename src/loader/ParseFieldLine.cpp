@@ -60,18 +60,17 @@ char squeezedAt(std::string_view line, size_t L) {
 // returns how many.
 size_t trieWalk(const SectionData& s, std::string_view line, std::vector<int>& nodes) {
     const size_t k = std::min(line.size(), s.maxTrieDepth);
-    const int* next = s.trieNext.data();
-    const SectionData::TrieNode* trie = s.trie.data();
+    const int* step = s.trieStep.data();
     const size_t width = s.trieWidth;
     int* out = nodes.data();
     size_t found = 0;
     size_t node = 0;
+    // Class 0 has no children anywhere, so one test ends the walk for both.
     for (size_t i = 0; i < k; ++i) {
-        const unsigned char c = s.trieClass[static_cast<unsigned char>(line[i])];
-        if (c == 0) break;
-        node = static_cast<size_t>(next[node * width + c]);
-        if (node == 0) break;
-        if (trie[node].firstSlot >= 0) out[found++] = static_cast<int>(node);
+        const int v = step[node * width + s.trieClass[static_cast<unsigned char>(line[i])]];
+        if (v == 0) break;
+        node = static_cast<size_t>(v >> 1);
+        if (v & 1) out[found++] = static_cast<int>(node);
     }
     return found;
 }
@@ -365,6 +364,10 @@ void SectionData::prepare() {
         if (titleSlot < 0 && d.compare(0, 5, "Title") == 0) titleSlot = static_cast<int>(i);
         if (descSlot < 0 && d.compare(0, 4, "Desc") == 0) descSlot = static_cast<int>(i);
     }
+    trieStep.assign(trieNext.size(), 0);
+    for (size_t at = 0; at < trieNext.size(); ++at)
+        if (const int child = trieNext[at]; child != 0)
+            trieStep[at] = child * 2 + (trie[static_cast<size_t>(child)].firstSlot >= 0 ? 1 : 0);
     candidates.assign(maxTrieDepth, 0);
     allPieces.clear();
     allPieces.reserve(recordPiecesSize);
