@@ -66,21 +66,6 @@ bool hasControl(std::string_view v) {
     return false;
 }
 
-// Appends text with characters 4 and 5 turned into blanks, so they never
-// split the RecordString. Tells whether there were any.
-// mayHold: false when the whole file holds neither, which spares the scan.
-bool appendSafe(std::string& out, const std::string& text, bool mayHold) {
-    if (!mayHold || !hasControl(text)) {
-        out += text;
-        return false;
-    }
-    const size_t start = out.size();
-    out += text;
-    for (size_t k = start; k < out.size(); ++k)
-        if (out[k] == FieldSep || out[k] == ValueSep) out[k] = ' ';
-    return true;
-}
-
 // Delimiter rule and CR LF rule of a completed field.
 void cleanValue(std::string& v, bool delimited) {
     if (delimited && !v.empty()) {
@@ -282,34 +267,50 @@ struct Loading {
         // so it costs no allocation per record.
         recordName.assign(s.values[0]);
         const std::string& name = recordName;
-        std::string rs;
+        // Sized once for the most it can hold (cleaning only shortens a
+        // value) and written through a pointer: one small append per piece
+        // was most of the cost here.
         size_t size = s.values[0].size() + s.recordPiecesSize + 1;
         for (size_t j = 0; j < n; ++j) size += s.values[j].size();
-        rs.reserve(size);
+        std::string rs(size, '\0');
+        char* const out = rs.data();
+        size_t w = 0;
+        // Copies text in, characters 4 and 5 made blanks; tells whether there were any.
+        auto put = [&](const char* text, size_t len) {
+            if (len == 0) return false;
+            std::memcpy(out + w, text, len);
+            const size_t from = w;
+            w += len;
+            if (!textHasControl || !hasControl(std::string_view(out + from, len))) return false;
+            for (size_t x = from; x < w; ++x)
+                if (out[x] == FieldSep || out[x] == ValueSep) out[x] = ' ';
+            return true;
+        };
         bool control = s.defsHaveControl;
         if (unquoteName) {
-            std::string unquoted;
             for (char c : s.values[0])
-                if (c != '"') unquoted += c;
-            control |= appendSafe(rs, unquoted, textHasControl);
+                if (c != '"') out[w++] = c;
+            if (textHasControl && hasControl(std::string_view(out, w))) {
+                control = true;
+                for (size_t x = 0; x < w; ++x)
+                    if (out[x] == FieldSep || out[x] == ValueSep) out[x] = ' ';
+            }
         } else {
-            control |= appendSafe(rs, s.values[0], textHasControl);
+            control |= put(s.values[0].data(), s.values[0].size());
         }
         const size_t k = static_cast<size_t>(kind);
         size_t piecesDone = 0;  // of s.allPieces, already in rs
         for (size_t j = 0; j < n; ++j) {
             std::string& v = s.values[j];
-            if (v.empty()) {
-                setLine[k][j] = 0;
-                continue;
-            }
+            if (v.empty()) continue;
             // Up to this field: FieldSep, definition, ValueSep of each.
-            rs.append(s.allPieces, piecesDone, s.pieceEnd[j] - piecesDone);
+            std::memcpy(out + w, s.allPieces.data() + piecesDone, s.pieceEnd[j] - piecesDone);
+            w += s.pieceEnd[j] - piecesDone;
             piecesDone = s.pieceEnd[j];
             const bool delimited = delimiters && delimitedDef(s.defs[j]);
             // Most values are a writer's delimiter at both ends (or only at
             // the start) with none inside and no character 4 or 5: what is
-            // kept is a span of the value, copied straight into rs.
+            // kept is a span of the value, copied straight in.
             size_t b = 0, e = v.size();
             bool plain = !textHasControl;
             if (plain && delimited) {
@@ -328,17 +329,20 @@ struct Loading {
             if (plain) {
                 if (e - b >= 2 && v[b] == '\r' && v[b + 1] == '\n') b += 2;
                 if (e - b >= 2 && v[e - 2] == '\r' && v[e - 1] == '\n') e -= 2;
-                rs.append(v.data() + b, e - b);
+                std::memcpy(out + w, v.data() + b, e - b);
+                w += e - b;
             } else {
                 if (delimited) checkDelimiter(kind, j, v, name);  // reads where the value was set
                 cleanValue(v, delimited);
-                control |= appendSafe(rs, v, textHasControl);
+                control |= put(v.data(), v.size());
             }
-            setLine[k][j] = 0;
             v.clear();
         }
-        rs.append(s.allPieces, piecesDone, std::string::npos);
-        rs += FieldSep;
+        std::fill(setLine[k].begin(), setLine[k].begin() + static_cast<long>(n), 0L);
+        std::memcpy(out + w, s.allPieces.data() + piecesDone, s.allPieces.size() - piecesDone);
+        w += s.allPieces.size() - piecesDone;
+        out[w++] = FieldSep;
+        rs.resize(w);
         if (control)
             finding(lineNo, lfControlCharacter, "replaced by a blank", kind, std::string_view(rs).substr(0, rs.find(FieldSep)),
                     &name);
