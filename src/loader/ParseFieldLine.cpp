@@ -77,19 +77,22 @@ size_t trieWalk(const SectionData& s, std::string_view line, std::vector<int>& n
 
 // "{" and "}" removed, from character L + 1 on, tabs removed, spaces trimmed.
 void flagValue(std::string_view line, size_t L, std::string& into) {
-    into.clear();
+    // Written through a pointer into room for the whole line, then cut.
+    into.resize(line.size());
+    char* const o = into.data();
+    size_t w = 0;
     size_t kept = 0;  // characters of the brace-free line seen so far
     for (char c : line) {
         if (c == '{' || c == '}') continue;
         if (kept++ < L) continue;
-        if (c != '\t') into += c;
+        if (c != '\t') o[w++] = c;
     }
-    size_t e = into.size();
-    while (e > 0 && into[e - 1] == ' ') --e;
-    into.resize(e);
+    size_t e = w;
+    while (e > 0 && o[e - 1] == ' ') --e;
     size_t b = 0;
-    while (b < into.size() && into[b] == ' ') ++b;
-    into.erase(0, b);
+    while (b < e && o[b] == ' ') ++b;
+    if (b > 0) std::memmove(o, o + b, e - b);
+    into.resize(e - b);
 }
 
 bool endsWith2(const std::string& def) { return !def.empty() && def.back() == '2'; }
