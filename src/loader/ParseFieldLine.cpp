@@ -10,7 +10,7 @@ namespace {
 inline char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Blanks (space only) off both ends.
-std::string_view trimSpaces(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view trimSpaces(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
     while (e > b && s[e - 1] == ' ') --e;
@@ -58,7 +58,7 @@ char squeezedAt(std::string_view line, size_t L) {
 // Gathers the trie nodes of every plain stat name the line starts with
 // (upper case), shortest first, into nodes (sized maxTrieDepth by prepare);
 // returns how many.
-size_t trieWalk(const SectionData& s, std::string_view line, std::vector<int>& nodes) {
+[[gnu::always_inline]] inline size_t trieWalk(const SectionData& s, std::string_view line, std::vector<int>& nodes) {
     const size_t k = std::min(line.size(), s.maxTrieDepth);
     const int* step = s.trieStep.data();
     const size_t width = s.trieWidth;
