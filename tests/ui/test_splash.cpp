@@ -219,6 +219,8 @@ TEST_F(SplashWindow, ShowsTheShapedPictureOverADisabledMainWindow) {
     EXPECT_EQ(label->geometry(), QRect(twipsToPixelsX(3120), twipsToPixelsY(840), twipsToPixelsX(1215),
                                        twipsToPixelsY(195)));
     EXPECT_TRUE(label->isVisible());
+    // The whole version text fits in the label, none of it cut off.
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
     EXPECT_TRUE(store.log.empty()) << "nothing is written before the splash closes";
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -78,6 +79,12 @@ frmAbout::frmAbout(QWidget* mainWindow, SettingsStore& store, const QString& pro
     if (m_mainWindow)
         m_mainWindow->setEnabled(false);
     Label1->setText(ProgramVersionText());
+    // The label keeps its place and size; the lettering shrinks until the
+    // whole version text fits in it.
+    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(Label1->text()) > Label1->width()) {
+        f.setPixelSize(f.pixelSize() - 1);
+        Label1->setFont(f);
+    }
 }
 
 frmAbout::~frmAbout() = default;
