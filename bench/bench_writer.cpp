@@ -3,6 +3,8 @@
 // writing them with the same replacing write. Prints writer/floor and the
 // time per record at each size.
 #include <benchmark/benchmark.h>
+
+#include "BenchReporter.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,30 +182,6 @@ void CopyOnlyBench(benchmark::State& state, int codeBase) {
     }
 }
 
-// Keeps each run's time so the summary can set writer against floor.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;  // name -> real time per iteration, ns
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            double scale = 1;
-            switch (r.time_unit) {
-            case benchmark::kMicrosecond: scale = 1e3; break;
-            case benchmark::kMillisecond: scale = 1e6; break;
-            case benchmark::kSecond: scale = 1e9; break;
-            default: break;
-            }
-            std::string name = r.benchmark_name();
-            const size_t suffix = name.find("/real_time");
-            if (suffix != std::string::npos) name.resize(suffix);
-            const double t = r.GetAdjustedRealTime() * scale;
-            const auto it = ns.find(name);
-            if (it == ns.end() || t < it->second) ns[name] = t;  // best of repetitions
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
