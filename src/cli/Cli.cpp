@@ -35,16 +35,19 @@ const char* const kCheckHelp =
     "prints, per file, the numbers of mobiles, objects and locations, then its\n"
     "load report, one line per finding (line 0 stands for the whole file):\n"
     "  FILE:LINE: finding: text\n"
-    "Findings tell what the file holds that the zone does not take in as written:\n"
+    "Findings tell what the file holds that the zone does not take in as written,\n"
+    "or that a save would write differently, for example:\n"
     "  1 a record that never reached its end (lost, or merged into the next)\n"
     "  2 a location line that changes nothing\n"
     "  3 continuation text appended to a field that is not text (types 3, 4, 6)\n"
-    "  4 a delimited value that starts with none of \" ' ^\n"
+    "  4 a text that starts with no delimiter (the server reads one word)\n"
     "  5 a location header token that names no field or has no \":\"\n"
     "  6 a line outside every section (not #include, %, or a comment)\n"
-    "  7 no zone information in the file (the zone is named after the file)\n"
+    "  7 no zone information in a dialect 1 file (the zone is named after it)\n"
     "and also characters 4 and 5 in values, closing lines without their block,\n"
-    "duplicate names within a kind, and delimiters inside delimited values.\n"
+    "duplicate names within a kind, text after a closing delimiter, records\n"
+    "without their closing line, comments and other text the server does not\n"
+    "read, and sections, zones and include lines a save would not keep.\n"
     "\n"
     "Exit status: 0 no file has a finding, 1 some file has one (or cannot be\n"
     "read, or the configuration cannot be used), 2 wrong usage.\n";
@@ -76,7 +79,8 @@ const char* const kDumpHelp =
 // A problem's text on one output line: line breaks inside it shown as \r,
 // \n, other control characters as \xNN (a zone file cannot send escape
 // sequences to the terminal), and a very long text cut short.
-std::string oneLine(const std::string& text, size_t limit = 200) {
+// fullLength: the length of the whole text when this is an excerpt of it.
+std::string oneLine(const std::string& text, size_t limit = 200, size_t fullLength = 0) {
     static const char* const hex = "0123456789abcdef";
     std::string s;
     const size_t n = std::min(text.size(), limit);
@@ -93,7 +97,8 @@ std::string oneLine(const std::string& text, size_t limit = 200) {
         } else
             s += static_cast<char>(c);
     }
-    if (text.size() > limit) s += "... (" + std::to_string(text.size()) + " characters)";
+    const size_t whole = std::max(fullLength, text.size());
+    if (whole > n) s += "... (" + std::to_string(whole) + " characters)";
     return s;
 }
 
@@ -198,7 +203,7 @@ struct Tool {
                 << (report.findings.size() == 1 ? " finding" : " findings") << "\n";
             for (const LoadFinding& f : report.findings) {
                 out << file << ":" << f.line << ": " << oneLine(f.finding);
-                if (!f.text.empty()) out << ": " << oneLine(f.text);  // a finding about the whole file has none
+                if (!f.text.empty()) out << ": " << oneLine(f.text, 200, f.textLength);  // a finding about the whole file has none
                 out << "\n";
             }
             if (!report.findings.empty()) anyProblem = true;

@@ -1,101 +1,13 @@
-// Matching one zone-file line to a field of its section.
+// One zone-file line matched to a field of its section, in the three modes
+// of the line rule: key lines, description lines and location block lines.
 #include <algorithm>
 #include <cstring>
 
-#include "config/Config.h"
 #include "loader/Loader.h"
 
 namespace {
 
 inline char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Blanks (space only) off both ends.
-[[gnu::always_inline]] inline std::string_view trimSpaces(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return s.substr(b, e - b);
-}
-
-// The line, upper-cased with spaces trimmed, equals word (upper case).
-bool trimmedUpperIs(std::string_view line, std::string_view word) {
-    // Nearly every line fails on its first non-blank character.
-    size_t b = 0;
-    while (b < line.size() && line[b] == ' ') ++b;
-    if (word.empty() || line.size() - b < word.size() || up(line[b]) != word[0]) return word.empty() && b == line.size();
-    const std::string_view t = trimSpaces(line);
-    if (t.size() != word.size()) return false;
-    for (size_t i = 0; i < t.size(); ++i)
-        if (up(t[i]) != word[i]) return false;
-    return true;
-}
-
-// First L characters of the line, upper case, spaces trimmed, equals stat.
-bool headEquals(std::string_view line, size_t firstNonSpace, std::string_view stat) {
-    const size_t L = stat.size();
-    size_t e = std::min(L, line.size());
-    const size_t b = std::min(firstNonSpace, e);
-    while (e > b && line[e - 1] == ' ') --e;
-    if (e - b != L) return false;
-    for (size_t x = 0; x < L; ++x)
-        if (up(line[b + x]) != stat[x]) return false;
-    return true;
-}
-
-// The last of the first L + 1 characters of the line squeezed of spaces
-// and tabs (of the whole squeezed line when shorter); '\0' when it is empty.
-char squeezedAt(std::string_view line, size_t L) {
-    size_t seen = 0;
-    char last = '\0';
-    for (char c : line) {
-        if (c == ' ' || c == '\t') continue;
-        last = c;
-        if (seen++ == L) break;
-    }
-    return last;
-}
-
-// Gathers the trie nodes of every plain stat name the line starts with
-// (upper case), shortest first, into nodes (sized maxTrieDepth by prepare);
-// returns how many.
-[[gnu::always_inline]] inline size_t trieWalk(const SectionData& s, std::string_view line, std::vector<int>& nodes) {
-    const size_t k = std::min(line.size(), s.maxTrieDepth);
-    const int* step = s.trieStep.data();
-    const size_t width = s.trieWidth;
-    int* out = nodes.data();
-    size_t found = 0;
-    size_t node = 0;
-    // Class 0 has no children anywhere, so one test ends the walk for both.
-    for (size_t i = 0; i < k; ++i) {
-        const int v = step[node * width + s.trieClass[static_cast<unsigned char>(line[i])]];
-        if (v == 0) break;
-        node = static_cast<size_t>(v >> 1);
-        if (v & 1) out[found++] = static_cast<int>(node);
-    }
-    return found;
-}
-
-// "{" and "}" removed, from character L + 1 on, tabs removed, spaces trimmed.
-void flagValue(std::string_view line, size_t L, std::string& into) {
-    // Written through a pointer into room for the whole line, then cut.
-    into.resize(line.size());
-    char* const o = into.data();
-    size_t w = 0;
-    size_t kept = 0;  // characters of the brace-free line seen so far
-    for (char c : line) {
-        if (c == '{' || c == '}') continue;
-        if (kept++ < L) continue;
-        if (c != '\t') o[w++] = c;
-    }
-    size_t e = w;
-    while (e > 0 && o[e - 1] == ' ') --e;
-    size_t b = 0;
-    while (b < e && o[b] == ' ') ++b;
-    if (b > 0) std::memmove(o, o + b, e - b);
-    into.resize(e - b);
-}
-
-bool endsWith2(const std::string& def) { return !def.empty() && def.back() == '2'; }
 
 ParseOutcome appendTo(SectionData& s, ParseState& state, std::string_view line) {
     ParseOutcome out;
@@ -115,95 +27,13 @@ ParseOutcome appendTo(SectionData& s, ParseState& state, std::string_view line) 
 }
 
 ParseOutcome keyLineMode(std::string_view line, SectionData& s, ParseState& state, int codeBase) {
-    const size_t len = line.size();
-    const bool bareEndTrap = codeBase == 1 && trimmedUpperIs(line, "ENDTRAP");
-    int braceState = -1;  // worked out on first need
-    auto brace = [&] {
-        if (braceState < 0)
-            braceState = len > 1 && std::memchr(line.data() + 1, '{', len - 1) != nullptr;
-        return braceState == 1;
-    };
-
-    // The line fits slot i when its head, with one "=" appended for each of
-    // the three reasons below, reads stat + "=".
-    auto extras = [&](const std::string& stat, char squeezedLast) {
-        size_t extra = squeezedLast == '=' ? 1 : 0;
-        if (bareEndTrap && std::string_view(stat) == "ENDTRAP") ++extra;
-        if (brace()) ++extra;
-        return extra;
-    };
-
-    int matched = -1;
-    size_t eqAt = std::string_view::npos;  // the line's first "=", when a match found it on the way
-    // Plain names: the line starts with the name, so the head is the name
-    // itself and exactly one "=" must come from the extras.
-    const size_t found = trieWalk(s, line, s.candidates);
-    for (size_t c = 0; c < found; ++c) {
-        const int node = s.candidates[c];
-        const SectionData::TrieNode& t = s.trie[static_cast<size_t>(node)];
-        if (matched >= 0 && t.firstSlot > matched) continue;
-        const std::string& stat = s.statsUpper[static_cast<size_t>(t.firstSlot)];
-        const size_t L = stat.size();
-        char last;
-        size_t eqHere = std::string_view::npos;
-        if (t.blankInStat) {
-            last = squeezedAt(line, L);
-        } else {
-            // The first L characters hold no blank: the next one squeezed is
-            // the first non-blank after them, or else the stat's own last.
-            size_t k = L;
-            while (k < len && (line[k] == ' ' || line[k] == '\t')) ++k;
-            last = k < len ? line[k] : stat.back();
-            // The line's first L characters are the stat's: without an "="
-            // in the stat, this is the line's first "=".
-            if (last == '=' && k < len && !t.eqInStat) eqHere = k;
-        }
-        if (extras(stat, last) == 1) {
-            matched = t.firstSlot;
-            eqAt = eqHere;
-        }
-    }
-    // The other names get the whole test.
-    if (!s.oddSlots.empty()) {
-        size_t p = 0;
-        while (p < len && line[p] == ' ') ++p;
-        for (int slot : s.oddSlots) {
-            if (matched >= 0 && slot > matched) break;
-            const std::string& stat = s.statsUpper[static_cast<size_t>(slot)];
-            const size_t L = stat.size();
-            const size_t extra = extras(stat, squeezedAt(line, L));
-            size_t e = std::min(L, len);
-            const size_t b = std::min(p, e);
-            while (e > b && line[e - 1] == ' ') --e;
-            const size_t headLength = e - b;
-            if (headLength + extra != L + 1) continue;
-            bool same = true;
-            for (size_t x = 0; x < headLength && same; ++x) same = up(line[b + x]) == stat[x];
-            for (size_t x = headLength; x < L && same; ++x) same = stat[x] == '=';
-            if (!same) continue;
-            matched = slot;
-            eqAt = std::string_view::npos;
-            break;
-        }
-    }
-
-    if (matched < 0) return appendTo(s, state, line);
-
-    const size_t i = static_cast<size_t>(matched);
-    state.CurrentField = matched;
-    std::string& v = s.values[i];
-    if (bareEndTrap)
-        v.assign(1, '*');
-    else if (codeBase == 0 && endsWith2(s.defs[i]))
-        flagValue(line, s.statsUpper[i].size(), v);
-    else {
-        const size_t eq = eqAt != std::string_view::npos ? eqAt : line.find('=');
-        const std::string_view t = trimSpaces(eq == std::string_view::npos ? line : line.substr(eq + 1));
-        v.assign(t.data(), t.size());
-    }
+    const KeyMatch m = MatchKeyLine(line, s, codeBase);
+    if (m.slot < 0) return appendTo(s, state, line);
+    state.CurrentField = m.slot;
+    KeyLineValue(line, s, m, codeBase, s.values[static_cast<size_t>(m.slot)]);
     ParseOutcome out;
     out.kind = ParseOutcome::Matched;
-    out.slot = matched;
+    out.slot = m.slot;
     return out;
 }
 
@@ -213,29 +43,13 @@ ParseOutcome locationBlockMode(std::string_view line, SectionData& s, ParseState
     const char last = line.back();
     const size_t len = line.size();
     if (last != ';' && last != '^') {
-        size_t p = 0;
-        while (p < len && line[p] == ' ') ++p;
-        // A plain name equals the head exactly when the line starts with it.
-        int matched = -1;
-        const size_t found = trieWalk(s, line, s.candidates);
-        for (size_t c = 0; c < found; ++c) {
-            const int node = s.candidates[c];
-            const int slot = s.trie[static_cast<size_t>(node)].firstFlagSlot;
-            if (slot >= 0 && (matched < 0 || slot < matched)) matched = slot;
-        }
-        for (int slot : s.oddSlots) {
-            if (matched >= 0 && slot > matched) break;
-            const size_t i = static_cast<size_t>(slot);
-            if (!endsWith2(s.defs[i]) || !headEquals(line, p, s.statsUpper[i])) continue;
-            matched = slot;
-            break;
-        }
+        const int matched = MatchFlagLine(line, s);
         if (matched < 0) {
             out.kind = ParseOutcome::Unread;
             return out;
         }
         const size_t i = static_cast<size_t>(matched);
-        flagValue(line, s.statsUpper[i].size(), s.values[i]);
+        FlagValue(line, s.statsUpper[i].size(), s.values[i]);
         out.kind = ParseOutcome::Matched;
         out.slot = matched;
         return out;
@@ -301,95 +115,6 @@ ParseOutcome locationBlockMode(std::string_view line, SectionData& s, ParseState
 }
 
 }  // namespace
-
-void SectionData::prepare() {
-    if (defs.empty()) defs.emplace_back();  // at least the spare
-    values.resize(defs.size());
-    statsUpper.assign(defs.size(), std::string());
-    isTextType.assign(defs.size(), 0);
-    // Character classes first, from every character of the plain names.
-    trieClass.fill(0);
-    trieWidth = 1;
-    for (size_t i = 0; i + 1 < defs.size(); ++i) {
-        const std::string& d = defs[i];
-        for (char c : std::string_view(d).substr(0, d.find(','))) {
-            const unsigned char u = static_cast<unsigned char>(up(c));
-            if (trieClass[u] != 0 || trieWidth == 256) continue;
-            trieClass[u] = static_cast<unsigned char>(trieWidth);
-            if (u >= 'A' && u <= 'Z') trieClass[u - 'A' + 'a'] = static_cast<unsigned char>(trieWidth);
-            ++trieWidth;
-        }
-    }
-    trie.assign(1, TrieNode());
-    trieNext.assign(trieWidth, 0);
-    recordPieces.assign(fieldCount(), std::string());
-    recordPiecesSize = 0;
-    defsHaveControl = false;
-    oddSlots.clear();
-    titleSlot = descSlot = -1;
-    maxStatLength = maxTrieDepth = 0;
-    const size_t n = fieldCount();
-    for (size_t i = 0; i < n; ++i) {
-        const std::string& d = defs[i];
-        const size_t comma = d.find(',');
-        std::string stat = d.substr(0, comma);
-        for (char& c : stat) c = up(c);
-        maxStatLength = std::max(maxStatLength, stat.size());
-        const bool plain = !stat.empty() && stat.front() != ' ' && stat.back() != ' ' && stat.back() != '=';
-        if (plain) {
-            size_t node = 0;
-            for (char c : stat) {
-                const size_t at = node * trieWidth + trieClass[static_cast<unsigned char>(c)];
-                if (trieNext[at] == 0) {
-                    trieNext[at] = static_cast<int>(trie.size());
-                    trie.emplace_back();
-                    trieNext.resize(trie.size() * trieWidth, 0);
-                }
-                node = static_cast<size_t>(trieNext[at]);
-            }
-            TrieNode& t = trie[static_cast<size_t>(node)];
-            if (t.firstSlot < 0) t.firstSlot = static_cast<int>(i);
-            if (t.firstFlagSlot < 0 && endsWith2(d)) t.firstFlagSlot = static_cast<int>(i);
-            t.blankInStat = stat.find_first_of(" \t") != std::string::npos;
-            t.eqInStat = stat.find('=') != std::string::npos;
-            maxTrieDepth = std::max(maxTrieDepth, stat.size());
-        } else {
-            oddSlots.push_back(static_cast<int>(i));
-        }
-        statsUpper[i] = std::move(stat);
-        const std::string safe = SafeValue(d);
-        defsHaveControl |= safe != d;
-        recordPieces[i] = FieldSep + safe + ValueSep;
-        recordPiecesSize += recordPieces[i].size();
-        long long code = -1;
-        if (comma != std::string::npos && ParseWholeNumber(d.substr(comma + 1), code))
-            isTextType[i] = code == 3 || code == 4 || code == 6;
-        if (titleSlot < 0 && d.compare(0, 5, "Title") == 0) titleSlot = static_cast<int>(i);
-        if (descSlot < 0 && d.compare(0, 4, "Desc") == 0) descSlot = static_cast<int>(i);
-    }
-    trieStep.assign(trieNext.size(), 0);
-    for (size_t at = 0; at < trieNext.size(); ++at)
-        if (const int child = trieNext[at]; child != 0)
-            trieStep[at] = child * 2 + (trie[static_cast<size_t>(child)].firstSlot >= 0 ? 1 : 0);
-    candidates.assign(maxTrieDepth, 0);
-    allPieces.clear();
-    allPieces.reserve(recordPiecesSize);
-    pieceEnd.assign(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        allPieces += recordPieces[i];
-        pieceEnd[i] = allPieces.size();
-    }
-    prepared = true;
-}
-
-SectionData MakeSectionData(std::vector<std::string> definitions) {
-    SectionData s;
-    s.defs = std::move(definitions);
-    s.defs.emplace_back();  // spare slot n
-    s.values.assign(s.defs.size(), std::string());
-    s.prepare();
-    return s;
-}
 
 ParseOutcome ParseFieldLineView(std::string_view line, SectionData& section, ParseState& state, int codeBase) {
     if (!section.prepared || section.statsUpper.size() != section.defs.size() ||

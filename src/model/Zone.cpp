@@ -130,6 +130,14 @@ bool RecordList::setText(const std::string& key, const std::string& text) {
     return true;
 }
 
+bool RecordList::setPresence(const std::string& key, const FieldPresence& presence) {
+    ensureIndexed();
+    const auto it = m_byKey.find(key);
+    if (it == m_byKey.end()) return false;
+    m_entries[indexOfSeq(it->second)].presence = presence;
+    return true;
+}
+
 size_t RecordList::indexOfSeq(unsigned long long seq) const {
     return static_cast<size_t>(std::lower_bound(m_seq.begin(), m_seq.end(), seq) - m_seq.begin());
 }
@@ -229,16 +237,19 @@ bool RecordList::appendLoaded(std::vector<RecordEntry>&& inFileOrder) {
     return all;
 }
 
-void RecordList::loadRecordStrings(std::vector<std::string>&& inFileOrder) {
+void RecordList::loadRecordStrings(std::vector<std::string>&& inFileOrder, std::vector<FieldPresence>&& presence) {
+    const bool withPresence = presence.size() == inFileOrder.size();
     if (!m_entries.empty()) {
         // Keys must stay unique against what is there: take the checked way.
         std::vector<RecordEntry> entries;
         entries.reserve(inFileOrder.size());
-        for (std::string& rs : inFileOrder) {
+        for (size_t i = 0; i < inFileOrder.size(); ++i) {
+            std::string& rs = inFileOrder[i];
             RecordEntry e;
             e.key = nextAutoKey();
             e.text = rs.substr(0, rs.find(FieldSep));
             e.recordString = std::move(rs);
+            if (withPresence) e.presence = std::move(presence[i]);
             entries.push_back(std::move(e));
         }
         appendLoaded(std::move(entries));
@@ -264,6 +275,7 @@ void RecordList::loadRecordStrings(std::vector<std::string>&& inFileOrder) {
         const size_t sep = rs.find(FieldSep);
         e.text.assign(rs, 0, sep);
         e.recordString = std::move(rs);
+        if (withPresence) e.presence = std::move(presence[i]);
         m_seq[i] = i;
     }
     m_nextSeq = inFileOrder.size();
@@ -294,6 +306,7 @@ void Zone::newZone() {
         l.resetHeader();
     }
     ZoneValues.assign(1, std::string());
+    ZoneMarker.clear();
 }
 
 void Zone::resizeZoneValuesForEditor(size_t n) { ZoneValues.resize(n + 2); }
@@ -301,6 +314,20 @@ void Zone::resizeZoneValuesForEditor(size_t n) { ZoneValues.resize(n + 2); }
 void Zone::commitZoneValues(const std::vector<std::string>& fieldValues) {
     ZoneValues = fieldValues;
     ZoneValues.emplace_back();
+}
+
+// ---- FieldPresence
+
+FieldPresence PresenceAfterEdit(const FieldPresence& before, const std::vector<std::string>& valuesBefore,
+                                const std::vector<std::string>& valuesAfter) {
+    if (!before.fromFile()) return before;
+    FieldPresence after = before;
+    for (size_t i = 0; i < after.size(); ++i) {
+        const std::string* was = i < valuesBefore.size() ? &valuesBefore[i] : nullptr;
+        const std::string* now = i < valuesAfter.size() ? &valuesAfter[i] : nullptr;
+        if (!was || !now || *was != *now) after.set(i, FieldPresence::Edited);
+    }
+    return after;
 }
 
 // ---- RecordString

@@ -19,10 +19,47 @@ std::string KindLower(int kind);         // "mobile"
 std::string ListHeaderPrefix(int kind);  // "Mobiles: " (kinds 0..2)
 std::string AutoKeyPrefix(int kind);     // "MOBILE_"   (kinds 0..2)
 
+// Which fields of a record its zone file held, field i standing for the
+// i-th field of the RecordString (definition P(i+1)). A record made in the
+// editor has none of this: every field follows the writer's rules. A record
+// read from a file remembers, per field, whether the file held it, so that
+// saving it unedited writes the fields the file had and leaves out those it
+// did not (the server's default then stays in force); a field edited in the
+// record editor goes back to the writer's rules.
+class FieldPresence {
+public:
+    enum State : unsigned char {
+        Edited = 0,     // the writer's rules: made in the editor, or edited there
+        InFile = 1,     // the file held it: written as it is, even when empty or "0"
+        NotInFile = 2,  // the file left it out: not written
+    };
+    FieldPresence() = default;  // every field Edited
+    FieldPresence(size_t fieldCount, State every) : m_states(fieldCount, every) {}
+    // Whether this came from a file at all (otherwise every field is Edited).
+    bool fromFile() const { return !m_states.empty(); }
+    size_t size() const { return m_states.size(); }
+    State state(size_t field) const { return field < m_states.size() ? static_cast<State>(m_states[field]) : Edited; }
+    void set(size_t field, State s) {
+        if (field < m_states.size()) m_states[field] = s;
+    }
+    bool operator==(const FieldPresence& other) const { return m_states == other.m_states; }
+
+private:
+    std::vector<unsigned char> m_states;
+};
+
+// The presence a record has once the editor commits it: fields whose value
+// the editor changed go back to the writer's rules (Edited), the others keep
+// what the file said. valuesBefore are the values the editor opened with,
+// valuesAfter those it commits (one per field, in field order).
+FieldPresence PresenceAfterEdit(const FieldPresence& before, const std::vector<std::string>& valuesBefore,
+                                const std::vector<std::string>& valuesAfter);
+
 struct RecordEntry {
     std::string key;           // fixed at creation, unique in its list
     std::string text;          // the record's name as shown
     std::string recordString;  // name FS (head VS value FS)*
+    FieldPresence presence{};  // which fields its file held (none for a new record)
 };
 
 // Told before and after every change, so a view can follow the list
@@ -62,6 +99,7 @@ public:
     bool insertTop(const std::string& key, const std::string& text);
     bool setRecordString(const std::string& key, const std::string& value);
     bool setText(const std::string& key, const std::string& text);
+    bool setPresence(const std::string& key, const FieldPresence& presence);
     bool remove(const std::string& key);
     void clear();
 
@@ -92,7 +130,8 @@ public:
     // named by the text before its first FieldSep and keyed as nextAutoKey
     // would key it from counter "0"; the counter ends at the count. The
     // lookups are built on first use, so a load pays only for the entries.
-    void loadRecordStrings(std::vector<std::string>&& inFileOrder);
+    // presence, when given, holds one entry per record.
+    void loadRecordStrings(std::vector<std::string>&& inFileOrder, std::vector<FieldPresence>&& presence = {});
 
 private:
     size_t indexOf(size_t position) const { return m_entries.size() - position; }
@@ -147,10 +186,14 @@ struct Zone {
     }
     std::array<RecordList, 3> lists;
     std::vector<std::string> ZoneValues;  // no elements at program start
+    // A dialect 0 file may name its zone on a line "%zone:NAME" (the server
+    // then reads the part of the file after it): the text after the colon,
+    // written back on that line when the zone is saved. Empty: no such line.
+    std::string ZoneMarker;
 
     // New zone: every list cleared, its counter "0" and its header reset;
     // ZoneValues becomes one empty element.
-    void newZone();
+    void newZone();  // ZoneMarker emptied too
     // The zone editor opens with n fields: indexes 0..n+1, contents kept.
     void resizeZoneValuesForEditor(size_t n);
     // The zone editor commits its n field values: indexes 0..n, entry i the

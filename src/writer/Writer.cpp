@@ -6,10 +6,14 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cstring>
 #include <string_view>
 
 #include "config/Config.h"
+#include "format/WriteRules.h"
+#include "format/ZoneReader.h"
 
 namespace {
 
@@ -30,24 +34,9 @@ struct ZoneFieldDef {
     long long type = 0;
 };
 
-// The ",name," test of IsOptional without building the search text; stat
-// names hold no comma (they end at the first one).
-bool isListed(sv list, sv stat) {
-    const size_t len = stat.size();
-    if (list.size() < len + 2) return false;
-    for (size_t p = list.find(stat, 1); p != sv::npos && p + len < list.size(); p = list.find(stat, p + 1))
-        if (list[p - 1] == ',' && list[p + len] == ',') return true;
-    return false;
-}
+bool isListed(sv list, sv stat) { return IsListedOptional(list, stat); }
 
 bool isExitBlank(sv value) { return value.find_first_not_of(' ') == sv::npos; }
-
-// Position 1 does not count: only a character found at position 2 or later
-// switches the delimiter.
-bool occursAfterFirst(sv value, char c) {
-    const size_t p = value.find(c);
-    return p != sv::npos && p > 0;
-}
 
 // Appends the zone text into one string reserved up front. Writing goes
 // through a cursor: each form makes room once and then copies its pieces,
@@ -103,45 +92,34 @@ public:
         put(m_lb, m_lbLen);
     }
 
-    // The quoted form with the carried-over delimiter. When inPlace is given
-    // (a zone value) the "^" replacement is made in it; otherwise the value is
-    // left alone and the replacement is made only in the output.
-    void quoted(sv name, sv value, std::string* inPlace) {
-        if (occursAfterFirst(value, '"')) m_delim = '\'';
-        if (m_delim == '\'' && occursAfterFirst(value, '\'')) m_delim = '^';
-        const bool replaceCarets = m_delim == '^' && occursAfterFirst(value, '^');
-        std::string replaced;
-        if (replaceCarets) {
-            replaced.reserve(value.size() + 16);
-            size_t start = 0;
-            for (size_t p = value.find('^'); p != sv::npos; p = value.find('^', start)) {
-                replaced.append(value.substr(start, p - start));
-                replaced += ":_:";
-                start = p + 1;
-            }
-            replaced.append(value.substr(start));
-            if (inPlace) {
-                *inPlace = std::move(replaced);
-                value = *inPlace;
-            } else {
-                value = replaced;
-            }
-        }
-        room(name.size() + value.size() + 7);
+    // The quoted form with delimiter d. A value that begins with a line
+    // break gets one more after the opening delimiter, which the reader drops.
+    void quoted(sv name, sv value, char d) {
+        room(name.size() + value.size() + 9);
         put(name);
         put(" = ", 3);
-        put(&m_delim, 1);
+        put(&d, 1);
+        if (value.size() >= 2 && value[0] == '\r' && value[1] == '\n') put(m_lb, m_lbLen);
         put(value);
-        put(&m_delim, 1);
+        put(&d, 1);
         put(m_lb, m_lbLen);
     }
+    // The delimiter carried from field to field (QuoteDelimiter).
+    char& carriedDelimiter() { return m_delim; }
+    bool headerOpen() const { return m_headerOpen; }
+    void setHeaderOpen(bool open) { m_headerOpen = open; }
+    size_t used() const { return m_used; }
+    // The text written since `from`, e.g. one record.
+    sv since(size_t from) const { return sv(m_out.data() + from, m_used - from); }
 
-    // The header line of a dialect 0 location ends before its first flag field.
+    // The header line of a dialect 0 location ends before its first flag
+    // field, or else before its title.
     void closeLocationHeader() {
         if (m_used > 0 && m_out[m_used - 1] == ' ') --m_used;
         room(3);
         put(";", 1);
         put(m_lb, m_lbLen);
+        m_headerOpen = false;
     }
 
 private:
@@ -180,85 +158,10 @@ private:
     char m_lb[2];
     size_t m_lbLen;
     char m_delim = '"';
+    bool m_headerOpen = false;
 };
 
-// Record fields that passed the skip rule, by dialect and kind (mobiles and
-// objects in dialect 0, every kind in dialect 1).
-void writeRecordField(ZoneTextBuilder& b, int codeBase, int kind, sv stat, long long type, sv value) {
-    switch (type) {
-    case ftName:
-    case ftNumber:
-    case ftPlacement:
-    case ftExit:
-        b.plain(stat, value);
-        break;
-    case ftFlagList:
-        if (codeBase == 1)
-            b.plain(stat, value);
-        else
-            b.braces(stat, value);
-        break;
-    case ftText:
-    case ftLongText:
-        b.quoted(stat, value, nullptr);
-        break;
-    case ftLongText2:
-        if (codeBase == 1) b.plain(stat, value);
-        break;
-    case ftPercent:
-        if (kind == rkMobile) b.plain(stat, value);
-        break;
-    case ftReadOnly:
-        if (codeBase == 1 && value == "*")
-            b.nameOnly(stat);
-        else
-            b.plain(stat, value);
-        break;
-    default:
-        break;
-    }
-}
-
-// The dialect 0 location block: identifier and exits on one line, flag
-// fields closing it, title and description ended by "^".
-void writeLocationField(ZoneTextBuilder& b, const std::string& locationOptional, bool firstField, sv stat,
-                        long long type, sv value) {
-    switch (type) {
-    case ftName:
-    case ftNumber:
-    case ftPlacement:
-        if (firstField) {
-            b.text(value);
-            b.text(" ");
-        }
-        break;
-    case ftExit:
-        if (!isExitBlank(value) && isListed(locationOptional, stat)) {
-            b.text(stat);
-            b.text(":");
-            b.text(value);
-            b.text(" ");
-        }
-        break;
-    case ftFlagList:
-        b.closeLocationHeader();
-        b.braces(stat, value);
-        break;
-    case ftText:
-        b.text(value);
-        b.text("^");
-        b.lb();
-        break;
-    case ftLongText:
-        b.text(value);
-        b.lb();
-        b.text("^");
-        b.lb();
-        break;
-    default:
-        break;
-    }
-}
+using Form = FieldForm;
 
 // Type codes are almost always a few plain digits; anything else goes
 // through the general whole-number rule.
@@ -282,13 +185,29 @@ bool parseTypeCode(sv text, long long& out) {
                      {}, KindSections[kind], "field " + std::to_string(index));
 }
 
+[[gnu::cold, gnu::noinline]] Error valueError(int kind, const RecordEntry& entry, long index, sv stat,
+                                              const std::string& why) {
+    return makeError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be saved: its field " +
+                         std::string(stat) + " (field " + std::to_string(index) + ") " + why +
+                         ". Change the value in the record editor and save again.",
+                     {}, KindSections[kind], "field " + std::to_string(index));
+}
+
+bool zeroOrEmpty(sv value) { return value.empty() || value == "0"; }
+
+// One field of a RecordString, as the writer reads it.
+struct FieldRef {
+    long index = 0;  // from 1
+    sv head, stat, value;
+    long long type = 0;
+};
+
 // Walks the fields of one RecordString: the pieces between the first and the
-// last FieldSep. Each field is scanned once for its separators.
-Status writeRecord(ZoneTextBuilder& b, int codeBase, int kind, const RecordEntry& entry,
-                   const std::string& optional) {
+// last FieldSep. Each field is scanned once for its separators. visit returns
+// a Status; the first failure ends the walk.
+template <class Visit>
+Status forEachField(int kind, const RecordEntry& entry, Visit&& visit) {
     const sv rs(entry.recordString);
-    b.resetDelimiter();
-    const bool locationBlock = codeBase == 0 && kind == rkLocation;
     size_t pos = rs.find(FieldSep);
     if (pos == sv::npos) return {};
     ++pos;
@@ -319,26 +238,234 @@ Status writeRecord(ZoneTextBuilder& b, int codeBase, int kind, const RecordEntry
         if (comma == sv::npos)
             return fieldError(kind, entry, index, sv(s + start, j - start), "has no comma between stat name and type code");
         if (firstVs == sv::npos) return fieldError(kind, entry, index, sv(s + start, j - start), "has no value separator");
-        const sv stat(s + start, comma - start);
+        FieldRef f;
+        f.index = index;
+        f.head = sv(s + start, j - start);
+        f.stat = sv(s + start, comma - start);
         const sv typeText(s + comma + 1, firstVs - comma - 1);
-        long long type = 0;
-        if (!parseTypeCode(typeText, type))
-            return fieldError(kind, entry, index, sv(s + start, j - start),
+        if (!parseTypeCode(typeText, f.type))
+            return fieldError(kind, entry, index, f.head,
                               "has a type code that is not a whole number (\"" + std::string(typeText) + "\")");
-        const sv value(s + lastVs + 1, i - lastVs - 1);
-
-        if (locationBlock) {
-            writeLocationField(b, optional, index == 1, stat, type, value);
-            continue;
-        }
-        // Skip rule: a listed field whose value is exactly "0" or empty.
-        if ((value.empty() || value == "0") && isListed(optional, stat)) continue;
-        writeRecordField(b, codeBase, kind, stat, type, value);
+        f.value = sv(s + lastVs + 1, i - lastVs - 1);
+        if (Status st = visit(f); !st) return st;
     }
     return {};
 }
 
-void writeZoneField(ZoneTextBuilder& b, int codeBase, const ZoneFieldDef& def, std::string& value) {
+// Mobiles and objects in dialect 0, every kind in dialect 1. needsCheck is
+// set when a value runs over lines in a form whose later lines only the
+// reader itself can judge.
+Status writeKeyLineRecord(ZoneTextBuilder& b, int codeBase, int kind, const RecordEntry& entry,
+                          const std::string& optional, bool& needsCheck) {
+    b.resetDelimiter();
+    // A value the file cannot hold is told only after every field's own
+    // shape was checked, so that a broken RecordString is named first.
+    Status deferred;
+    const auto defer = [&](Error e) -> Status {
+        if (deferred.ok()) deferred = Status(std::move(e));
+        return {};
+    };
+    Status walked = forEachField(kind, entry, [&](const FieldRef& f) -> Status {
+        const FieldPresence::State presence = entry.presence.state(static_cast<size_t>(f.index - 1));
+        // A field its file left out stays out; one it held is written as it
+        // is; the others follow the skip rule: a listed field whose value is
+        // exactly "0" or empty.
+        if (presence == FieldPresence::NotInFile) return {};
+        if (presence == FieldPresence::Edited && zeroOrEmpty(f.value) && isListed(optional, f.stat)) return {};
+        const Form form = RecordFieldForm(codeBase, kind, f.type, f.value);
+        if (form == Form::Nothing) {
+            // A value read from a file where it has no line (the load
+            // report told it) is let go; one typed in the editor is not.
+            if (presence == FieldPresence::Edited && !zeroOrEmpty(f.value))
+                return defer(valueError(kind, entry, f.index, f.stat,
+                                  "holds a value, but a field of type " + std::to_string(f.type) + " is never written in a " +
+                                      (codeBase == 1 ? std::string("dialect 1 ") : std::string("dialect 0 ")) + KindLower(kind)));
+            return {};
+        }
+        std::string why = UnwritableCharacter(f.value);
+        if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+        switch (form) {
+        case Form::Plain:
+            why = PlainValueProblem(f.value);
+            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+            if (MultiLine(f.value)) needsCheck = true;
+            b.plain(f.stat, f.value);
+            break;
+        case Form::Braces:
+            why = BraceValueProblem(f.value);
+            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+            b.braces(f.stat, f.value);
+            break;
+        case Form::Quoted: {
+            const char d = QuoteDelimiter(f.value, b.carriedDelimiter());
+            if (d == 0)
+                return defer(valueError(kind, entry, f.index, f.stat,
+                                  "holds every character that could delimit it, so no delimiter is left for it"));
+            b.quoted(f.stat, f.value, d);
+            break;
+        }
+        case Form::NameOnly:
+            b.nameOnly(f.stat);
+            break;
+        case Form::Nothing:
+            break;
+        }
+        return {};
+    });
+    if (!walked) return walked;
+    return deferred;
+}
+
+// The dialect 0 location block: label and exits on one line up to ";", flag
+// fields after it, the title ended by "^" and the description ended by a
+// line "^".
+Status writeLocationBlock(ZoneTextBuilder& b, int kind, const RecordEntry& entry, const std::string& optional,
+                          bool& needsCheck) {
+    b.setHeaderOpen(true);
+    // The reader takes a block as header, flag lines, title, description, in
+    // this order: fields that come otherwise are checked by reading back.
+    int stage = 0;  // 0 header, 1 flags, 2 title, 3 description
+    const auto reach = [&](int at) {
+        if (at < stage || (at == stage && at >= 2)) needsCheck = true;
+        if (at > stage) stage = at;
+    };
+    // A value the file cannot hold is told only after every field's own
+    // shape was checked, so that a broken RecordString is named first.
+    Status deferred;
+    const auto defer = [&](Error e) -> Status {
+        if (deferred.ok()) deferred = Status(std::move(e));
+        return {};
+    };
+    Status walked = forEachField(kind, entry, [&](const FieldRef& f) -> Status {
+        const sv value = f.value;
+        std::string why = UnwritableCharacter(value);
+        if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+        switch (f.type) {
+        case ftName:
+        case ftNumber:
+        case ftPlacement:
+            if (f.index != 1) break;
+            why = value.empty() ? std::string("is empty, and a location header begins with the location's label")
+                                : LocationWordProblem(value);
+            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+            b.text(value);
+            b.text(" ");
+            return {};
+        case ftExit:
+            if (isExitBlank(value)) {
+                if (!value.empty())
+                    return defer(valueError(kind, entry, f.index, f.stat, "holds blanks only, which a location header cannot hold"));
+                return {};
+            }
+            if (!isListed(optional, f.stat)) {
+                // Read from a file, the load report told it; typed in the editor, it would be lost.
+                if (entry.presence.state(static_cast<size_t>(f.index - 1)) == FieldPresence::InFile) return {};
+                return defer(valueError(kind, entry, f.index, f.stat,
+                                  "is not listed in OPTIONAL of [LOCATION] of the configuration, so its exit is never "
+                                  "written"));
+            }
+            why = LocationWordProblem(value);
+            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+            reach(0);
+            b.text(f.stat);
+            b.text(":");
+            b.text(value);
+            b.text(" ");
+            return {};
+        case ftFlagList:
+            why = BraceValueProblem(value);
+            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+            if (b.headerOpen()) b.closeLocationHeader();
+            reach(1);
+            b.braces(f.stat, value);
+            return {};
+        case ftText:
+            why = TitleProblem(value);
+            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+            if (b.headerOpen()) b.closeLocationHeader();
+            if (stage == 0 || MultiLine(value)) needsCheck = true;
+            reach(2);
+            b.text(value);
+            b.text("^");
+            b.lb();
+            return {};
+        case ftLongText:
+            if (b.headerOpen()) b.closeLocationHeader();
+            if (stage != 2) needsCheck = true;
+            reach(3);
+            if (!value.empty()) {
+                why = DescriptionProblem(value);
+                if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+                b.text(value);
+                b.lb();
+            }
+            b.text("^");
+            b.lb();
+            return {};
+        default:
+            break;
+        }
+        if (f.index != 1 && !zeroOrEmpty(value))
+            return defer(valueError(kind, entry, f.index, f.stat,
+                              "holds a value, but a field of type " + std::to_string(f.type) +
+                                  " is never written in a dialect 0 location"));
+        return {};
+    });
+    if (!walked) return walked;
+    return deferred;
+}
+
+Status writeRecord(ZoneTextBuilder& b, int codeBase, int kind, const RecordEntry& entry, const std::string& optional,
+                   bool& needsCheck) {
+    if (codeBase == 0 && kind == rkLocation) return writeLocationBlock(b, kind, entry, optional, needsCheck);
+    return writeKeyLineRecord(b, codeBase, kind, entry, optional, needsCheck);
+}
+
+// Reads the text of one record back as the loader would and compares its
+// values with the record's: the few values whose later lines only the
+// reader can judge are checked this way. The record's own definitions (its
+// heads, from which the writer wrote it) stand for the configuration's.
+Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recordText) {
+    static const char* const markers[3] = {"%mobiles\r\n", "%objects\r\n", "%locations\r\n"};
+    std::string text = codeBase == 0 ? std::string(markers[kind]) : std::string();
+    text.append(recordText);
+    const std::vector<std::string> want = RecordElements(entry.recordString);
+    std::vector<std::string> heads;
+    for (size_t i = 0; i + 1 < want.size(); ++i) heads.push_back(want[i].substr(0, want[i].find(ValueSep)));
+    std::array<SectionData, 4> sections;
+    for (int k = 0; k < 4; ++k) sections[static_cast<size_t>(k)] = MakeSectionData(k == kind ? heads : std::vector<std::string>());
+    ZoneReadInput in;
+    in.codeBase = codeBase;
+    in.sections = &sections;
+    const ZoneReadOutput out = ReadZoneText(text, in);
+    const auto& records = out.records[static_cast<size_t>(kind)];
+    if (records.size() != 1)
+        return makeError("The " + KindLower(kind) + " \"" + entry.text +
+                             "\" cannot be saved: written as its fields are, the zone file would not give it back as one " +
+                             KindLower(kind) +
+                             (codeBase == 0 && kind == rkLocation
+                                  ? std::string(" (a location is read as its header, its flag lines, its title and its "
+                                                "description, in this order)")
+                                  : std::string()) +
+                             ". Change the record or the configuration's fields and save again.",
+                         {}, KindSections[kind]);
+    const std::vector<std::string> got = RecordElements(records[0]);
+    for (size_t i = 0; i + 1 < want.size(); ++i) {
+        const size_t vs = want[i].rfind(ValueSep);
+        const sv w = vs == std::string::npos ? sv() : sv(want[i]).substr(vs + 1);
+        sv g;
+        if (i + 1 < got.size()) {
+            const size_t gvs = got[i].find(ValueSep);
+            g = gvs == std::string::npos ? sv() : sv(got[i]).substr(gvs + 1);
+        }
+        if (g == w || (zeroOrEmpty(g) && zeroOrEmpty(w))) continue;
+        return valueError(kind, entry, static_cast<long>(i + 1), sv(heads[i]).substr(0, heads[i].find(',')),
+                          "would read back from the zone file as \"" + ShownValue(g) + "\"");
+    }
+    return {};
+}
+
+void writeZoneField(ZoneTextBuilder& b, int codeBase, const ZoneFieldDef& def, const std::string& value, char d) {
     const bool d0 = codeBase == 0;
     switch (def.type) {
     case ftName:
@@ -350,7 +477,7 @@ void writeZoneField(ZoneTextBuilder& b, int codeBase, const ZoneFieldDef& def, s
     case ftText:
     case ftLongText:
         if (d0) b.text(" ");
-        b.quoted(def.stat, value, &value);
+        b.quoted(def.stat, value, d);
         break;
     case 9:
         if (d0) b.text(" ");
@@ -362,6 +489,12 @@ void writeZoneField(ZoneTextBuilder& b, int codeBase, const ZoneFieldDef& def, s
     default:
         break;
     }
+}
+
+[[gnu::cold, gnu::noinline]] Error zoneValueError(const ZoneFieldDef& def, const std::string& why) {
+    return makeError("The zone information cannot be saved: its field " + def.stat + " " + why +
+                         ". Change it in the zone information and save again.",
+                     {}, "ZONE", def.stat);
 }
 
 void collapseCrLf(std::string& text) {
@@ -393,6 +526,8 @@ Error errnoError(const std::string& path, int err) {
 
 Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
                                   const Zone& zone, std::vector<std::string>& zoneValues) {
+    // zoneValues are only read: every value is written as it is, or the save
+    // is refused.
     const int codeBase = options.codeBase;
     if (codeBase != 0 && codeBase != 1)
         return makeError("The configuration file \"" + flagFile + "\" names the dialect " + std::to_string(codeBase) +
@@ -443,13 +578,6 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
         for (size_t p = 1; p <= list.count(); ++p) estimate += list.at(p).recordString.size();
     estimate += estimate / 8;
 
-    // A failed build leaves the zone as it was, also the values it quoted.
-    const std::vector<std::string> valuesBefore(zoneValues.begin(), zoneValues.begin() + zoneFields.size());
-    const auto failed = [&](const Status& s) {
-        std::copy(valuesBefore.begin(), valuesBefore.end(), zoneValues.begin());
-        return s.error();
-    };
-
     std::string out;
     ZoneTextBuilder b(out, estimate, options.unixLineBreaks);
 
@@ -476,10 +604,39 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
                 const std::string& ahead = list.at(p - 4).recordString;
                 for (size_t off = 0; off < ahead.size(); off += 64) __builtin_prefetch(ahead.data() + off);
             }
-            Status s = writeRecord(b, codeBase, kind, list.at(p), optional[kind]);
+            const RecordEntry& entry = list.at(p);
+            const size_t from = b.used();
+            bool needsCheck = false;
+            Status s = writeRecord(b, codeBase, kind, entry, optional[kind], needsCheck);
             if (!s) return s;
+            if (needsCheck)
+                if (Status r = checkReadsBack(codeBase, kind, entry, b.since(from)); !r) return r;
             b.lb();
         }
+        return {};
+    };
+    // Zone values go into the head comment (dialect 0) or the zone block.
+    const auto zoneFieldProblem = [&](size_t i) -> Status {
+        const ZoneFieldDef& def = zoneFields[i];
+        const std::string& value = zoneValues[i];
+        std::string why = UnwritableCharacter(value);
+        if (why.empty() && codeBase == 0 && value.find("*/") != std::string::npos)
+            why = "holds \"*/\", which would end the comment at the head of the zone file that holds it";
+        const bool text = def.type == ftText || def.type == ftLongText;
+        const bool plain = def.type == ftName || def.type == ftNumber || def.type == ftPlacement ||
+                           (codeBase == 1 && def.type == ftReadOnly);
+        // The zone's name is its file's in dialect 0.
+        if (why.empty() && plain && !(codeBase == 0 && i == 0)) {
+            why = PlainValueProblem(value);
+            if (why.empty() && MultiLine(value)) why = "runs over several lines, which a zone field of this type cannot";
+        }
+        if (!why.empty() && (text || plain || (codeBase == 0 && i == 0))) return zoneValueError(def, why);
+        // Types the zone editor edits but the zone file has no line for.
+        const bool editable = def.type == ftFlagList || def.type == ftLongText2 || def.type == ftExit ||
+                              def.type == ftPercent;
+        if (editable && !zeroOrEmpty(value))
+            return zoneValueError(def, "holds a value, but a zone field of type " + std::to_string(def.type) +
+                                           " is never written in a zone file");
         return {};
     };
 
@@ -495,10 +652,16 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
         b.lb();
         writeIncludes();
         b.resetDelimiter();
-        for (size_t i = 0; i < zoneFields.size(); ++i) writeZoneField(b, codeBase, zoneFields[i], zoneValues[i]);
+        for (size_t i = 0; i < zoneFields.size(); ++i) {
+            if (Status s = zoneFieldProblem(i); !s) return s.error();
+            const bool text = zoneFields[i].type == ftText || zoneFields[i].type == ftLongText;
+            const char d = text ? QuoteDelimiter(zoneValues[i], b.carriedDelimiter()) : '"';
+            if (d == 0) return zoneValueError(zoneFields[i], "holds every character that could delimit it");
+            writeZoneField(b, codeBase, zoneFields[i], zoneValues[i], d);
+        }
         b.lb();
         for (int kind : {rkMobile, rkObject, rkLocation})
-            if (Status s = writeList(kind); !s) return failed(s);
+            if (Status s = writeList(kind); !s) return s.error();
     } else {
         b.text(std::string(79, '='));
         b.lb();
@@ -509,20 +672,33 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
                 firstPercent = i;
                 break;
             }
-            writeZoneField(b, codeBase, zoneFields[i], zoneValues[i]);
+            if (Status s = zoneFieldProblem(i); !s) return s.error();
+            const bool text = zoneFields[i].type == ftText || zoneFields[i].type == ftLongText;
+            const char d = text ? QuoteDelimiter(zoneValues[i], b.carriedDelimiter()) : '"';
+            if (d == 0) return zoneValueError(zoneFields[i], "holds every character that could delimit it");
+            writeZoneField(b, codeBase, zoneFields[i], zoneValues[i], d);
         }
         b.text(starRule);
         b.text("/");
         b.lb();
         b.lb();
         writeIncludes();
-        for (size_t i = firstPercent; i < zoneFields.size(); ++i) b.colonPair(zoneFields[i].stat, zoneValues[i]);
+        // The file's own "%zone:" line, where it had one.
+        if (!zone.ZoneMarker.empty()) b.colonPair("%zone", zone.ZoneMarker);
+        for (size_t i = firstPercent; i < zoneFields.size(); ++i) {
+            const std::string& value = zoneValues[i];
+            std::string why = UnwritableCharacter(value);
+            if (why.empty() && value.find_first_of("\r\n") != std::string::npos)
+                why = "runs over several lines, which its line \"" + zoneFields[i].stat + ":\" cannot";
+            if (!why.empty()) return zoneValueError(zoneFields[i], why);
+            b.colonPair(zoneFields[i].stat, value);
+        }
         static const char* const sectionLines[3] = {"%mobiles", "%objects", "%locations"};
         for (int kind : {rkMobile, rkObject, rkLocation}) {
             b.text(sectionLines[kind]);
             b.lb();
             b.lb();
-            if (Status s = writeList(kind); !s) return failed(s);
+            if (Status s = writeList(kind); !s) return s.error();
         }
     }
 

@@ -13,8 +13,11 @@ struct WriterOptions {
 };
 
 // The whole text of the zone file, without the final CR LF that the write
-// adds. zoneValues may be changed in place (a "^" turned into ":_:" in a
-// quoted zone value). Fails, naming what is wrong, before anything is written.
+// adds. Every value is written so that loading the file gives it back (the
+// fields a loaded record's file left out stay out); a value no form of the
+// zone file gives back refuses the save, naming the record, the field and
+// why. Fails, naming what is wrong, before anything is written. zoneValues
+// are not changed.
 Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
                                   const Zone& zone, std::vector<std::string>& zoneValues);
 

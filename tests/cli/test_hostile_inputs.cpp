@@ -136,20 +136,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Files
         LoadCase{
-            // No zone information: told, and the zone is named after the file.
-            "EmptyFile", {}, zoneBytes(""), 1, "{zone}: 0 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:0: no zone information in the file: no \"%mobiles\" line, so the zone is named after the file: \"z\"\n", ""},
+            // A dialect 0 zone is named after its file: nothing to tell.
+            "EmptyFile", {}, zoneBytes(""), 0, "{zone}: 0 mobiles, 0 objects, 0 locations, 0 findings\n", ""},
         LoadCase{"OnlyLineBreaks",
                  {},
                  zoneBytes("\r\n\n\r\r\n"),
-                 1,
-                 "{zone}: 0 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:0: no zone information in the file: no \"%mobiles\" line, so the zone is named after the file: \"z\"\n",
+                 0,
+                 "{zone}: 0 mobiles, 0 objects, 0 locations, 0 findings\n",
                  ""},
         LoadCase{"BinaryFile",
                  {},
                  zoneBytes("\x89PNG\r\n\x1a\n" + randomBytes(4096, 7)),
                  1,
                  "",
-                 kCannotRead + "line 2 holds a NUL byte (character 0), so it is not a text file.\n"},
+                 kCannotRead + "line 3 holds a NUL byte (character 0), so it is not a text file.\n"},
         LoadCase{"NulByteInsideALine",
                  {},
                  zoneBytes("%mobiles\r\nName = gu" + std::string(1, '\0') + "ard\r\nEnd = guard\r\n"),
@@ -165,13 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ControlAndHighBytesAreText",
                  {},
                  zoneBytes("%mobiles\r\nName = g\x1b[2J\xe9\x9b"
-                           "d\r\nEnd = x\r\n"),
+                           "d\r\nEnd = g\r\n"),
                  0,
                  "{zone}: 1 mobiles, 0 objects, 0 locations, 0 findings\n",
                  ""},
         LoadCase{"NameOf1MB",
                  {},
-                 zoneBytes("%mobiles\r\nName = " + kMb + "\r\nEnd = x\r\n"),
+                 zoneBytes("%mobiles\r\nName = " + kMb + "\r\nEnd = " + kMb + "\r\n"),
                  0,
                  "{zone}: 1 mobiles, 0 objects, 0 locations, 0 findings\n",
                  ""},
@@ -183,13 +183,21 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(200, 'n') + "... (1048576 characters)\n",
                  ""},
         // A continuation shown in a problem line is cut short.
+        // A blank line in a record is nothing, however long.
         LoadCase{"BlankLineOf1MBInARecord",
                  {},
                  zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, ' ') + "\r\nEnd = a\r\n"),
+                 0,
+                 "{zone}: 1 mobiles, 0 objects, 0 locations, 0 findings\n",
+                 ""},
+        // A line in a record that nothing reads is cut short in its finding.
+        LoadCase{"StrayLineOf1MBInARecord",
+                 {},
+                 zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, '-') + "\r\nEnd = a\r\n"),
                  1,
                  "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:3: continuation text in a field that is not text: appended "
                  "to Name,0: " +
-                     std::string(200, ' ') + "... (1048576 characters)\n",
+                     std::string(200, '-') + "... (1048576 characters)\n",
                  ""},
         LoadCase{"KeyOf1MB",
                  {},

@@ -86,15 +86,15 @@ TEST(ZoneToolCheck, EveryProblemWithItsLine) {
               "Flags { x }\n"
               "stray words\n"      // 6: continuation into a flag field
               "End = a\n"
-              "Name = b\n"          // 8: never closed
+              "Name = b\n"          // 8: no closing line, ends at the next marker
               "%locations\n");
     const ToolRun r = run({"check", "--config", kCastleKq, file});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, file + ": 2 mobiles, 0 objects, 0 locations, 3 findings\n" + file +
+    EXPECT_EQ(r.out, file + ": 3 mobiles, 0 objects, 0 locations, 3 findings\n" + file +
                          ":4: duplicate name: mobile \"a\" (first at line 2): Name = a\n" + file +
                          ":6: continuation text in a field that is not text: appended to Flags,2: stray words\n" + file +
-                         ":9: record never reached its end: mobile \"b\", begun at line 8, is not loaded (the "
-                         "\"%locations\" line came first); the next mobile starts from its values: %locations\n")
+                         ":9: record without its closing line: mobile \"b\", begun at line 8, has no closing End line: it "
+                         "ends at the \"%locations\" line: %locations\n")
         << r.out;
 }
 
@@ -187,18 +187,23 @@ TEST(ZoneToolResave, WritesUnderTheZoneNameWithBk) {
 }
 
 TEST(ZoneToolResave, FileWithoutZoneInformationIsSavedUnderItsOwnName) {
+    // A dialect 0 zone is named after its file, as the server names it.
     TempDir dir;
     const std::string file = dir.file("rooms.zone");
-    writeFile(file, "%locations\nhall;\nHall^\nA hall.\n^\n");
+    writeFile(file, "%locations\nhall;\nFlags {}\nHall^\nA hall.\n^\n");
     const ToolRun r = run({"resave", "--config", kCastleKq, "--out", dir.file("out"), file});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, dir.file("out") + "/rooms.zonebk\n");
-    EXPECT_EQ(r.err, "kestrane-zone: " + file + ": no zone information in the file; saving it under the name \"rooms\"\n");
+    EXPECT_EQ(r.err, "");
     const ToolRun check = run({"check", "--config", kCastleKq, file});
-    EXPECT_EQ(check.status, 1);
-    EXPECT_EQ(check.out, file + ": 0 mobiles, 0 objects, 1 locations, 1 finding\n" + file +
-                             ":0: no zone information in the file: no \"%mobiles\" line, so the zone is named after the "
-                             "file: \"rooms\"\n");
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.out, file + ": 0 mobiles, 0 objects, 1 locations, 0 findings\n");
+    // A dialect 1 file without a ZONE block is told, and named after itself.
+    const std::string area = dir.file("rooms.area");
+    writeFile(area, "LOCATION = hall\nENDLOCATION = hall\n");
+    const ToolRun r1 = run({"resave", "--config", fixturePath("loader/area.kq"), "--out", dir.file("out1"), area});
+    ASSERT_EQ(r1.status, 0) << r1.err;
+    EXPECT_EQ(r1.err, "kestrane-zone: " + area + ": no zone information in the file; saving it under the name \"rooms\"\n");
 }
 
 TEST(ZoneToolResave, FailureNamesTheFile) {

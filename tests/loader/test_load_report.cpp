@@ -52,50 +52,56 @@ TEST_P(Findings, EachAtItsLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Findings,
     ::testing::Values(
-        // 1: records that never reached their end.
-        FindingCase{"LostAtMarker", "d0_lost_at_marker.zone", {{4, lfUnfinishedRecord}}, lfUnfinishedRecord,
-                    "mobile \"a\", begun at line 2, is not loaded (the \"%objects\" line came first)", rkMobile, "a"},
-        FindingCase{"LostAtEndOfFile", "d0_lost_at_end.zone", {{5, lfUnfinishedRecord}}, lfUnfinishedRecord,
-                    "object \"o\", begun at line 5, is not loaded (the file ended first)", rkObject, "o"},
-        FindingCase{"MergedByNameLine", "d0_merged.zone", {{5, lfUnfinishedRecord}}, lfUnfinishedRecord,
-                    "mobile \"a\", begun at line 2, merges into the next one", rkMobile, "a"},
+        // 1: records that never reached their end; 13: mobiles and objects
+        // without their closing line, which end where the server ends them.
+        FindingCase{"NoEndLineAtMarker", "d0_lost_at_marker.zone", {{4, lfNoEndLine}}, lfNoEndLine,
+                    "mobile \"a\", begun at line 2, has no closing End line: it ends at the \"%objects\" line", rkMobile,
+                    "a"},
+        FindingCase{"NoEndLineAtEndOfFile", "d0_lost_at_end.zone", {{6, lfNoEndLine}}, lfNoEndLine,
+                    "object \"o\", begun at line 5, has no closing End line: it ends at the end of the file", rkObject, "o"},
+        FindingCase{"NoEndLineBeforeName", "d0_merged.zone", {{5, lfNoEndLine}}, lfNoEndLine,
+                    "mobile \"a\", begun at line 2, has no closing End line: it ends where the next Name line begins",
+                    rkMobile, "a"},
         FindingCase{"LocationDescriptionNeverClosed", "d0_location_open.zone", {{3, lfUnfinishedRecord}},
                     lfUnfinishedRecord, "location \"gate\", begun at line 3, is not loaded", rkLocation, "gate"},
         FindingCase{"Dialect1LostMergedAndOpen", "d1_unclosed.area",
                     {{5, lfUnfinishedRecord}, {8, lfUnfinishedRecord}, {10, lfUnfinishedRecord}}, lfUnfinishedRecord,
                     "mobile \"a\", begun at line 3, is not loaded (an OBJECT line came before ENDMOBILE)", rkMobile, "a"},
         // 2: location lines that change nothing.
-        FindingCase{"LocationLinesUnread", "d0_location_lines.zone",
-                    {{4, lfLocationLineIgnored}, {6, lfLocationLineIgnored}, {7, lfLocationLineIgnored},
-                     {8, lfLocationLineIgnored}},
-                    lfLocationLineIgnored, "not a header, flag or title line", rkLocation, "gate"},
+        // (Line 6 after the flag line is the title's first line, as the
+        // server reads it.)
+        FindingCase{"LocationLinesUnread", "d0_location_lines.zone", {{4, lfLocationLineIgnored}}, lfLocationLineIgnored,
+                    "not a header, flag or title line", rkLocation, "gate"},
         // 3: continuation text in fields that are not text.
         FindingCase{"ContinuationIntoFlags", "d0_continuation.zone",
-                    {{4, lfContinuationNotText}, {5, lfContinuationNotText}, {6, lfContinuationNotText}},
+                    {{4, lfContinuationNotText}, {5, lfCommentNotKept}, {6, lfContinuationNotText}},
                     lfContinuationNotText, "appended to Flags,2", rkMobile, "a"},
-        FindingCase{"CommentsBetweenRecords", "d0_between_records.zone",
-                    {{2, lfContinuationNotText}, {5, lfContinuationNotText}}, lfContinuationNotText,
-                    "appended to Name,0 between records, where nothing keeps it", rkMobile, ""},
+        // 15: comments in a section.
+        FindingCase{"CommentsBetweenRecords", "d0_between_records.zone", {{2, lfCommentNotKept}, {5, lfCommentNotKept}},
+                    lfCommentNotKept, "the server does not read it, and a save leaves it out", rkMobile, ""},
         FindingCase{"Dialect1ContinuationIntoExit", "d1_continuation.area", {{5, lfContinuationNotText}},
                     lfContinuationNotText, "appended to Location,7", rkMobile, "a"},
-        // 4: delimited values without a delimiter.
-        FindingCase{"UndelimitedValues", "d0_undelimited.zone", {{3, lfUndelimitedValue}, {7, lfUndelimitedValue}},
-                    lfUndelimitedValue, "PName,3 starts with \"T\", taken as its delimiter: the value becomes \"he Guard\"",
+        // 4: texts without a delimiter (any punctuation delimits, "`" too).
+        FindingCase{"UndelimitedValues", "d0_undelimited.zone", {{3, lfUndelimitedValue}}, lfUndelimitedValue,
+                    "PName,3 starts with \"T\", which is no delimiter: the server reads its first word only, \"The\"",
                     rkMobile, "a"},
         FindingCase{"Dialect1UndelimitedZoneAndMobile", "d1_undelimited.area",
                     {{2, lfUndelimitedValue}, {5, lfUndelimitedValue}}, lfUndelimitedValue,
-                    "Author,3 starts with \"A\", taken as its delimiter: the value becomes \"l\"", rkZone, "c"},
+                    "Author,3 starts with \"A\", which is no delimiter: the server reads its first word only, \"Al\"",
+                    rkZone, "c"},
         // 5: header tokens.
         FindingCase{"HeaderTokens", "d0_header_tokens.zone", {{3, lfHeaderToken}, {3, lfHeaderToken}}, lfHeaderToken,
                     "\"ne:hall\" names no field", rkLocation, "gate"},
         // 6: lines outside every section.
-        FindingCase{"OutsideSections", "d0_outside.zone", {{5, lfOutsideSections}, {6, lfOutsideSections}},
-                    lfOutsideSections, "not read", -1, ""},
+        // (and 20: the configuration of this test writes no include lines)
+        FindingCase{"OutsideSections", "d0_outside.zone",
+                    {{3, lfIncludeNotKept}, {5, lfOutsideSections}, {6, lfOutsideSections}}, lfOutsideSections, "not read",
+                    -1, ""},
         FindingCase{"Dialect1OutsideBlocks", "d1_outside.area", {{3, lfOutsideSections}, {7, lfOutsideSections}},
                     lfOutsideSections, "not read", -1, ""},
-        // 7: no zone information.
-        FindingCase{"NoMobilesLine", "d0_no_zone.zone", {{0, lfNoZoneInformation}}, lfNoZoneInformation,
-                    "no \"%mobiles\" line, so the zone is named after the file: \"d0_no_zone\"", -1, ""},
+        // 7: no zone information (a dialect 0 zone is named after its file:
+        // nothing to tell).
+        FindingCase{"Dialect0NamedAfterItsFile", "d0_no_zone.zone", {}},
         FindingCase{"NoZoneBlock", "d1_no_zone.area", {{0, lfNoZoneInformation}}, lfNoZoneInformation,
                     "no completed ZONE block, so the zone is named after the file: \"d1_no_zone\"", -1, ""},
         // Further kinds.
@@ -104,19 +110,20 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"DuplicateName", "d0_duplicate.zone", {{4, lfDuplicateName}}, lfDuplicateName,
                     "mobile \"a\" (first at line 2)", rkMobile, "a"},
         FindingCase{"DelimiterInside", "d0_delimiter_inside.zone", {{3, lfDelimiterInValue}}, lfDelimiterInValue,
-                    "PName,3 holds its delimiter \"\"\" inside: the value becomes \"say hi\"", rkMobile, "a"}),
+                    "PName,3 ends at its delimiter \"\"\"; \"hi\"\"\" after it is not read", rkMobile, "a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadReport, FindingsChangeNothingLoaded) {
-    // The same records as the rules alone give them: a merged mobile is one
-    // record holding the later name and the earlier fields.
+    // The same records as the rules alone give them: a mobile without its
+    // closing line ends where the next Name line begins.
     clsFileOps ops;
     Zone zone;
     ParseState state;
     auto r = LoadZone(ops, fixturePath("loader/castle.kq"), 0, fixturePath("report/d0_merged.zone"), zone, state);
     ASSERT_TRUE(r.ok());
-    ASSERT_EQ(zone.lists[0].count(), 1u);
-    EXPECT_EQ(visible(zone.lists[0].at(1).recordString), visible(R("b|Name,0~b|PName,3~x|Flags,2~|End,99~b|")));
+    ASSERT_EQ(zone.lists[0].count(), 2u);
+    EXPECT_EQ(visible(zone.lists[0].at(2).recordString), visible(R("a|Name,0~a|PName,3~x|Flags,2~|End,99~a|")));
+    EXPECT_EQ(visible(zone.lists[0].at(1).recordString), visible(R("b|Name,0~b|PName,3~|Flags,2~|End,99~b|")));
     EXPECT_EQ(r->findings[0].recordLine, 2);
     EXPECT_EQ(r->findings[0].text, "Name = b");
 }
@@ -129,14 +136,14 @@ TEST(LoadReport, NoZoneInformationNeverKeepsThePreviousZone) {
     auto r = LoadZone(ops, fixturePath("loader/castle.kq"), 0, fixturePath("report/d0_no_zone.zone"), zone, state);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(zone.ZoneValues, (std::vector<std::string>{"d0_no_zone", "", ""}));
-    EXPECT_TRUE(r->zoneNamedAfterFile);
+    EXPECT_FALSE(r->zoneNamedAfterFile);  // as every dialect 0 zone is
     EXPECT_EQ(zone.lists[2].count(), 1u);
 
     Zone area;
     area.ZoneValues = {"previous"};
     auto r1 = LoadZone(ops, fixturePath("loader/area.kq"), 1, fixturePath("report/d1_no_zone.area"), area, state);
     ASSERT_TRUE(r1.ok());
-    EXPECT_EQ(area.ZoneValues, (std::vector<std::string>{"d1_no_zone", "", "", ""}));
+    EXPECT_EQ(area.ZoneValues, (std::vector<std::string>{"d1_no_zone", "", "d1_no_zone", ""}));
     // A file with its zone information is not named after the file.
     Zone castle;
     auto r2 = LoadZone(ops, fixturePath("loader/area.kq"), 1, fixturePath("loader/castle.area"), castle, state);
@@ -216,7 +223,8 @@ TEST_P(WrittenByThisProgram, ShowsNoFinding) {
         add(zone, rkMobile, "golem",
             {{"Name,0", "golem"}, {"Pname,3", "The \"Golem\""}, {"Location,7", "hall"}, {"Mflags,2", "Aggressive NoSteal"},
              {"Strength,1", "90"}, {"Aggression,8", "30"}, {"Description,3", "It's huge."}, {"Examine,4", examine},
-             {"Notes,6", "free"}, {"Level,99", "7"}, {"End,0", "golem"}});
+             // (dialect 0 writes no field of type 6: a value there is refused)
+             {"Notes,6", ""}, {"Level,99", "7"}, {"End,0", "golem"}});
         add(zone, rkMobile, "mouse",
             {{"Name,0", "mouse"}, {"Pname,3", ""}, {"Location,7", "store@other"}, {"Mflags,2", ""}, {"Strength,1", "0"},
              {"Aggression,8", "0"}, {"Description,3", "A mouse."}, {"Examine,4", ""}, {"Notes,6", ""}, {"Level,99", ""},
@@ -334,6 +342,21 @@ std::string unbroken(std::string v) {
     if (!v.empty() && v.front() == '\n') v.erase(0, 1);
     if (!v.empty() && v.back() == '\n') v.pop_back();
     return v;
+}
+
+// The server reads a key shortened to its first letters as the first of its
+// own keys that it begins ("oflag" for "oflags").
+std::string serverKey(const std::string& key, int section) {
+    static const std::vector<std::string> mobile = {"name", "pname", "location", "description", "end", "strength",
+                                                    "damage", "armor", "aggression", "sflags", "pflags", "mflags",
+                                                    "speed", "examine", "visibility", "wimpy", "nflags", "eflags"};
+    static const std::vector<std::string> object = {"name", "pname", "location", "description", "end", "altname",
+                                                    "oflags", "armor", "damage", "maxstate", "state", "bvalue",
+                                                    "size", "weight", "examine", "linked", "visibility"};
+    if (key.empty() || key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) return key;
+    for (const std::string& k : section == 0 ? mobile : object)
+        if (k.compare(0, key.size(), key) == 0) return k;
+    return key;
 }
 
 std::vector<NormRecord> readRecords(const std::string& text) {
@@ -474,6 +497,7 @@ std::vector<NormRecord> readRecords(const std::string& text) {
             fields.push_back("other " + trimmed);
             continue;
         }
+        key = serverKey(key, section);
         if (key == "name") {
             close(no - 1);
             start(section, no);
@@ -579,6 +603,7 @@ struct Liberty {
     const char* name;
     std::string from, to;  // first occurrence replaced
     int kind;              // the finding that must tell it
+    bool changes = true;   // false: the server reads it as before, and a re-save keeps that
 };
 class CorpusLiberties : public ::testing::TestWithParam<Liberty> {};
 
@@ -594,20 +619,30 @@ TEST_P(CorpusLiberties, ChangeIsSeenAndTold) {
     ASSERT_NE(at, std::string::npos) << GetParam().from;
     text.replace(at, GetParam().from.size(), GetParam().to);
     const ReSaveCheck c = reSave(corpusConfig(), text, file);
-    EXPECT_GT(c.differing, 0u);
+    if (GetParam().changes)
+        EXPECT_GT(c.differing, 0u);
+    else
+        EXPECT_EQ(c.differing, 0u);
     for (const std::string& u : c.untold) ADD_FAILURE() << "no finding: " << u;
-    EXPECT_TRUE(std::any_of(c.findings.begin(), c.findings.end(),
-                            [&](const LoadFinding& f) { return f.kindCode == GetParam().kind; }));
+    if (GetParam().kind != 0)
+        EXPECT_TRUE(std::any_of(c.findings.begin(), c.findings.end(),
+                                [&](const LoadFinding& f) { return f.kindCode == GetParam().kind; }));
+    else
+        EXPECT_TRUE(c.findings.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CorpusLiberties,
-    ::testing::Values(Liberty{"MobileWithoutEnd", "End             = golem\n", "", lfUnfinishedRecord},
+    // A mobile without its End line and blanks after a title's "^" are read
+    // as the server reads them, so a re-save keeps them.
+    ::testing::Values(Liberty{"MobileWithoutEnd", "End             = golem\n", "", lfNoEndLine, false},
                       Liberty{"UnquotedText", "Pname           = \"The Golem\"", "Pname = The Golem", lfUndelimitedValue},
                       Liberty{"UnknownKey", "Name      = torch\n", "Name      = torch\nMax State = 1\n", lfContinuationNotText},
                       Liberty{"KeyInLocation", "lflags", "Altitude = 950\nlflags", lfLocationLineIgnored},
                       Liberty{"UnknownExit", "w:Watch ;", "w:Watch ne:Court;", lfHeaderToken},
-                      Liberty{"BlankAfterTitle", "Guard Room^", "Guard Room^ ", lfLocationLineIgnored}),
+                      Liberty{"TextAfterTitle", "Guard Room^", "Guard Room^ (inside)", lfTextNotRead},
+                      Liberty{"BlankAfterTitle", "Guard Room^", "Guard Room^ ", 0, false},
+                      Liberty{"CommentInRecord", "Name      = torch\n", "Name      = torch\n/* lit */\n", lfCommentNotKept}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LoaderTestUtil.h"
 
 namespace {
@@ -67,10 +69,12 @@ TEST(LoaderDialect0, OnlyTheLastBreakIsCrLf) {
     EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("a")));
 }
 
-TEST(LoaderDialect0, LoneLfInCrLfFileStaysInLine) {
-    Loaded l = loadText(kMobileLoc, 0, "%mobiles\r\nName = a\nPName = b\r\nEnd = a\r\n");
+TEST(LoaderDialect0, EveryKindOfBreakEndsALineInOneFile) {
+    // As the server reads it: one stray CR LF, or a CR alone, in an LF file
+    // ends its line like any other break.
+    Loaded l = loadText(kMobileLoc, 0, "%mobiles\r\nName = a\nPName = 'b\rc'\r\nEnd = a\n");
     ASSERT_EQ(l.zone.lists[0].count(), 1u);
-    EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("a\nPName = b")));
+    EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("a", "b\r\nc")));
 }
 
 struct MarkerCase {
@@ -83,18 +87,21 @@ TEST_P(Markers, OpenTheMobileSection) {
     Loaded l = loadText(kMobileLoc, 0, GetParam().marker + "\nName = a\nEnd = a\n");
     ASSERT_TRUE(l.result.ok());
     EXPECT_EQ(l.zone.lists[0].count(), GetParam().opens ? 1u : 0u);
-    // Opened or not, the zone values are made from the file name.
+    // A dialect 0 zone is always named after its file.
     EXPECT_EQ(l.zone.ZoneValues, (std::vector<std::string>{"castle", "", ""}));
-    EXPECT_EQ(l.result->zoneNamedAfterFile, !GetParam().opens);
+    EXPECT_FALSE(l.result->zoneNamedAfterFile);
 }
 INSTANTIATE_TEST_SUITE_P(Table, Markers,
                          ::testing::Values(MarkerCase{"Lower", "%mobiles", true}, MarkerCase{"Proper", "%Mobiles", true},
                                            MarkerCase{"Upper", "%MOBILES", true},
                                            MarkerCase{"WithEquals", "%mobiles = x", true},
                                            MarkerCase{"TabsBeforeEquals", "%mobiles\t= x", true},
-                                           MarkerCase{"SpaceBefore", " %mobiles", false},
-                                           MarkerCase{"SpaceAfterNoEquals", "%mobiles ", false},
-                                           MarkerCase{"Plural", "%mobile", false}),
+                                           // The server skips blanks before a marker and
+                                           // reads only its first letters.
+                                           MarkerCase{"SpaceBefore", " %mobiles", true},
+                                           MarkerCase{"SpaceAfterNoEquals", "%mobiles ", true},
+                                           MarkerCase{"TextAfter", "%mobiles of the castle", true},
+                                           MarkerCase{"Singular", "%mobile", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoaderDialect0, ThreeMobilesKeysOrderCounter) {
@@ -121,10 +128,10 @@ TEST(LoaderDialect0, EmptyFileNamesTheZoneAfterTheFile) {
     ParseState st;
     auto r = LoadZoneBytes(ops, dir.file("t.kq"), 0, "\r\n\r\n", "x.zone", zone, st);
     ASSERT_TRUE(r.ok());
-    // Never the previous zone's name, which Save Zone would overwrite.
+    // Never the previous zone's name, which Save Zone would overwrite: a
+    // dialect 0 zone is named after its file, as the server names it.
     EXPECT_EQ(zone.ZoneValues, (std::vector<std::string>{"x", "", ""}));
-    EXPECT_EQ(findingLines(*r), (Lines{{0, lfNoZoneInformation}}));
-    EXPECT_NE(r->findings[0].finding.find("\"x\""), std::string::npos) << r->findings[0].finding;
+    EXPECT_TRUE(r->findings.empty());
     EXPECT_EQ(zone.lists[0].headerCaption(), "Mobiles: 0");
     EXPECT_EQ(zone.lists[1].headerCaption(), "Objects: 0");
     EXPECT_EQ(zone.lists[2].headerCaption(), "Locations: 0");
@@ -138,23 +145,27 @@ TEST(LoaderDialect0, ZoneNameIsFileNameBeforeLastDot) {
     EXPECT_EQ(noDot.zone.ZoneValues, (std::vector<std::string>{"castle", "", ""}));
 }
 
-TEST(LoaderDialect0, UnclosedMobileIsNotAddedAndReported) {
+TEST(LoaderDialect0, MobileWithoutClosingLineEndsAtTheMarker) {
+    // The server needs no closing line: the mobile ends where the section does.
     Loaded l = loadText(kMobileLoc, 0, "%mobiles\nName = a\nPName = \"x\"\n%objects\nName = o\nEnd = o\n");
     ASSERT_TRUE(l.result.ok());
-    EXPECT_EQ(l.zone.lists[0].count(), 0u);
+    ASSERT_EQ(l.zone.lists[0].count(), 1u);
+    EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("a", "x")));
     ASSERT_EQ(l.zone.lists[1].count(), 1u);
-    // Told at the marker that ended it, saying where it began.
-    EXPECT_EQ(findingLines(*l.result), (Lines{{4, lfUnfinishedRecord}}));
+    // Told at the marker that ended it, saying where it began; a save keeps it.
+    EXPECT_EQ(findingLines(*l.result), (Lines{{4, lfNoEndLine}}));
     EXPECT_EQ(l.result->findings[0].recordName, "a");
     EXPECT_EQ(l.result->findings[0].recordKind, rkMobile);
     EXPECT_EQ(l.result->findings[0].text, "%objects");
     EXPECT_NE(l.result->findings[0].finding.find("begun at line 2"), std::string::npos);
+    EXPECT_FALSE(l.result->saveWouldChange());
 }
 
-TEST(LoaderDialect0, UnfinishedValuesCarryIntoTheNextRecord) {
+TEST(LoaderDialect0, RecordsNeverCarryValuesIntoTheNext) {
     Loaded l = loadText(kMobileLoc, 0, "%mobiles\nName = a\nPName = 'x'\n%objects\n%mobiles\nName = b\nEnd = b\n");
-    ASSERT_EQ(l.zone.lists[0].count(), 1u);
-    EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("b", "x")));
+    ASSERT_EQ(l.zone.lists[0].count(), 2u);
+    EXPECT_EQ(visible(l.zone.lists[0].at(2).recordString), visible(mobileRs("a", "x")));
+    EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("b")));
 }
 
 TEST(LoaderDialect0, EndGuardSkipsLinesAfterUnclosingEnd) {
@@ -173,11 +184,13 @@ TEST(LoaderDialect0, DelimitersAndCaretEscape) {
     EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("a", "say \"hi\" :_:")));
 }
 
-TEST(LoaderDialect0, EmptyLinesAfterFieldTrimmedOnce) {
-    Loaded one = loadText(kMobileLoc, 0, "%mobiles\nName = a\nPName = \"x\"\n\nEnd = a\n");
-    EXPECT_EQ(visible(one.zone.lists[0].at(1).recordString), visible(mobileRs("a", "x")));
-    Loaded two = loadText(kMobileLoc, 0, "%mobiles\nName = a\nPName = \"x\"\n\n\nEnd = a\n");
-    EXPECT_EQ(visible(two.zone.lists[0].at(1).recordString), visible(mobileRs("a", "x\r\n")));
+TEST(LoaderDialect0, EmptyLinesBetweenFieldsAreNothing) {
+    // A text ends at its closing delimiter; blank lines after it are nothing.
+    for (const char* blanks : {"\n", "\n\n", "\n \t\n\n"}) {
+        Loaded l = loadText(kMobileLoc, 0, std::string("%mobiles\nName = a") + blanks + "PName = \"x\"" + blanks + "End = a\n");
+        EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("a", "x"))) << visible(blanks);
+        EXPECT_TRUE(l.result->findings.empty());
+    }
 }
 
 TEST(LoaderDialect0, DescriptionJoinedAndNotTied) {
@@ -187,10 +200,13 @@ TEST(LoaderDialect0, DescriptionJoinedAndNotTied) {
               visible(R("hall|Id,0~hall|north,7~|south,7~|Flags,2~|Title,3~Hall|Desc,4~one\r\n\r\nthree|")));
 }
 
-TEST(LoaderDialect0, DescriptionLineCanBeMarker) {
-    // Every line of a description is classified, so a marker inside it acts.
-    Loaded l = loadText(kMobileLoc, 0, "%locations\nhall;\nHall^\n%mobiles\nName = a\nEnd = a\n");
-    EXPECT_EQ(l.zone.lists[0].count(), 1u);
+TEST(LoaderDialect0, DescriptionLinesAreTextWhateverTheyLookLike) {
+    // Only a line "^" ends a description; the server reads a marker there as text.
+    Loaded l = loadText(kMobileLoc, 0, "%locations\nhall;\nHall^\n%mobiles\nName = a\nEnd = a\n^\n");
+    EXPECT_EQ(l.zone.lists[0].count(), 0u);
+    ASSERT_EQ(l.zone.lists[2].count(), 1u);
+    EXPECT_EQ(visible(l.zone.lists[2].at(1).recordString),
+              visible(R("hall|Id,0~hall|north,7~|south,7~|Flags,2~|Title,3~Hall|Desc,4~%mobiles\r\nName = a\r\nEnd = a|")));
 }
 
 TEST(LoaderDialect0, ContinuationIntoNonTextFieldIsReported) {
@@ -209,8 +225,8 @@ TEST(LoaderDialect0, ControlCharactersNeverSplitTheRecord) {
     Loaded l = loadText(kMobileLoc, 0, std::string("%mobiles\nName = a\x05z\nPName = 'b\x04'\nEnd = q\n"));
     ASSERT_EQ(l.zone.lists[0].count(), 1u);
     EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("a z", "b ")));
-    ASSERT_FALSE(l.result->findings.empty());
-    EXPECT_EQ(l.result->findings[0].kindCode, lfControlCharacter);
+    EXPECT_TRUE(std::any_of(l.result->findings.begin(), l.result->findings.end(),
+                            [](const LoadFinding& f) { return f.kindCode == lfControlCharacter; }));
 }
 
 TEST(LoaderDialect0, ParseStateIsResetForEveryLoad) {

@@ -39,18 +39,20 @@ TEST(LoaderDialect1, LocationNameFieldCleanedWhenDelimited) {
     Loaded l = loadText(cfg, 1, "LOCATION = \"gate\"\nENDLOCATION = gate\n", "c.area");
     ASSERT_EQ(l.zone.lists[2].count(), 1u);
     EXPECT_EQ(visible(l.zone.lists[2].at(1).recordString),
-              visible(R("gate|LOCATION,3~gate|Title,3~|EndTrap,0~|Exit,7~|ENDLOCATION,0~\"gate\"|")));
+              visible(R("gate|LOCATION,3~gate|Title,3~|EndTrap,0~|Exit,7~|ENDLOCATION,0~gate|")));
 }
 
 TEST(LoaderDialect1, ClosingKeyWithoutEqualsIsContinuation) {
     Loaded l = loadText(kArea, 1, "MOBILE = a\nPname = \"x\"\nENDMOBILE\n", "c.area");
     EXPECT_EQ(l.zone.lists[0].count(), 0u);
     // The block never closed (told at its first line), and there was no zone block.
-    EXPECT_EQ(findingLines(*l.result), (Lines{{0, lfNoZoneInformation}, {1, lfUnfinishedRecord}}));
+    EXPECT_EQ(findingLines(*l.result), (Lines{{0, lfNoZoneInformation}, {1, lfUnfinishedRecord}, {3, lfDroppedLine}}));
     Loaded closed = loadText(kArea, 1, "MOBILE = a\nPname = \"x\"\nENDMOBILE\nENDMOBILE = a\n", "c.area");
     ASSERT_EQ(closed.zone.lists[0].count(), 1u);
-    // The delimiter rule removes the quotes; the bare closing word stays.
-    EXPECT_EQ(visible(closed.zone.lists[0].at(1).recordString), visible(mobileRs("a", "x\r\nENDMOBILE")));
+    // The text ends at its closing delimiter; the bare closing word after it
+    // is read by nothing and told.
+    EXPECT_EQ(visible(closed.zone.lists[0].at(1).recordString), visible(mobileRs("a", "x")));
+    EXPECT_EQ(findingLines(*closed.result), (Lines{{0, lfNoZoneInformation}, {3, lfDroppedLine}}));
 }
 
 TEST(LoaderDialect1, LocationKeyInsideMobileIsAField) {
@@ -77,7 +79,8 @@ TEST(LoaderDialect1, ZoneBlockValues) {
     EXPECT_EQ(l.zone.ZoneValues, (std::vector<std::string>{"castle", "Al", "castle", ""}));
     // Without ENDZONE the zone is named after the file, never left as it was.
     Loaded none = loadText(kArea, 1, "ZONE = castle\nAuthor = \"Al\"\n", "c.area");
-    EXPECT_EQ(none.zone.ZoneValues, (std::vector<std::string>{"c", "", "", ""}));
+    // The last zone field repeats the name, as a ZONE block's does.
+    EXPECT_EQ(none.zone.ZoneValues, (std::vector<std::string>{"c", "", "c", ""}));
     EXPECT_TRUE(none.result->zoneNamedAfterFile);
     EXPECT_EQ(findingLines(*none.result), (Lines{{0, lfNoZoneInformation}, {1, lfUnfinishedRecord}}));
     EXPECT_EQ(none.result->findings[1].recordKind, rkZone);
@@ -89,13 +92,14 @@ TEST(LoaderDialect1, BlocksNeedKindNamedFields) {
     cfg.replace(cfg.find("P1=ZONE,0"), 9, "P1=Name,0");
     Loaded l = loadText(cfg, 1, "Name = a\nPname = \"x\"\nEnd = a\n", "c.area");
     EXPECT_EQ(l.zone.lists[0].count(), 0u);
-    EXPECT_EQ(l.zone.ZoneValues, (std::vector<std::string>{"c", "", "", ""}));
+    EXPECT_EQ(l.zone.ZoneValues, (std::vector<std::string>{"c", "", "c", ""}));
 }
 
 TEST(LoaderDialect1, EmptyLinesInsideAndBetweenBlocks) {
     Loaded l = loadText(kArea, 1, "\n\nOBJECT = o\nDesc = \"d\"\n\n\nENDOBJECT = o\n\n\nOBJECT = p\nENDOBJECT = p\n", "c.area");
     ASSERT_EQ(l.zone.lists[1].count(), 2u);
-    EXPECT_EQ(visible(l.zone.lists[1].at(2).recordString), visible(R("o|OBJECT,0~o|Desc,4~d\r\n|ENDOBJECT,0~o|")));
+    // Blank lines after a text's closing delimiter are nothing.
+    EXPECT_EQ(visible(l.zone.lists[1].at(2).recordString), visible(R("o|OBJECT,0~o|Desc,4~d|ENDOBJECT,0~o|")));
     EXPECT_EQ(visible(l.zone.lists[1].at(1).recordString), visible(R("p|OBJECT,0~p|Desc,4~|ENDOBJECT,0~p|")));
 }
 

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ValueIsAfterFirstEquals", 0, "MOBILE", false, 0, kKeyDefs, {}, {"Say = 'a = b'"}, {"", "'a = b'"}, 1, false},
         LineCase{"Dialect0BraceFlags", 0, "MOBILE", false, 0, kKeyDefs, {}, {"Flags { Aggressive Sentinel }"},
                  {"", "", "Aggressive Sentinel"}, 2, false},
-        LineCase{"Dialect0BraceFlagsTabs", 0, "OBJECT", false, 0, kKeyDefs, {}, {"Flags\t{\tNoGet\tKey }"}, {"", "", "NoGetKey"}, 2,
+        // A tab between two flags parts them, as a blank does (the server reads it so).
+        LineCase{"Dialect0BraceFlagsTabs", 0, "OBJECT", false, 0, kKeyDefs, {}, {"Flags\t{\tNoGet\tKey }"}, {"", "", "NoGet Key"}, 2,
                  false},
         LineCase{"Dialect1FlagsWithEquals", 1, "MOBILE", false, 0, kKeyDefs, {}, {"Flags = Aggressive Sentinel"},
                  {"", "", "Aggressive Sentinel"}, 2, false},

@@ -36,10 +36,9 @@ std::string flagText(const std::string& line, size_t L) {
     for (char c : line)
         if (c != '{' && c != '}') noBraces += c;
     std::string rest = L < noBraces.size() ? noBraces.substr(L) : std::string();
-    std::string noTabs;
-    for (char c : rest)
-        if (c != '\t') noTabs += c;
-    return trimmed(noTabs);
+    std::string blanks;
+    for (char c : rest) blanks += c == '\t' ? ' ' : c;
+    return trimmed(blanks);
 }
 
 struct Expected {

@@ -169,11 +169,13 @@ TEST_P(RoundTrip, SecondCycleIsByteIdentical) {
     writeFile(source, codeBase == 0 ? kZone0 : kZone1);
     clsFileOps ops;
 
-    auto loadFrom = [&](const std::string& path, Zone& zone) {
+    auto loadFrom = [&](const std::string& path, Zone& zone, const Lines& expected = {}) {
         ParseState st;
         auto r = LoadZone(ops, cfg, codeBase, path, zone, st);
         ASSERT_TRUE(r.ok()) << r.error().message;
-        EXPECT_TRUE(r->findings.empty()) << path << ": " << r->findings[0].finding << " at " << r->findings[0].line;
+        std::string all;
+        for (const LoadFinding& f : r->findings) all += std::to_string(f.line) + ": " + f.finding + "\n";
+        EXPECT_EQ(findingLines(*r), expected) << path << ":\n" << all;
     };
     auto saveInto = [&](Zone& zone, const std::string& folder, Cycle& c) {
         WriterOptions wo;
@@ -185,7 +187,9 @@ TEST_P(RoundTrip, SecondCycleIsByteIdentical) {
     };
 
     Zone original;
-    loadFrom(source, original);
+    // Dialect 0 has no line for a field of type 6: the load report says a
+    // save leaves it out.
+    loadFrom(source, original, codeBase == 0 ? Lines{{14, lfNoOutputForm}} : Lines{});
     ASSERT_EQ(original.lists[0].count(), codeBase == 0 ? 2u : 1u);
 
     Cycle first, second, third;

@@ -90,14 +90,17 @@ TEST_P(CastleExample, SavingTwiceGivesTheSameFileAndLeavesNoTemporaryFile) {
     const Example& ex = GetParam();
     TempDir dir;
     Zone zone = exampleZone(ex);
-    // A value that the first save rewrites in place must not make the second differ.
+    // A value holding all three of the writer's delimiters is written between
+    // another one and stays as it is.
     zone.ZoneValues[1] = "A\"l's ^hat";
     clsFileOps ops;
     WriterOptions o;
     o.codeBase = ex.codeBase;
-    ASSERT_TRUE(SaveZone(ops, fixturePath(ex.kq), o, dir.path(), zone).ok());
+    auto saved = SaveZone(ops, fixturePath(ex.kq), o, dir.path(), zone);
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
     const std::string first = readFile(dir.file(ex.fileName));
-    EXPECT_EQ(zone.ZoneValues[1], "A\"l's :_:hat");
+    EXPECT_EQ(zone.ZoneValues[1], "A\"l's ^hat");
+    EXPECT_NE(first.find("Author = `A\"l's ^hat`"), std::string::npos) << first;
     ASSERT_TRUE(SaveZone(ops, fixturePath(ex.kq), o, dir.path(), zone).ok());
     EXPECT_TRUE(sameText(first, readFile(dir.file(ex.fileName))));
 
@@ -134,17 +137,27 @@ TEST(SaveZone, ReplacesAnExistingFileAndKeepsItsPermissions) {
 }
 
 TEST(SaveZone, NameWithSpacesIsUsedUnchanged) {
+    // A dialect 0 zone is named after its file, so the name comes back as it is.
     TempDir dir;
-    Example ex = kExamples[1];
+    Example ex = kExamples[0];
     ex.zoneValues[0] = "  old keep ";
     Zone zone = exampleZone(ex);
     clsFileOps ops;
     WriterOptions o;
-    o.codeBase = 1;
-    auto r = SaveZone(ops, fixturePath("castle1.kq"), o, dir.path() + "/", zone);
+    auto r = SaveZone(ops, fixturePath("castle0.kq"), o, dir.path() + "/", zone);
     ASSERT_TRUE(r.ok()) << r.error().message;
-    EXPECT_EQ(r->zoneFilePath, dir.file("  old keep .area"));
-    EXPECT_TRUE(fileExists(dir.file("  old keep .areabk")));
+    EXPECT_EQ(r->zoneFilePath, dir.file("  old keep .zone"));
+    EXPECT_TRUE(fileExists(dir.file("  old keep .zonebk")));
+    // A dialect 1 zone's name comes back from its ZONE line, which does not
+    // keep blanks around a value: such a name is refused.
+    Example ex1 = kExamples[1];
+    ex1.zoneValues[0] = "  old keep ";
+    ex1.zoneValues[2] = "  old keep ";
+    Zone zone1 = exampleZone(ex1);
+    o.codeBase = 1;
+    auto r1 = SaveZone(ops, fixturePath("castle1.kq"), o, dir.path() + "/", zone1);
+    ASSERT_FALSE(r1.ok());
+    EXPECT_NE(r1.error().message.find("its field ZONE begins with a blank"), std::string::npos) << r1.error().message;
 }
 
 }  // namespace

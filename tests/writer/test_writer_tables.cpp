@@ -24,6 +24,7 @@ struct ZoneRow {
     int codeBase;
     int type;
     std::string expectedLine;  // without line break; "" = nothing
+    bool refused = false;      // a value the zone editor edits, which no line would give back
 };
 
 std::vector<ZoneRow> zoneRows() {
@@ -40,7 +41,9 @@ std::vector<ZoneRow> zoneRows() {
     rows.push_back({0, 9, " F"});
     rows.push_back({1, 99, "F = v"});
     rows.push_back({0, 99, ""});
-    for (int type : {2, 6, 7, 8, 10, 98, 100, -1})
+    for (int type : {2, 6, 7, 8})
+        for (int cb : {0, 1}) rows.push_back({cb, type, "", true});
+    for (int type : {10, 98, 100, -1})
         for (int cb : {0, 1}) rows.push_back({cb, type, ""});
     return rows;
 }
@@ -59,6 +62,16 @@ TEST_P(ZoneTable, ZoneFieldOfTypeGivesLine) {
     Zone zone;
     std::vector<std::string> values{"castle", "v"};
     auto b = build(kq, row.codeBase, zone, values);
+    if (row.refused) {
+        // Never dropped without a word: the save names the field and why.
+        ASSERT_FALSE(b.ok);
+        EXPECT_NE(b.error.find("its field F holds a value, but a zone field of type " + std::to_string(row.type) +
+                               " is never written"),
+                  std::string::npos)
+            << b.error;
+        values[1].clear();
+        b = build(kq, row.codeBase, zone, values);
+    }
     ASSERT_TRUE(b.ok) << b.error;
     const std::string line = row.expectedLine.empty() ? "" : row.expectedLine + CRLF;
     EXPECT_TRUE(sameText(expectedText(row.codeBase, {}, minimalZonePart(row.codeBase) + line, "", {}), b.text));
@@ -112,6 +125,19 @@ TEST_P(RecordTable, RecordFieldOfTypeGivesLine) {
     addRecords(zone, row.kind, {{{"Name,0", "rec"}, {"F," + std::to_string(row.type), row.value}}});
     std::vector<std::string> values{"castle"};
     auto b = build(kq, row.codeBase, zone, values);
+    if (row.expectedLine.empty()) {
+        // A type with no line in this dialect and kind: a value there would be
+        // lost, so the save names the record, the field and why; without a
+        // value the field simply gives nothing.
+        ASSERT_FALSE(b.ok);
+        EXPECT_NE(b.error.find("\"rec\" cannot be saved: its field F (field 2) holds a value, but a field of type " +
+                               std::to_string(row.type) + " is never written"),
+                  std::string::npos)
+            << b.error;
+        Zone empty;
+        addRecords(empty, row.kind, {{{"Name,0", "rec"}, {"F," + std::to_string(row.type), ""}}});
+        b = build(kq, row.codeBase, empty, values);
+    }
     ASSERT_TRUE(b.ok) << b.error;
     std::array<std::vector<std::string>, 3> records;
     records[row.kind].push_back("Name = rec" + CRLF + (row.expectedLine.empty() ? "" : row.expectedLine + CRLF));
@@ -136,7 +162,9 @@ const SkipRow kSkipRows[] = {
     {"ListedZeroSkipped", ",A,F,B,", 1, "0", false},
     {"ListedEmptySkipped", ",F,", 1, "", false},
     {"ListedDoubleZeroWritten", ",F,", 1, "00", true},
-    {"ListedBlankZeroWritten", ",F,", 1, " 0", true},
+    // Not skipped: " 0" is not "0". But it would read back as "0", so the save
+    // is refused (see the test body).
+    {"ListedBlankZeroRefused", ",F,", 1, " 0", true},
     {"ListedOneWritten", ",F,", 1, "1", true},
     {"UnlistedZeroWritten", ",G,", 1, "0", true},
     {"UnlistedEmptyWritten", "", 1, "", true},
@@ -184,6 +212,11 @@ TEST_P(SkipRule, ListedFieldWithZeroOrEmptyValueIsLeftOut) {
                {{{"Name,0", "rec"}, {"F," + std::to_string(c.row.type), c.row.value}, {"Last,0", "rec"}}});
     std::vector<std::string> values{"castle"};
     auto b = build(kq, c.codeBase, zone, values);
+    if (c.row.value == " 0") {
+        ASSERT_FALSE(b.ok);
+        EXPECT_NE(b.error.find("its field F (field 2) begins with a blank"), std::string::npos) << b.error;
+        return;
+    }
     ASSERT_TRUE(b.ok) << b.error;
     std::string line;
     if (c.row.written) line = c.row.type == 3 ? "F = \"" + c.row.value + "\"" + CRLF : "F = " + c.row.value + CRLF;

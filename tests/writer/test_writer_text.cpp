@@ -15,6 +15,7 @@ struct LocationRow {
     std::string optionalList;
     Fields fields;
     std::string expectedBlock;  // the block without the empty line after it
+    std::string refused = {};   // when set: the save is refused, saying this
 };
 
 void PrintTo(const LocationRow& r, std::ostream* os) { *os << r.name; }
@@ -33,54 +34,86 @@ const LocationRow kLocationRows[] = {
      "",
      {{"Id,0", "gate"}, {"Flags,2", "Dark"}, {"Title,3", "T"}, {"Desc,4", "D"}},
      "gate;\r\nFlags { Dark }\r\nT^\r\nD\r\n^\r\n"},
-    {"BlankExitNotWritten",
+    {"EmptyExitNotWritten",
+     ",north,east,",
+     {{"Id,0", "gate"}, {"north,7", ""}, {"east,7", "hall"}, {"Flags,2", ""}},
+     "gate east:hall;\r\nFlags {  }\r\n"},
+    // An exit value that no header gives back is refused, not dropped.
+    {"BlankExitRefused",
      ",north,east,",
      {{"Id,0", "gate"}, {"north,7", "   "}, {"east,7", "hall"}, {"Flags,2", ""}},
-     "gate east:hall;\r\nFlags {  }\r\n"},
-    {"UnlistedExitNotWritten",
+     "",
+     "its field north (field 2) holds blanks only"},
+    {"UnlistedExitRefused",
      ",north,",
      {{"Id,0", "gate"}, {"north,7", "yard"}, {"west,7", "moat"}, {"Flags,2", "F"}},
-     "gate north:yard;\r\nFlags { F }\r\n"},
-    {"EmptyListWritesNoExit",
      "",
-     {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}},
-     "gate;\r\nFlags { F }\r\n"},
-    {"ListWithoutOuterCommasWritesNoExit",
-     "north",
-     {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}},
-     "gate;\r\nFlags { F }\r\n"},
-    {"ExitTestIsCaseSensitive",
-     ",North,",
-     {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}},
-     "gate;\r\nFlags { F }\r\n"},
-    {"NoFlagFieldNoSemicolonTitleFollowsExit",
+     "its field west (field 3) is not listed in OPTIONAL of [LOCATION]"},
+    {"UnlistedEmptyExitNotWritten",
+     ",north,",
+     {{"Id,0", "gate"}, {"north,7", "yard"}, {"west,7", ""}, {"Flags,2", "F"}},
+     "gate north:yard;\r\nFlags { F }\r\n"},
+    {"EmptyListListsNoExit", "", {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}}, "",
+     "its field north (field 2) is not listed"},
+    {"ListWithoutOuterCommasListsNoExit", "north", {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}}, "",
+     "its field north (field 2) is not listed"},
+    {"ExitTestIsCaseSensitive", ",North,", {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}}, "",
+     "its field north (field 2) is not listed"},
+    // The header is closed before the title whatever fields come before it,
+    // so that the title is read as a title.
+    {"NoFlagFieldHeaderClosedBeforeTitle",
      ",north,",
      {{"Id,0", "gate"}, {"north,7", "yard"}, {"Title,3", "The Gate"}, {"Desc,4", "D"}},
-     "gate north:yard The Gate^\r\nD\r\n^\r\n"},
-    {"TwoFlagFieldsEachCloseALine",
+     "gate north:yard;\r\nThe Gate^\r\nD\r\n^\r\n"},
+    {"TwoFlagFieldsOnlyTheFirstClosesTheHeader",
      "",
      {{"Id,0", "gate"}, {"F1,2", "a"}, {"F2,2", "b"}},
-     "gate;\r\nF1 { a }\r\n;\r\nF2 { b }\r\n"},
+     "gate;\r\nF1 { a }\r\nF2 { b }\r\n"},
     {"FirstFieldNotIdentifierGivesSemicolonAlone",
      "",
-     {{"Id,6", "gate"}, {"Flags,2", "F"}},
+     {{"Id,6", ""}, {"Flags,2", "F"}},
      ";\r\nFlags { F }\r\n"},
     {"NumberFirstFieldIsIdentifier", "", {{"Id,1", "12"}, {"Flags,2", "F"}}, "12;\r\nFlags { F }\r\n"},
     {"PlacementFirstFieldIsIdentifier", "", {{"Id,5", "p"}, {"Flags,2", "F"}}, "p;\r\nFlags { F }\r\n"},
     {"LaterPlainFieldsWriteNothing",
      "",
-     {{"Id,0", "gate"}, {"Other,0", "x"}, {"Num,1", "3"}, {"Pl,5", "y"}, {"Flags,2", "F"}},
+     {{"Id,0", "gate"}, {"Other,0", ""}, {"Num,1", "0"}, {"Pl,5", ""}, {"Flags,2", "F"}},
      "gate;\r\nFlags { F }\r\n"},
+    {"LaterPlainFieldWithValueRefused",
+     "",
+     {{"Id,0", "gate"}, {"Other,0", "x"}, {"Flags,2", "F"}},
+     "",
+     "its field Other (field 2) holds a value, but a field of type 0 is never written in a dialect 0 location"},
     {"OtherTypesWriteNothing",
      "",
-     {{"Id,0", "gate"}, {"A,6", "x"}, {"B,8", "50"}, {"C,9", "m"}, {"D,99", "*"}, {"E,12", "z"}, {"Flags,2", "F"}},
+     {{"Id,0", "gate"}, {"A,6", ""}, {"B,8", "0"}, {"C,9", ""}, {"D,99", ""}, {"E,12", ""}, {"Flags,2", "F"}},
      "gate;\r\nFlags { F }\r\n"},
-    {"OptionalListSkipsNothing", ",Id,Title,", {{"Id,0", "0"}, {"Title,3", ""}, {"Flags,2", "F"}}, "0 ^\r\n;\r\nFlags { F }\r\n"},
+    {"OtherTypeWithValueRefused",
+     "",
+     {{"Id,0", "gate"}, {"A,6", "x"}, {"Flags,2", "F"}},
+     "",
+     "its field A (field 2) holds a value, but a field of type 6 is never written in a dialect 0 location"},
+    {"OptionalListSkipsNothing", ",Id,Title,", {{"Id,0", "0"}, {"Flags,2", "F"}, {"Title,3", ""}},
+     "0;\r\nFlags { F }\r\n^\r\n"},
     {"NoDelimitersInLocations",
      "",
-     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "a\"b'c^d"}, {"Desc,4", "x\"y"}},
-     "gate;\r\nFlags { F }\r\na\"b'c^d^\r\nx\"y\r\n^\r\n"},
-    {"OnlyOneTrailingSpaceRemoved", "", {{"Id,0", "gate "}, {"Flags,2", "F"}}, "gate ;\r\nFlags { F }\r\n"},
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "a\"b'c"}, {"Desc,4", "x\"y^z"}},
+     "gate;\r\nFlags { F }\r\na\"b'c^\r\nx\"y^z\r\n^\r\n"},
+    {"CaretInTitleRefused", "", {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "a^b"}}, "",
+     "its field Title (field 3) holds a \"^\", which ends a title"},
+    {"BlankInLabelRefused", "", {{"Id,0", "gate "}, {"Flags,2", "F"}}, "",
+     "its field Id (field 1) holds a blank"},
+    {"EmptyDescriptionIsTheClosingLineAlone", "", {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", ""}},
+     "gate;\r\nFlags { F }\r\nT^\r\n^\r\n"},
+    {"DescriptionLineCaretRefused", "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n^\r\nb"}}, "",
+     "its field Desc (field 4) has a line \"^\""},
+    {"DescriptionCaretAfterEmptyLineIsText", "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n\r\n^\r\nb"}},
+     "gate;\r\nFlags { F }\r\nT^\r\na\r\n\r\n^\r\nb\r\n^\r\n"},
+    {"DescriptionEndingInEmptyLineRefused", "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n"}}, "",
+     "its field Desc (field 4) ends with an empty line"},
     {"NoFieldsAtAll", "", {}, ""},
 };
 
@@ -95,6 +128,11 @@ TEST_P(LocationBlock, Dialect0LocationIsWrittenAsBlock) {
     addRecords(zone, rkLocation, {row.fields});
     std::vector<std::string> values{"castle"};
     auto b = build(kq, 0, zone, values);
+    if (!row.refused.empty()) {
+        ASSERT_FALSE(b.ok);
+        EXPECT_NE(b.error.find(row.refused), std::string::npos) << b.error;
+        return;
+    }
     ASSERT_TRUE(b.ok) << b.error;
     EXPECT_TRUE(sameText(expectedText(0, {}, minimalZonePart(0), "", {{{}, {}, {row.expectedBlock}}}), b.text));
 }
@@ -128,19 +166,25 @@ struct DelimiterRow {
 
 void PrintTo(const DelimiterRow& r, std::ostream* os) { *os << r.name; }
 
+// A text ends at the first copy of its delimiter: a value that holds the
+// delimiter the rule picks takes another one for that field alone.
 const DelimiterRow kDelimiterRows[] = {
     {"PlainTextKeepsDoubleQuote", {"hello"}, {"Q1 = \"hello\""}},
-    {"DoubleQuoteOnlyFirstKeepsDoubleQuote", {"\"hi"}, {"Q1 = \"\"hi\""}},
+    {"DoubleQuoteFirstTakesApostrophe", {"\"hi"}, {"Q1 = '\"hi'"}},
     {"DoubleQuoteLaterSwitchesToApostrophe", {"say \"hi\""}, {"Q1 = 'say \"hi\"'"}},
     {"ApostropheAloneKeepsDoubleQuote", {"it's"}, {"Q1 = \"it's\""}},
     {"ApostropheAfterSwitchGoesToCaret", {"a\"b'c"}, {"Q1 = ^a\"b'c^"}},
-    {"ApostropheOnlyFirstKeepsApostrophe", {"'a\"b"}, {"Q1 = ''a\"b'"}},
-    {"CaretLaterIsReplaced", {"a\"b'c^d^e"}, {"Q1 = ^a\"b'c:_:d:_:e^"}},
-    {"CaretOnlyFirstIsNotReplaced", {"^x\"y'z"}, {"Q1 = ^^x\"y'z^"}},
+    {"ApostropheFirstTakesCaret", {"'a\"b"}, {"Q1 = ^'a\"b^"}},
+    {"AllThreeTakeBacktick", {"a\"b'c^d^e"}, {"Q1 = `a\"b'c^d^e`"}},
+    {"CaretFirstTakesBacktick", {"^x\"y'z"}, {"Q1 = `^x\"y'z`"}},
     {"CaretWithoutCaretDelimiterIsKept", {"a^b\"c"}, {"Q1 = 'a^b\"c'"}},
     {"ApostropheCarriesOver", {"a\"b", "plain", "it's"}, {"Q1 = 'a\"b'", "Q2 = 'plain'", "Q3 = ^it's^"}},
-    {"CaretCarriesOverAndReplaces", {"a\"b'c", "x^y", "z"}, {"Q1 = ^a\"b'c^", "Q2 = ^x:_:y^", "Q3 = ^z^"}},
+    {"CaretCarriesOverOtherDelimiterForOneField", {"a\"b'c", "x^y", "z"},
+     {"Q1 = ^a\"b'c^", "Q2 = \"x^y\"", "Q3 = ^z^"}},
     {"DoubleQuoteAfterCaretReturnsToApostrophe", {"a\"b'c", "x\"y"}, {"Q1 = ^a\"b'c^", "Q2 = 'x\"y'"}},
+    {"EveryDelimiterButOne", {"\"'^`~|@!$&+-:;,.<>()[]"}, {"Q1 = _\"'^`~|@!$&+-:;,.<>()[]_"}},
+    // The reader drops the line break right after an opening delimiter.
+    {"LeadingLineBreakKept", {"\r\nx"}, {"Q1 = \"\r\n\r\nx\""}},
 };
 
 class DelimiterRule : public ::testing::TestWithParam<std::tuple<DelimiterRow, int>> {};
@@ -168,7 +212,7 @@ TEST_P(DelimiterRule, RecordFieldsAreQuotedAndTheRecordIsUnchanged) {
     EXPECT_EQ(zone.lists[rkMobile].at(1).recordString, before);
 }
 
-TEST_P(DelimiterRule, ZoneFieldsAreQuotedAndChangedInPlace) {
+TEST_P(DelimiterRule, ZoneFieldsAreQuotedAndKeptAsTheyAre) {
     const auto& [row, codeBase] = GetParam();
     TempDir dir;
     const std::string kq = dir.file("t.kq");
@@ -187,12 +231,30 @@ TEST_P(DelimiterRule, ZoneFieldsAreQuotedAndChangedInPlace) {
     for (const std::string& l : row.lines) zonePart += (codeBase == 0 ? " " : "") + l + CRLF;
     EXPECT_TRUE(sameText(
         expectedText(codeBase, {}, zonePart, "", {{{}, {"Name = o" + CRLF + "Q = \"plain\"" + CRLF}, {}}}), b.text));
-    // The zone keeps the replaced text: each value now reads as written between its delimiters.
+    // The zone keeps its values, each written as it is between its delimiters.
     for (size_t i = 0; i < row.lines.size(); ++i) {
         const std::string& l = row.lines[i];
         const size_t eq = l.find(" = ");
-        EXPECT_EQ(values[i + 1], l.substr(eq + 4, l.size() - eq - 5)) << "zone value " << i + 1;
+        EXPECT_EQ(values[i + 1], row.values[i]) << "zone value " << i + 1;
+        std::string between = l.substr(eq + 4, l.size() - eq - 5);
+        if (between.rfind("\r\n", 0) == 0) between.erase(0, 2);
+        EXPECT_EQ(between, row.values[i]) << "zone value " << i + 1;
     }
+}
+
+TEST(DelimiterRule, NoDelimiterLeftRefusesTheSave) {
+    TempDir dir;
+    const std::string kq = dir.file("t.kq");
+    writeFile(kq, minimalKq(0));
+    Zone zone;
+    addRecords(zone, rkMobile, {{{"Name,0", "m"}, {"Say,3", "\"'^`~|@!$&+-:;,.<>()[]_"}}});
+    std::vector<std::string> values{"castle"};
+    auto b = build(kq, 0, zone, values);
+    ASSERT_FALSE(b.ok);
+    EXPECT_NE(b.error.find("The mobile \"m\" cannot be saved: its field Say (field 2) holds every character that could "
+                           "delimit it"),
+              std::string::npos)
+        << b.error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, DelimiterRule,
@@ -202,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Writer, DelimiterRule,
                                     std::to_string(std::get<1>(info.param));
                          });
 
-TEST(DelimiterRule, ZoneReplacementSurvivesASecondBuild) {
+TEST(DelimiterRule, ZoneValuesAreNeverChangedByASave) {
     TempDir dir;
     const std::string kq = dir.file("t.kq");
     writeFile(kq, "[INCLUDES]\r\nPARAM=0\r\n[ZONE]\r\nPARAM=2\r\nP1=ZONE,0\r\nP2=Author,4\r\n");
@@ -210,7 +272,8 @@ TEST(DelimiterRule, ZoneReplacementSurvivesASecondBuild) {
     std::vector<std::string> values{"castle", "A \"b\" c's ^d^"};
     auto first = build(kq, 1, zone, values);
     ASSERT_TRUE(first.ok) << first.error;
-    EXPECT_EQ(values[1], "A \"b\" c's :_:d:_:");
+    EXPECT_EQ(values[1], "A \"b\" c's ^d^");
+    EXPECT_NE(first.text.find("Author = `A \"b\" c's ^d^`"), std::string::npos);
     auto second = build(kq, 1, zone, values);
     EXPECT_TRUE(sameText(first.text, second.text));
 }
@@ -222,15 +285,15 @@ TEST(LineBreaks, UnixModeTurnsEveryCrLfIntoLfValuesIncluded) {
     const std::string kq = dir.file("t.kq");
     writeFile(kq, "[INCLUDES]\r\nPARAM=1\r\nP1=a.h\r\n[ZONE]\r\nPARAM=2\r\nP1=Name,0\r\nP2=Desc,4\r\n");
     Zone zone;
-    addRecords(zone, rkMobile, {{{"Name,0", "m"}, {"Desc,4", "one\r\ntwo\rthree\n"}}});
-    addRecords(zone, rkLocation, {{{"Id,0", "l"}, {"Flags,2", "F"}, {"Desc,4", "a\r\nb"}}});
+    addRecords(zone, rkMobile, {{{"Name,0", "m"}, {"Desc,4", "one\r\ntwo\r\nthree\r\n"}}});
+    addRecords(zone, rkLocation, {{{"Id,0", "l"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\nb"}}});
     std::vector<std::string> values{"castle", "x\r\ny"};
     auto b = build(kq, 0, zone, values, true);
     ASSERT_TRUE(b.ok) << b.error;
     const std::string expected = topRule() + "\n This Zone Created with Kestrane\n" + std::string(79, '=') +
                                  "\n Name = castle\n Desc = \"x\ny\"\n" + bottomRule() +
-                                 "\n\n#include \"a.h\"\n\n%mobiles\n\nName = m\nDesc = \"one\ntwo\rthree\n\"\n\n"
-                                 "%objects\n\n%locations\n\nl;\nFlags { F }\na\nb\n^";
+                                 "\n\n#include \"a.h\"\n\n%mobiles\n\nName = m\nDesc = \"one\ntwo\nthree\n\"\n\n"
+                                 "%objects\n\n%locations\n\nl;\nFlags { F }\nT^\na\nb\n^";
     EXPECT_TRUE(sameText(expected, b.text));
     EXPECT_EQ(values[1], "x\r\ny") << "the zone keeps its own line breaks";
 
@@ -249,19 +312,19 @@ TEST(LineBreaks, WindowsModeKeepsValuesAsTheyAre) {
     const std::string kq = dir.file("t.kq");
     writeFile(kq, minimalKq(1));
     Zone zone;
-    addRecords(zone, rkMobile, {{{"MOBILE,0", "m"}, {"Desc,4", "one\ntwo\r\nthree"}}});
+    addRecords(zone, rkMobile, {{{"MOBILE,0", "m"}, {"Desc,4", "one\r\ntwo\r\nthree"}}});
     std::vector<std::string> values{"castle"};
     auto b = build(kq, 1, zone, values);
     ASSERT_TRUE(b.ok) << b.error;
     EXPECT_TRUE(sameText(expectedText(1, {}, minimalZonePart(1), "",
-                                      {{{"MOBILE = m\r\nDesc = \"one\ntwo\r\nthree\"\r\n"}, {}, {}}}),
+                                      {{{"MOBILE = m\r\nDesc = \"one\r\ntwo\r\nthree\"\r\n"}, {}, {}}}),
                          b.text));
 }
 
 struct TrailingRow {
     const char* name;
     bool unixBreaks;
-    std::string lastValue;
+    std::string lastValue;  // of a text field, the last of the file
 };
 
 void PrintTo(const TrailingRow& r, std::ostream* os) { *os << r.name; }
@@ -269,9 +332,8 @@ void PrintTo(const TrailingRow& r, std::ostream* os) { *os << r.name; }
 const TrailingRow kTrailingRows[] = {
     {"WindowsNone", false, "end"},
     {"WindowsManyCrLf", false, "end\r\n\r\n\r\n"},
-    {"WindowsMixed", false, "end\n\r\r\n\n"},
+    {"UnixNone", true, "end"},
     {"UnixManyCrLf", true, "end\r\n\r\n"},
-    {"UnixMixed", true, "end\r\r\n\n\r"},
 };
 
 class TrailingBreaks : public ::testing::TestWithParam<TrailingRow> {};
@@ -282,7 +344,7 @@ TEST_P(TrailingBreaks, FileEndsWithExactlyOneCrLf) {
     const std::string kq = dir.file("t.kq");
     writeFile(kq, minimalKq(1));
     Zone zone;
-    addRecords(zone, rkObject, {{{"OBJECT,0", "o"}, {"Last,0", row.lastValue}}});
+    addRecords(zone, rkObject, {{{"OBJECT,0", "o"}, {"Last,4", row.lastValue}}});
     zone.ZoneValues = {"castle"};
     clsFileOps ops;
     WriterOptions o;
@@ -292,8 +354,11 @@ TEST_P(TrailingBreaks, FileEndsWithExactlyOneCrLf) {
     ASSERT_TRUE(r.ok()) << r.error().message;
     const std::string file = readFile(dir.file("castle.areabk"));
     const std::string lb = row.unixBreaks ? "\n" : "\r\n";
+    std::string value = row.lastValue;
+    if (row.unixBreaks)
+        for (size_t at; (at = value.find("\r\n")) != std::string::npos;) value.replace(at, 2, "\n");
     EXPECT_TRUE(sameText(topRule() + lb + " This Zone Created with Kestrane" + lb + bottomRule() + lb + lb + lb +
-                             "ZONE = castle" + lb + lb + "OBJECT = o" + lb + "Last = end\r\n",
+                             "ZONE = castle" + lb + lb + "OBJECT = o" + lb + "Last = \"" + value + "\"\r\n",
                          file));
 }
 

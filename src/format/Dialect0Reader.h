@@ -1,0 +1,72 @@
+#pragma once
+// Reading a dialect 0 (".zone") file as the server's zone compiler reads it:
+// the sections %mobiles, %objects and %locations; mobiles and objects as key
+// lines from a Name line to their End line (or to the next Name line, when
+// the End line is missing); locations as a header up to its ";", a flag
+// line, a title up to its "^" and a description closed by a line "^".
+#include "format/ReaderCore.h"
+
+class Dialect0Reader : public ReaderCore {
+public:
+    Dialect0Reader(const ZoneReadInput& input, ZoneReadOutput& output);
+    void run(std::string_view text);
+
+private:
+    void line(std::string_view line);
+    bool markerLine(std::string_view line, size_t p);
+    void switchSection(int to, std::string_view line);
+    void endRecordInProgress(const std::string& why);
+    bool commentLine(std::string_view line, size_t p);
+    void preambleLine(std::string_view line, size_t p);
+    void headCommentPart(std::string_view part);
+    void includeLine(std::string_view line, size_t p);
+
+    // mobiles and objects
+    void recordLine(std::string_view line, size_t p);
+    void closingLine(std::string_view line, size_t eq);
+    void fieldLine(std::string_view line, size_t p);
+    void continuationLine(std::string_view line);
+    void flagValue(int s, size_t slot, std::string_view key, size_t keyLength);
+
+    // locations
+    bool locationLineFirst(std::string_view line);
+    void locationLine(std::string_view line, size_t p);
+    void headerLine(std::string_view line, size_t p, size_t semicolon);
+    int flagSlotOf(std::string_view line, size_t p, size_t& keyLength);
+    void beginTitle(std::string_view line);
+    void titleLine(std::string_view line);
+    void descriptionLine(std::string_view line);
+    void completeLocation();
+    int exitSlot(const std::string& directionUpper) const;
+
+    void endOfFile();
+    void zoneValues();
+
+    int m_cur = sNone;
+    // The key of the latest line with "=" or a leading "%", as the rule for
+    // record ends reads it, and whether it matched none of the keys sought.
+    std::string m_lastKey;
+    bool m_keyMatchesNone = false;
+    std::array<bool, 256> m_wanted{};
+    std::string m_lastMobile, m_lastObject;  // upper-case stat names of the closing fields
+    std::string m_key;                       // reused
+    // A comment that began at the start of a line inside a section.
+    bool m_inComment = false;
+    // The head comment of the file, which holds the zone information.
+    enum { HeadNotYet, HeadIn, HeadDone } m_head = HeadNotYet;
+    // Sections in the server's order: 0 mobiles, 1 objects, 2 locations.
+    int m_lastOrder = -1;
+    bool m_toldOrder = false;
+    bool m_anySection = false;
+    bool m_zoneMarkerSeen = false;
+    bool m_toldZones = false;
+    // The location in progress.
+    enum LocState { Header, Flags, TitleNext, Title, Description } m_loc = Header;
+    std::vector<char> m_flagSet;  // per slot, set in this location
+    int m_flagsSet = 0;
+    bool m_titleFirst = true;
+    bool m_descFirst = true;
+    bool m_descMerge = false;     // the line before was empty: this one is text whatever it is
+    bool m_toldDescRunsOn = false;
+    long m_locCurrent = 0;        // the field description lines go to
+};

@@ -1,0 +1,147 @@
+#pragma once
+// The short cuts the zone reader takes, each beside the plain rule it speeds
+// up. Only the reader's own files and the tests that compare the two include
+// this header.
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Zone.h"
+
+namespace fast {
+
+// ---- Cutting lines ------------------------------------------------------
+
+// Length of the text without the line breaks at its end.
+inline size_t TextEndWithoutBreaks(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+    return end;
+}
+
+enum class BreakKinds { None, LfOnly, CrOnly, Mixed };
+
+// Which break characters a text holds, found with two searches: most files
+// hold one kind only, and those are cut with one search per line.
+inline BreakKinds BreaksOf(std::string_view text) {
+    const bool cr = std::memchr(text.data(), '\r', text.size()) != nullptr;
+    const bool lf = std::memchr(text.data(), '\n', text.size()) != nullptr;
+    if (cr && lf) return BreakKinds::Mixed;
+    if (cr) return BreakKinds::CrOnly;
+    if (lf) return BreakKinds::LfOnly;
+    return BreakKinds::None;
+}
+
+// The line from pos ends at `end`; the next begins at `after`. For a text
+// with one break character only.
+inline void NextBreakOfOne(std::string_view text, size_t pos, char brk, size_t& end, size_t& after) {
+    const void* hit = std::memchr(text.data() + pos, brk, text.size() - pos);
+    if (!hit) {
+        end = after = text.size();
+        return;
+    }
+    end = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+    after = end + 1;
+}
+
+// The same for a text holding both: the first LF, then the first CR before
+// it, which either ends a CR LF or stands alone and ends the line itself.
+inline void NextBreakMixed(std::string_view text, size_t pos, size_t& end, size_t& after) {
+    const char* base = text.data();
+    const void* lf = std::memchr(base + pos, '\n', text.size() - pos);
+    const size_t lfAt = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : text.size();
+    const void* cr = std::memchr(base + pos, '\r', lfAt - pos);
+    if (cr) {
+        end = static_cast<size_t>(static_cast<const char*>(cr) - base);
+        after = end + 1 == lfAt ? lfAt + 1 : end + 1;
+        return;
+    }
+    end = lfAt;
+    after = lf ? lfAt + 1 : lfAt;
+}
+
+// ---- Characters 4 and 5 ---------------------------------------------------
+
+// Whether v holds character 4 or 5, eight bytes at a time: the two differ
+// only in their lowest bit, so one masked compare finds both.
+inline bool HasControl(std::string_view v) {
+    static_assert((FieldSep | ValueSep) - (FieldSep & ValueSep) == 1 && (FieldSep & ~1) == (ValueSep & ~1));
+    constexpr unsigned long long ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    constexpr unsigned long long mask = ~ones, want = ones * static_cast<unsigned char>(FieldSep & ~1);
+    const char* p = v.data();
+    size_t left = v.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        unsigned long long w;
+        std::memcpy(&w, p, 8);
+        const unsigned long long y = (w & mask) ^ want;  // a zero byte where the byte is 4 or 5
+        if ((y - ones) & ~y & highs) return true;
+    }
+    for (; left > 0; --left, ++p)
+        if ((*p & ~1) == (FieldSep & ~1)) return true;
+    return false;
+}
+
+// ---- The key of a line -------------------------------------------------------
+
+inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Key of a line: the text before its first "=" (at eq), upper case, spaces
+// trimmed at both ends, then every tab left out.
+inline void LineKey(std::string_view line, size_t eq, std::string& key) {
+    size_t b = 0, e = eq;
+    while (b < e && line[b] == ' ') ++b;
+    while (e > b && line[e - 1] == ' ') --e;
+    key.resize(e - b);
+    size_t n = 0;
+    for (size_t k = b; k < e; ++k)
+        if (line[k] != '\t') key[n++] = UpperAscii(line[k]);
+    key.resize(n);
+}
+
+// First character of the key LineKey would make of line[0, eq), upper case;
+// '\0' when that is all blanks. The readers build a key only when this could
+// begin one they look for. Exact unless a blank follows a tab there, and then
+// the key begins with a space, which no key the readers look for does.
+inline char KeyInitial(std::string_view line, size_t eq) {
+    for (size_t k = 0; k < eq; ++k)
+        if (line[k] != ' ' && line[k] != '\t') return UpperAscii(line[k]);
+    return '\0';
+}
+
+}  // namespace fast
+
+namespace plain {
+
+// The first character of the key itself.
+inline char KeyInitial(std::string_view line, size_t eq) {
+    std::string key;
+    fast::LineKey(line, eq, key);
+    return key.empty() ? '\0' : key[0];
+}
+
+inline bool HasControl(std::string_view v) {
+    for (char c : v)
+        if (c == FieldSep || c == ValueSep) return true;
+    return false;
+}
+
+// The rule itself: trailing breaks dropped, then every CR LF, CR and LF ends
+// a line, one character at a time.
+inline std::vector<std::string_view> CutLines(std::string_view text) {
+    size_t n = text.size();
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n')) --n;
+    std::vector<std::string_view> lines;
+    if (n == 0) return lines;
+    size_t start = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    lines.push_back(text.substr(start, n - start));
+    return lines;
+}
+
+}  // namespace plain

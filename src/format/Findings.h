@@ -1,0 +1,87 @@
+#pragma once
+// The findings of a load: what a zone file holds that the zone does not take
+// in as the file has it, or that a save would write differently, told to the
+// builder in the Load Report.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Kinds of findings; the codes are shown nowhere but stay fixed, so that a
+// kind keeps its number from one version to the next.
+enum LoadFindingKind {
+    lfUnfinishedRecord = 1,      // a record or block whose end never came, or which merged into the next
+    lfLocationLineIgnored = 2,   // a dialect 0 location line that changes nothing
+    lfContinuationNotText = 3,   // continuation text appended to a field of a type other than 3, 4, 6
+    lfUndelimitedValue = 4,      // a text that starts with no delimiter, or with nothing at all
+    lfHeaderToken = 5,           // a location header token naming no field, or without ":"
+    lfOutsideSections = 6,       // a line outside every section that is not #include, %, or a comment
+    lfNoZoneInformation = 7,     // dialect 1: no completed ZONE block, so the zone is named after the file
+    lfControlCharacter = 8,      // a value held character 4 or 5 (replaced by a blank)
+    lfCloseWithoutOpen = 9,      // a closing block line whose block was not open
+    lfDroppedLine = 10,          // a line in a record that nothing reads: not kept
+    lfDuplicateName = 11,        // a record named like an earlier record of its kind
+    lfDelimiterInValue = 12,     // text after the closing delimiter of a text, on its line: not read
+    lfNoEndLine = 13,            // a mobile or object without its closing line (read as the server reads it)
+    lfTextNotRead = 14,          // text after the ";" of a header or the "^" of a title: not read
+    lfCommentNotKept = 15,       // a comment inside a section
+    lfFlagLineInTitle = 16,      // a second flag line of a location, which the server reads as title text
+    lfSectionOrder = 17,         // a section marker the server does not read in that place
+    lfSeveralZones = 18,         // more than one "%zone:" part in one file
+    lfWrongEndName = 19,         // a closing line naming another record: the server drops the record
+    lfIncludeNotKept = 20,       // an #include line that the configuration does not write
+    lfNoOutputForm = 21,         // a value in a field that is never written in this dialect
+    lfTextRunsOn = 22,           // a text or description that runs on over lines of another shape
+    lfAmbiguousKey = 23,         // a shortened key that fits several fields
+};
+inline constexpr int kLoadFindingKindCount = 23;
+
+// Short wording of a kind ("record never reached its end"...), "" for others.
+std::string LoadFindingKindText(int kindCode);
+
+// Whether a save changes what a finding of this kind tells of: what the
+// server reads, or text of the file that the save leaves out. The other
+// kinds only say how the file was read, and a save keeps that.
+bool LoadFindingChangesOnSave(int kindCode);
+
+struct LoadFinding {
+    long line = 0;           // 1-based line number; 0 for the file as a whole
+    int kindCode = 0;        // a LoadFindingKind
+    std::string finding;     // description, beginning with the kind's wording
+    int recordKind = -1;     // 0..2 a record, 3 the zone information, -1 none
+    std::string recordName;  // at most kFindingExcerpt characters of it
+    long recordLine = 0;     // line at which that record began, 0 when none
+    std::string text;        // the line's text, at most kFindingExcerpt characters of it
+    size_t textLength = 0;   // length of the whole line
+};
+
+// How much of a line or a name a finding keeps: the Load Report and the
+// command-line tool show no more, and a file of long lines with many
+// findings does not hold each line twice.
+inline constexpr size_t kFindingExcerpt = 200;
+
+// At most kFindingExcerpt characters of text.
+inline std::string FindingExcerpt(std::string_view text) {
+    return std::string(text.substr(0, kFindingExcerpt));
+}
+
+// The findings of one load as they are made, in any order. Every finding
+// goes through add(), so what is kept of each is decided in one place.
+class FindingsLog {
+public:
+    // detail follows the kind's wording after ": " (none when empty).
+    void add(long line, int kindCode, std::string_view detail, int recordKind, std::string_view recordName,
+             long recordLine, std::string_view text);
+    size_t size() const { return m_findings.size(); }
+    bool empty() const { return m_findings.empty(); }
+    const LoadFinding& back() const { return m_findings.back(); }
+    // The findings in line order (those of one line in the order made).
+    std::vector<LoadFinding> takeInLineOrder();
+
+private:
+    std::vector<LoadFinding> m_findings;
+};
+
+// A value inside a finding's wording: on one line, long ones cut short.
+std::string ShownValue(std::string_view value);
+// A character inside a finding's wording: "CR", "a tab", "\"x\""...
+std::string ShownChar(char c);
