@@ -141,7 +141,7 @@ std::string pngLike() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileOpenRefused,
     ::testing::Values(RefusedCase{"BinaryFile", pngLike(),
-                                  "line 2 holds a NUL byte (character 0), so it is not a text file"},
+                                  "line 5 holds a NUL byte (character 0), so it is not a text file"},
                       RefusedCase{"NulByteInsideALine",
                                   "%mobiles\r\nName = orc\r\nPname = \"The" + std::string(1, '\0') +
                                       "Orc\"\r\nEnd = orc\r\n",
@@ -328,6 +328,7 @@ struct NameCase {
     const char* name;
     std::string zoneName;
     std::string message;
+    std::string loadedName = {};  // the name as the file gives it, when that differs
 };
 
 class HostileSaveName : public HostileOpen, public ::testing::WithParamInterface<NameCase> {};
@@ -341,12 +342,22 @@ TEST_P(HostileSaveName, RefusedWritingNothing) {
     writeFile(dir.file("x.areabk"), "keep me\r\n");
     openThroughChooser("in.area");
     ASSERT_TRUE(p.records.empty()) << p.records[0].text.toStdString();
-    ASSERT_EQ(w->zone().ZoneValues[0], c.zoneName);
+    ASSERT_EQ(w->zone().ZoneValues[0], c.loadedName.empty() ? c.zoneName : c.loadedName);
     w->state().SaveDir = dir.file("Zones");
     const ZoneShot loaded = shot(w->zone());
     const std::string pathBefore = w->state().ZoneFilePath;
 
-    act("mnufile2")->trigger();
+    // A name that ran over lines was told by the load report: Save Zone asks
+    // first, and is told to go on.
+    if (!c.loadedName.empty()) {
+        p.yesNoAnswers.push_back(true);
+        act("mnufile2")->trigger();
+        ASSERT_EQ(p.records.size(), 2u);
+        EXPECT_EQ(p.records[0].kind, PromptRecord::Kind::YesNo);
+        p.records.erase(p.records.begin());
+    } else {
+        act("mnufile2")->trigger();
+    }
     ASSERT_EQ(p.records.size(), 1u);
     EXPECT_EQ(p.records[0].title, "Save Zone");
     EXPECT_EQ(p.records[0].text, QString::fromLatin1(c.message.c_str()));
@@ -372,9 +383,12 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"EscapeCharacter", "a\x1b[31mb",
                  "The zone name cannot be used as a file name: it contains a control character (code 27). "
                  "The zone was not saved."},
+        // A CR alone ends its line: the name runs on as "a", CR LF, "b",
+        // which no ZONE line gives back.
         NameCase{"CarriageReturnInside", "a\rb",
-                 "The zone name cannot be used as a file name: it contains a control character (code 13). "
-                 "The zone was not saved."}),
+                 "The zone information cannot be saved: its field ZONE runs over several lines, which a zone field "
+                 "of this type cannot. Change it in the zone information and save again. The zone was not saved.",
+                 "a\r\nb"}),
     [](const ::testing::TestParamInfo<NameCase>& i) { return std::string(i.param.name); });
 
 TEST_F(HostileOpen, SaveZoneOnAFullDisk) {

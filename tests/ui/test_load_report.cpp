@@ -38,7 +38,8 @@ public:
 };
 
 // A hand-written zone with five liberties: an unquoted text, an unknown key,
-// a mobile without its End line, an exit to no field, a key in a location.
+// a mobile without its End line (which the server reads as ending at the
+// next Name line), an exit to no field, a key in a location.
 const char* const kOdd =
     "#include \"undef.h\"\n"       // 1
     "%mobiles\n"                   // 2
@@ -63,7 +64,7 @@ TEST_F(LoadReportWindow, ListsTheFindingsAfterOpenZone) {
     p.records.clear();
     openThroughChooser("odd.zone");
     EXPECT_TRUE(p.records.empty());  // no message box: the report is a window of its own
-    ASSERT_EQ(list(0).count(), 2u);
+    ASSERT_EQ(list(0).count(), 3u);
     frmLoadReport* r = report();
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(r->isVisible());
@@ -78,20 +79,20 @@ TEST_F(LoadReportWindow, ListsTheFindingsAfterOpenZone) {
     EXPECT_EQ(t->headerItem()->text(2), "Record");
     EXPECT_EQ(t->headerItem()->text(3), "Text");
     ASSERT_EQ(t->topLevelItemCount(), 5);
-    EXPECT_EQ(row(0), QStringList({"4", "value without a delimiter: Pname,3 starts with \"T\", taken as its delimiter: "
-                                        "the value becomes \"he Guard\"",
+    EXPECT_EQ(row(0), QStringList({"4", "value without a delimiter: Pname,3 starts with \"T\", which is no delimiter: "
+                                        "the server reads its first word only, \"The\"",
                                    "mobile guard", "Pname = The Guard"}));
     EXPECT_EQ(row(1), QStringList({"6", "continuation text in a field that is not text: appended to Strength,1",
                                    "mobile guard", "Max State = 1"}));
-    EXPECT_EQ(row(2), QStringList({"9", "record never reached its end: mobile \"rat\", begun at line 8, merges into the "
-                                        "next one (its end line never came)",
+    EXPECT_EQ(row(2), QStringList({"9", "record without its closing line: mobile \"rat\", begun at line 8, has no "
+                                        "closing End line: it ends where the next Name line begins",
                                    "mobile rat", "Name = cat"}));
     EXPECT_EQ(row(3), QStringList({"12", "header token not read: \"ne:hall\" names no field", "location gate",
                                    "gate ne:hall;"}));
     EXPECT_EQ(row(4), QStringList({"13", "location line changes nothing: not a header, flag or title line",
                                    "location gate", "Altitude = 950"}));
-    EXPECT_EQ(r->lblCounts()->text(), "odd.zone: 2 mobiles, 0 objects, 1 locations loaded, 5 findings");
-    EXPECT_EQ(w->statusBar()->currentMessage(), "odd.zone: 2 mobiles, 0 objects, 1 locations loaded, 5 findings");
+    EXPECT_EQ(r->lblCounts()->text(), "odd.zone: 3 mobiles, 0 objects, 1 locations loaded, 5 findings");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "odd.zone: 3 mobiles, 0 objects, 1 locations loaded, 5 findings");
     // The zone information editor came up as after every load.
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors()[0]->MeObjTyp, rkZone);
@@ -100,7 +101,7 @@ TEST_F(LoadReportWindow, ListsTheFindingsAfterOpenZone) {
     QTest::mouseClick(r->findChild<QPushButton*>("cmdClose"), Qt::LeftButton);
     flush();
     EXPECT_EQ(report(), nullptr);
-    EXPECT_EQ(list(0).count(), 2u);
+    EXPECT_EQ(list(0).count(), 3u);
 }
 
 TEST_F(LoadReportWindow, CleanFileShowsNoWindowButItsCounts) {
@@ -117,21 +118,18 @@ TEST_F(LoadReportWindow, CleanFileShowsNoWindowButItsCounts) {
 }
 
 TEST_F(LoadReportWindow, FileWithoutZoneInformationIsNamedAfterItself) {
-    // A zone of another name is being edited; the opened file has no
-    // "%mobiles" line and so must not keep that name.
-    writeFile(dir.file("Zones/rooms.zone"), "%locations\nhall;\nHall^\nA hall.\n^\n");
+    // A zone of another name is being edited; the opened file has no zone
+    // information of its own and so must not keep that name: a dialect 0
+    // zone is named after its file, as the server names it.
+    writeFile(dir.file("Zones/rooms.zone"), "%locations\nhall;\nLflags {}\nHall^\nA hall.\n^\n");
     start();
     w->zone().ZoneValues = {"castle", "Al"};
     openThroughChooser("rooms.zone");
     ASSERT_FALSE(w->zone().ZoneValues.empty());
     EXPECT_EQ(w->zone().ZoneValues[0], "rooms");
     for (size_t i = 1; i < w->zone().ZoneValues.size(); ++i) EXPECT_EQ(w->zone().ZoneValues[i], "") << i;
-    ASSERT_NE(report(), nullptr);
-    ASSERT_EQ(report()->lstFindings()->topLevelItemCount(), 1);
-    EXPECT_EQ(row(0), QStringList({"", "no zone information in the file: no \"%mobiles\" line, so the zone is named after "
-                                       "the file: \"rooms\"",
-                                   "", ""}));
-    EXPECT_EQ(report()->lblCounts()->text(), "rooms.zone: 0 mobiles, 0 objects, 1 locations loaded, 1 finding");
+    EXPECT_EQ(report(), nullptr);  // nothing to tell
+    EXPECT_EQ(w->statusBar()->currentMessage(), "rooms.zone: 0 mobiles, 0 objects, 1 locations loaded, 0 findings");
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors()[0]->rowValue(1), "rooms");
     // Save Zone writes under the file's own name.

@@ -184,6 +184,8 @@ void Form1::SetMudObj(const std::vector<std::string>& Params) {
     }
     if (hasTiedLastField()) setValueGrey(row(rowCount()));
     setWindowTitle(kindCaption());
+    m_openedValues.clear();
+    for (int r = 1; r <= rowCount(); ++r) m_openedValues.push_back(ss(rowValue(r)));
 }
 
 void Form1::editSelectedField() {
@@ -282,10 +284,12 @@ Form1::CommitResult Form1::commit() {
         if (hasTiedLastField() && current && current == row(rowCount())) current->setText(1, name);
 
         std::vector<FieldValue> fields;
+        std::vector<std::string> edited;  // the values as the user left them
         fields.reserve(static_cast<size_t>(rowCount()));
         for (int n = 1; n <= rowCount(); ++n) {
             QTreeWidgetItem* r = row(n);
             const int type = rowType(n);
+            edited.push_back(ss(r->text(1)));
             if (r->text(1).isEmpty() && (type == ftNumber || type == ftPercent)) r->setText(1, "0");
             fields.push_back({ss(r->text(0)) + "," + std::to_string(type), ss(r->text(1))});
         }
@@ -294,7 +298,14 @@ Form1::CommitResult Form1::commit() {
 
         if (Edit != -1) list.insertTop(key, text);
         list.setRecordString(key, recordString);
-        if (Edit == -1) list.setText(key, text);
+        if (Edit == -1) {
+            list.setText(key, text);
+            // Fields of a loaded record that the editor changed follow the
+            // writer's rules from now on; the others keep what its file had.
+            if (const RecordEntry* e = list.findByKey(key))
+                list.setPresence(key, PresenceAfterEdit(e->presence, m_openedValues, edited));
+        }
+        m_openedValues = std::move(edited);
         if (Edit != -1) list.updateHeader();
     } else {
         auto& zv = m_host.zone().ZoneValues;

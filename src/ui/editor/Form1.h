@@ -83,6 +83,9 @@ private:
 
     EditorHost& m_host;
     QString m_tag;
+    // The values the rows showed when the record was opened or last
+    // committed: a field whose value changed was edited (PresenceAfterEdit).
+    std::vector<std::string> m_openedValues;
     bool m_dirty = false;
     bool m_loaded = false;    // SetUp succeeded: "&Close All" was enabled for us
     bool m_unloaded = false;  // the unload bookkeeping ran once

@@ -425,7 +425,9 @@ void mdiMain::newZone() {
     }
     m_file[2]->setEnabled(false);
     m_zone->ZoneValues.assign(1, std::string());
+    m_zone->ZoneMarker.clear();
     m_unsaved = false;
+    m_askBeforeSave = false;
     mnuZones_Click(0);
 }
 
@@ -456,6 +458,7 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
     m_parse = parse;
     setZone(std::move(fresh));
     m_unsaved = false;
+    m_askBeforeSave = loaded->saveWouldChange();
     enableSaveZone();
     enableRecordMenus();
 
@@ -466,6 +469,9 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
 }
 
 void mdiMain::saveZone() {
+    if (m_askBeforeSave && !prompter().yesNo(this, "Save Zone", "Saving will change what the Load Report lists. Save anyway?",
+                                             Prompter::Icon::Question))
+        return;
     const WriterOptions options{m_state.CodeBase, m_options[optSaveAsUnix]};
     // The writer sets ZoneFilePath once the name is accepted (also when the
     // write then fails), never to a name that would leave the save folder.
@@ -477,6 +483,7 @@ void mdiMain::saveZone() {
     }
     m_state.ZoneFilePath = saved->zoneFilePath;
     m_unsaved = false;
+    m_askBeforeSave = false;
     prompter().message(this, "Save Complete", "Save Complete", Prompter::Icon::Information);
 }
 
@@ -712,6 +719,9 @@ void mdiMain::CopyRecord(int kind) {
         s = std::move(out);
     }
     list.setRecordString(key, s);
+    // The copy is written as its original would be: the fields its file left
+    // out stay out.
+    list.setPresence(key, list.findByKey(sourceKey)->presence);
     m_unsaved = true;
     selectKey(kind, key);
     comSelect_DblClick(kind);

@@ -111,6 +111,9 @@ private:
     ParseState m_parse;
     Options m_options;
     bool m_unsaved = false;
+    // The zone was opened from a file whose load report lists something a
+    // save would change (LoadReport::saveWouldChange): Save Zone asks first.
+    bool m_askBeforeSave = false;
 
     QMdiArea* m_mdi = nullptr;
     QWidget* m_central = nullptr;
