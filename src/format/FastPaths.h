@@ -1,7 +1,9 @@
 #pragma once
 // The short cuts the zone reader takes, each beside the plain rule it speeds
-// up. Only the reader's own files and the tests that compare the two include
-// this header.
+// up (namespace fast, and namespace plain below). Only the reader's own files
+// and the tests that compare the two include this header. The key-line and
+// flag-line matchers of FieldMatch.cpp walk a trie of the stat names; their
+// plain rules are here too.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -142,6 +144,68 @@ inline std::vector<std::string_view> CutLines(std::string_view text) {
     }
     lines.push_back(text.substr(start, n - start));
     return lines;
+}
+
+// ---- Matching a line to a field (MatchKeyLine, MatchFlagLine) -------------
+
+inline std::string Upper(std::string s) {
+    for (char& c : s) c = fast::UpperAscii(c);
+    return s;
+}
+inline std::string TrimSpaces(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+inline std::string StatOf(const std::string& def) { return Upper(def.substr(0, def.find(','))); }
+
+// The key-line rule, step by step: for each field in turn, the line's first
+// L characters (L the stat name's length), upper case, trimmed of blanks,
+// with one "=" appended when the line squeezed of blanks and tabs has an "="
+// as its (L + 1)th character, one when the line has a "{" after its first
+// character and before any "=", and one for a bare ENDTRAP in dialect 1,
+// must read stat + "=". The first field that fits; -1 for none.
+inline long KeyLineSlot(const std::string& line, const std::vector<std::string>& defs, int codeBase) {
+    const bool bareEndTrap = codeBase == 1 && TrimSpaces(Upper(line)) == "ENDTRAP";
+    std::string squeezed;
+    for (char c : line)
+        if (c != ' ' && c != '\t') squeezed += c;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const std::string stat = StatOf(defs[i]);
+        const size_t L = stat.size();
+        std::string head = TrimSpaces(Upper(line.substr(0, L)));
+        const std::string firstL1 = squeezed.substr(0, L + 1);
+        if (!firstL1.empty() && firstL1.back() == '=') head += '=';
+        if (stat == "ENDTRAP" && bareEndTrap) head += '=';
+        const size_t brace = line.size() >= 2 ? line.find('{', 1) : std::string::npos;
+        if (brace != std::string::npos && line.find('=') > brace) head += '=';
+        if (head == stat + "=") return static_cast<long>(i);
+    }
+    return -1;
+}
+
+// A flag list in braces: every "{" and "}" left out, the text from
+// character L + 1 on, tabs made blanks, blanks trimmed.
+inline std::string FlagText(const std::string& line, size_t L) {
+    std::string noBraces;
+    for (char c : line)
+        if (c != '{' && c != '}') noBraces += c;
+    const std::string rest = L < noBraces.size() ? noBraces.substr(L) : std::string();
+    std::string blanks;
+    for (char c : rest) blanks += c == '\t' ? ' ' : c;
+    return TrimSpaces(blanks);
+}
+
+// A dialect 0 location flag line: the first flag field (definition ending in
+// "2") whose stat name is the line's first L characters, upper case, trimmed.
+inline long FlagLineSlot(const std::string& line, const std::vector<std::string>& defs) {
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const std::string stat = StatOf(defs[i]);
+        const bool flag = !defs[i].empty() && defs[i].back() == '2';
+        if (flag && TrimSpaces(Upper(line.substr(0, stat.size()))) == stat) return static_cast<long>(i);
+    }
+    return -1;
 }
 
 }  // namespace plain

@@ -111,9 +111,15 @@ KeyMatch MatchKeyLine(std::string_view line, SectionData& s, int codeBase) {
     KeyMatch result;
     const size_t len = line.size();
     const bool bareEndTrap = codeBase == 1 && trimmedUpperIs(line, "ENDTRAP");
+    // A "{" after the line's first character makes it a brace line, unless
+    // an "=" comes before it: then the brace is part of the value.
     int braceState = -1;  // worked out on first need
     auto brace = [&] {
-        if (braceState < 0) braceState = len > 1 && std::memchr(line.data() + 1, '{', len - 1) != nullptr;
+        if (braceState < 0) {
+            const void* b = len > 1 ? std::memchr(line.data() + 1, '{', len - 1) : nullptr;
+            braceState = b != nullptr &&
+                         std::memchr(line.data(), '=', static_cast<size_t>(static_cast<const char*>(b) - line.data())) == nullptr;
+        }
         return braceState == 1;
     };
 

@@ -67,8 +67,9 @@ SectionData MakeSectionData(std::vector<std::string> definitions);
 
 // Which field a key line names: the first slot whose stat name the line
 // starts with (letter case ignored), with an "=" right after it once blanks
-// and tabs are squeezed out, or with a "{" after the line's first character;
-// in dialect 1 also the bare word ENDTRAP for a field of that name.
+// and tabs are squeezed out, or with a "{" after the line's first character
+// and before any "="; in dialect 1 also the bare word ENDTRAP for a field of
+// that name.
 struct KeyMatch {
     int slot = -1;                         // -1: the line names no field
     size_t eq = std::string_view::npos;    // the line's first "=", when the match found it

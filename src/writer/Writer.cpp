@@ -439,7 +439,25 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
     in.sections = &sections;
     const ZoneReadOutput out = ReadZoneText(text, in);
     const auto& records = out.records[static_cast<size_t>(kind)];
-    if (records.size() != 1)
+    // The values that run over lines in a form whose later lines the reader
+    // takes apart are what can go wrong here: name the first of them.
+    const auto culprit = [&]() -> Status {
+        for (size_t i = 0; i + 1 < want.size(); ++i) {
+            const size_t vs = want[i].rfind(ValueSep);
+            const sv w = vs == std::string::npos ? sv() : sv(want[i]).substr(vs + 1);
+            long long type = -1;
+            const size_t comma = heads[i].find(',');
+            if (comma != std::string::npos) parseTypeCode(sv(heads[i]).substr(comma + 1), type);
+            const bool text = codeBase == 0 && kind == rkLocation ? type == ftLongText : type == ftText || type == ftLongText;
+            if (!text && MultiLine(w))
+                return valueError(kind, entry, static_cast<long>(i + 1), sv(heads[i]).substr(0, comma),
+                                  "runs over several lines, and the zone file would read a later one as a line of its "
+                                  "own");
+        }
+        return {};
+    };
+    if (records.size() != 1) {
+        if (Status c = culprit(); !c) return c;
         return makeError("The " + KindLower(kind) + " \"" + entry.text +
                              "\" cannot be saved: written as its fields are, the zone file would not give it back as one " +
                              KindLower(kind) +
@@ -449,6 +467,7 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
                                   : std::string()) +
                              ". Change the record or the configuration's fields and save again.",
                          {}, KindSections[kind]);
+    }
     const std::vector<std::string> got = RecordElements(records[0]);
     for (size_t i = 0; i + 1 < want.size(); ++i) {
         const size_t vs = want[i].rfind(ValueSep);
@@ -459,6 +478,7 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
             g = gvs == std::string::npos ? sv() : sv(got[i]).substr(gvs + 1);
         }
         if (g == w || (zeroOrEmpty(g) && zeroOrEmpty(w))) continue;
+        if (Status c = culprit(); !c) return c;
         return valueError(kind, entry, static_cast<long>(i + 1), sv(heads[i]).substr(0, heads[i].find(',')),
                           "would read back from the zone file as \"" + ShownValue(g) + "\"");
     }

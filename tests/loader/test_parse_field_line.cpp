@@ -70,8 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"", "", "Aggressive Sentinel"}, 2, false},
         LineCase{"Dialect1BraceLineKeepsWholeLine", 1, "MOBILE", false, 0, kKeyDefs, {}, {"Flags { Aggressive }"},
                  {"", "", "Flags { Aggressive }"}, 2, false},
-        LineCase{"EqualsAndBraceMatchesNothing", 0, "MOBILE", false, 1, kKeyDefs, kOld, {"Flags = { Outdoors }"},
-                 {"", "old\r\nFlags = { Outdoors }"}, 1, false},
+        // A brace after the "=" is part of the value: the line is the
+        // field's, as the server reads it.
+        LineCase{"EqualsThenBraceFillsTheField", 0, "MOBILE", false, 1, kKeyDefs, kOld, {"Flags = { Outdoors }"},
+                 {"", "old", "=  Outdoors"}, 2, false},
+        LineCase{"BraceInATextAfterEquals", 1, "MOBILE", false, 1, kKeyDefs, {}, {"Say = \"a {b}\""},
+                 {"", "\"a {b}\""}, 1, false},
         LineCase{"BraceMatchesShorterPrefixFieldFirst", 0, "MOBILE", false, 0, {"F,2", "Flags,2"}, {}, {"Flags { x }"},
                  {"lags  x"}, 0, false},
         LineCase{"DelimitedTextOverTwoLines", 0, "MOBILE", false, 0, kKeyDefs, {}, {"Desc = 'A big", "gate.'"},

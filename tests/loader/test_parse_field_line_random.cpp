@@ -1,6 +1,6 @@
-// ParseFieldLine against a plain reading of the matching rule, over many
+// ParseFieldLine against the plain reading of the matching rule, over many
 // generated lines and definition sets: the matcher takes short cuts (a trie
-// over the stat names), the reference below takes none.
+// over the stat names), the plain rule beside it in FastPaths.h takes none.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,70 +8,35 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "format/FastPaths.h"
 #include "loader/Loader.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string trimmed(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return s.substr(b, e - b);
-}
-
-std::string statOf(const std::string& def) { return upper(def.substr(0, def.find(','))); }
-
-bool flagDef(const std::string& def) { return !def.empty() && def.back() == '2'; }
-
-std::string flagText(const std::string& line, size_t L) {
-    std::string noBraces;
-    for (char c : line)
-        if (c != '{' && c != '}') noBraces += c;
-    std::string rest = L < noBraces.size() ? noBraces.substr(L) : std::string();
-    std::string blanks;
-    for (char c : rest) blanks += c == '\t' ? ' ' : c;
-    return trimmed(blanks);
-}
-
 struct Expected {
     long slot = -1;  // -1: a continuation line
     std::string value;
 };
 
-// Key-line mode, step by step as the rule reads.
+std::string trimmed(const std::string& s) { return plain::TrimSpaces(s); }
+
+// Key-line mode, as the rule reads: the slot of plain::KeyLineSlot and the
+// value it gives.
 Expected referenceKeyLine(const std::string& line, const Strings& defs, int codeBase) {
     Expected r;
-    const bool bareEndTrap = codeBase == 1 && trimmed(upper(line)) == "ENDTRAP";
-    std::string squeezed;
-    for (char c : line)
-        if (c != ' ' && c != '\t') squeezed += c;
-    for (size_t i = 0; i < defs.size(); ++i) {
-        const std::string stat = statOf(defs[i]);
-        const size_t L = stat.size();
-        std::string head = trimmed(upper(line.substr(0, L)));
-        const std::string firstL1 = squeezed.substr(0, L + 1);
-        if (!firstL1.empty() && firstL1.back() == '=') head += '=';
-        if (stat == "ENDTRAP" && bareEndTrap) head += '=';
-        if (line.size() >= 2 && line.find('{', 1) != std::string::npos) head += '=';
-        if (head != stat + "=") continue;
-        r.slot = static_cast<long>(i);
-        if (bareEndTrap)
-            r.value = "*";
-        else if (codeBase == 0 && flagDef(defs[i]))
-            r.value = flagText(line, L);
-        else {
-            const size_t eq = line.find('=');
-            r.value = trimmed(eq == std::string::npos ? line : line.substr(eq + 1));
-        }
-        return r;
+    r.slot = plain::KeyLineSlot(line, defs, codeBase);
+    if (r.slot < 0) return r;
+    const size_t i = static_cast<size_t>(r.slot);
+    const bool bareEndTrap = codeBase == 1 && trimmed(plain::Upper(line)) == "ENDTRAP";
+    if (bareEndTrap)
+        r.value = "*";
+    else if (codeBase == 0 && !defs[i].empty() && defs[i].back() == '2')
+        r.value = plain::FlagText(line, plain::StatOf(defs[i]).size());
+    else {
+        const size_t eq = line.find('=');
+        r.value = trimmed(eq == std::string::npos ? line : line.substr(eq + 1));
     }
     return r;
 }
@@ -79,13 +44,8 @@ Expected referenceKeyLine(const std::string& line, const Strings& defs, int code
 // A dialect 0 location flag line (last character neither ";" nor "^").
 Expected referenceFlagLine(const std::string& line, const Strings& defs) {
     Expected r;
-    for (size_t i = 0; i < defs.size(); ++i) {
-        const std::string stat = statOf(defs[i]);
-        if (trimmed(upper(line.substr(0, stat.size()))) != stat || !flagDef(defs[i])) continue;
-        r.slot = static_cast<long>(i);
-        r.value = flagText(line, stat.size());
-        return r;
-    }
+    r.slot = plain::FlagLineSlot(line, defs);
+    if (r.slot >= 0) r.value = plain::FlagText(line, plain::StatOf(defs[static_cast<size_t>(r.slot)]).size());
     return r;
 }
 
