@@ -27,6 +27,8 @@ inline std::string configText(int dialect) {
             s += "P" + std::to_string(i) + "=" + stat + "," + type + "\n";
         }
         s += "P40=" + std::string(dialect == 1 ? "END" + kind : (k == 2 ? "Extra" : "End")) + ",0\n";
+        // The exits a dialect 0 location writes at all.
+        if (dialect == 0 && k == 2) s += "OPTIONAL=,n,s,\n";
     }
     return s;
 }

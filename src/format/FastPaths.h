@@ -5,6 +5,9 @@
 // flag-line matchers of FieldMatch.cpp walk a trie of the stat names; their
 // plain rules are here too.
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,20 +50,44 @@ inline void NextBreakOfOne(std::string_view text, size_t pos, char brk, size_t& 
     after = end + 1;
 }
 
-// The same for a text holding both: the first LF, then the first CR before
-// it, which either ends a CR LF or stands alone and ends the line itself.
+// The index of the first CR or LF in p[0, n), n when there is none: sixteen
+// bytes at a time where the processor has SSE2, else eight; one pass finds
+// both characters (two searches, one for each, cost more on short lines).
+inline size_t FindBreak(const char* p, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(w, cr), _mm_cmpeq_epi8(w, lf)));
+        if (m) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+    }
+#endif
+    constexpr unsigned long long ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    constexpr unsigned long long crs = ones * '\r', lfs = ones * '\n';
+    for (; i + 8 <= n; i += 8) {
+        unsigned long long w;
+        std::memcpy(&w, p + i, 8);
+        const unsigned long long a = w ^ crs, b = w ^ lfs;
+        // The lowest flagged byte of each mask is exact; so is the lowest of both.
+        const unsigned long long m = ((a - ones) & ~a & highs) | ((b - ones) & ~b & highs);
+        if (m) return i + static_cast<size_t>(__builtin_ctzll(m) >> 3);
+    }
+    for (; i < n; ++i)
+        if (p[i] == '\r' || p[i] == '\n') return i;
+    return n;
+}
+
+// The same for a text holding both break characters: a CR right before an
+// LF ends the line with it.
 inline void NextBreakMixed(std::string_view text, size_t pos, size_t& end, size_t& after) {
     const char* base = text.data();
-    const void* lf = std::memchr(base + pos, '\n', text.size() - pos);
-    const size_t lfAt = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : text.size();
-    const void* cr = std::memchr(base + pos, '\r', lfAt - pos);
-    if (cr) {
-        end = static_cast<size_t>(static_cast<const char*>(cr) - base);
-        after = end + 1 == lfAt ? lfAt + 1 : end + 1;
+    end = pos + FindBreak(base + pos, text.size() - pos);
+    if (end == text.size()) {
+        after = end;
         return;
     }
-    end = lfAt;
-    after = lf ? lfAt + 1 : lfAt;
+    after = base[end] == '\r' && end + 1 < text.size() && base[end + 1] == '\n' ? end + 2 : end + 1;
 }
 
 // ---- Characters 4 and 5 ---------------------------------------------------

@@ -20,6 +20,19 @@ ReaderCore::ReaderCore(const ZoneReadInput& input, ZoneReadOutput& output)
         m_sec[s].prepare();
         m_rec[s].inFile.assign(m_sec[s].defs.size(), 0);
     }
+    for (size_t k = 0; k < 3; ++k) {
+        const SectionData& s = m_sec[k];
+        m_neverWritten[k].assign(s.defs.size(), 0);
+        for (size_t j = 0; j < s.fieldCount(); ++j) {
+            if (m_codeBase == 0 && k == sLocation) {
+                // In a location block only the listed exits are written.
+                const std::string_view stat = std::string_view(s.defs[j]).substr(0, s.defs[j].find(','));
+                m_neverWritten[k][j] = s.typeCode[j] == 7 && !IsListedOptional(m_in.optional[k], stat);
+            } else {
+                m_neverWritten[k][j] = RecordFieldForm(m_codeBase, static_cast<int>(k), s.typeCode[j], "") == FieldForm::Nothing;
+            }
+        }
+    }
 }
 
 void ReaderCore::finding(int kindCode, std::string_view detail, int s, std::string_view text, const std::string* name,
@@ -111,7 +124,7 @@ void ReaderCore::completeRecord(int kind, bool tied, bool trimBreaks, bool unquo
     for (size_t j = 0; j < n; ++j) {
         std::string& v = s.values[j];
         if (v.empty()) continue;
-        if (withPresence && p.inFile[j]) noteUnwritten(kind, j, v);
+        if (m_neverWritten[k][j] && p.inFile[j]) noteUnwritten(kind, j, v);
         // Up to this field: FieldSep, definition, ValueSep of each.
         std::memcpy(out + w, s.allPieces.data() + piecesDone, s.pieceEnd[j] - piecesDone);
         w += s.pieceEnd[j] - piecesDone;
@@ -156,14 +169,10 @@ void ReaderCore::noteUnwritten(int kind, size_t slot, const std::string& value) 
     const SectionData& s = m_sec[static_cast<size_t>(kind)];
     if (value == "0") return;
     if (m_codeBase == 0 && kind == sLocation) {
-        // In a location block only the listed exits are written.
-        const std::string_view stat = std::string_view(s.defs[slot]).substr(0, s.defs[slot].find(','));
-        if (s.typeCode[slot] != 7 || IsListedOptional(m_in.optional[static_cast<size_t>(kind)], stat)) return;
         m_unwritten.push_back(s.defs[slot] + " holds \"" + ShownValue(value) +
                               "\", but it is not listed in OPTIONAL of [LOCATION], so a save leaves this exit out");
         return;
     }
-    if (RecordFieldForm(m_codeBase, kind, s.typeCode[slot], value) != FieldForm::Nothing) return;
     m_unwritten.push_back(s.defs[slot] + " holds \"" + ShownValue(value) + "\", but a dialect " +
                           std::to_string(m_codeBase) + " " + KindLower(kind) + " has no line for a field of type " +
                           std::to_string(s.typeCode[slot]) + ": a save leaves it out");

@@ -56,6 +56,8 @@ protected:
     // record is complete.
     void noteUnwritten(int kind, size_t slot, const std::string& value);
     std::vector<std::string> m_unwritten;
+    // Per kind and slot: a value there is never written (worked out once).
+    std::array<std::vector<char>, 3> m_neverWritten;
 
     // ---- delimited texts
     struct OpenText {

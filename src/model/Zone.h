@@ -34,18 +34,27 @@ public:
         NotInFile = 2,  // the file left it out: not written
     };
     FieldPresence() = default;  // every field Edited
-    FieldPresence(size_t fieldCount, State every) : m_states(fieldCount, every) {}
+    FieldPresence(size_t fieldCount, State every) : m_count(fieldCount), m_bits((fieldCount + 3) / 4, fill(every)) {}
     // Whether this came from a file at all (otherwise every field is Edited).
-    bool fromFile() const { return !m_states.empty(); }
-    size_t size() const { return m_states.size(); }
-    State state(size_t field) const { return field < m_states.size() ? static_cast<State>(m_states[field]) : Edited; }
-    void set(size_t field, State s) {
-        if (field < m_states.size()) m_states[field] = s;
+    bool fromFile() const { return m_count != 0; }
+    size_t size() const { return m_count; }
+    State state(size_t field) const {
+        if (field >= m_count) return Edited;
+        return static_cast<State>((static_cast<unsigned char>(m_bits[field / 4]) >> (2 * (field % 4))) & 3);
     }
-    bool operator==(const FieldPresence& other) const { return m_states == other.m_states; }
+    void set(size_t field, State s) {
+        if (field >= m_count) return;
+        unsigned char& b = reinterpret_cast<unsigned char&>(m_bits[field / 4]);
+        b = static_cast<unsigned char>((b & ~(3u << (2 * (field % 4)))) | (static_cast<unsigned>(s) << (2 * (field % 4))));
+    }
+    bool operator==(const FieldPresence& other) const { return m_count == other.m_count && m_bits == other.m_bits; }
 
 private:
-    std::vector<unsigned char> m_states;
+    static char fill(State s) { return static_cast<char>(static_cast<unsigned>(s) * 0x55u); }
+    // Two bits a field, four fields a byte: a record of up to 60 fields
+    // keeps its presence without an allocation of its own.
+    size_t m_count = 0;
+    std::string m_bits;
 };
 
 // The presence a record has once the editor commits it: fields whose value

@@ -63,8 +63,8 @@ std::string loc(const std::string& label, const std::string& n, const std::strin
 struct RuleCase {
     const char* name;
     std::string file;
-    std::vector<std::string> mobiles, objects, locations;  // RecordStrings in file order
-    Lines findings;                                        // (line, kind)
+    std::vector<std::string> mobiles = {}, objects = {}, locations = {};  // RecordStrings in file order
+    Lines findings = {};                                                  // (line, kind)
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }

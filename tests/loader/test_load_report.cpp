@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     lfOutsideSections, "not read", -1, ""},
         // 7: no zone information (a dialect 0 zone is named after its file:
         // nothing to tell).
-        FindingCase{"Dialect0NamedAfterItsFile", "d0_no_zone.zone", {}},
+        FindingCase{"Dialect0NamedAfterItsFile", "d0_no_zone.zone", {}, 0, "", -1, ""},
         FindingCase{"NoZoneBlock", "d1_no_zone.area", {{0, lfNoZoneInformation}}, lfNoZoneInformation,
                     "no completed ZONE block, so the zone is named after the file: \"d1_no_zone\"", -1, ""},
         // Further kinds.
