@@ -517,20 +517,26 @@ int Dialect0Reader::flagSlotOf(std::string_view l, size_t p, size_t& keyLength) 
     return sk.slot;
 }
 
-int Dialect0Reader::exitSlot(const std::string& direction) const {
+int Dialect0Reader::exitSlot(const std::string& direction, const std::vector<char>& given) const {
     const SectionData& d = m_sec[sLocation];
     const size_t n = d.fieldCount();
     for (size_t j = 0; j < n; ++j)
         if (d.statsUpper[j] == direction) return static_cast<int>(j);
     if (direction.empty()) return -1;
-    // The server also takes a direction shortened to its first letters: one
-    // names the first exit field whose name it begins.
+    // The server knows directions by their first letters: "no" and "north"
+    // are the exit "n". A shortened direction names the first exit field
+    // whose name it begins; a longer one the longest exit name it begins
+    // with, unless this header gave that exit already.
+    int longest = -1;
     for (size_t j = 0; j < n; ++j) {
         if (d.typeCode[j] != 7) continue;
         const std::string& stat = d.statsUpper[j];
         if (stat.size() > direction.size() && stat.compare(0, direction.size(), direction) == 0) return static_cast<int>(j);
+        if (stat.size() < direction.size() && !stat.empty() && direction.compare(0, stat.size(), stat) == 0 && !given[j] &&
+            (longest < 0 || d.statsUpper[static_cast<size_t>(longest)].size() < stat.size()))
+            longest = static_cast<int>(j);
     }
-    return -1;
+    return longest;
 }
 
 void Dialect0Reader::headerLine(std::string_view l, size_t p, size_t semicolon) {
@@ -548,6 +554,7 @@ void Dialect0Reader::headerLine(std::string_view l, size_t p, size_t semicolon) 
     }
     d.values[0] = tokens.empty() ? std::string() : std::string(tokens[0]);
     m_rec[sLocation].inFile[0] = 1;
+    std::vector<char> given(d.defs.size(), 0);
     for (size_t t = 1; t < tokens.size(); ++t) {
         const std::string_view token = tokens[t];
         const size_t colon = token.find(':');
@@ -561,13 +568,14 @@ void Dialect0Reader::headerLine(std::string_view l, size_t p, size_t semicolon) 
         // "n: yard": the server skips blanks after the ":".
         if (target.empty() && t + 1 < tokens.size() && tokens[t + 1].find(':') == std::string_view::npos)
             target = tokens[++t];
-        const int slot = exitSlot(direction);
+        const int slot = exitSlot(direction, given);
         if (slot < 0) {
             finding(lfHeaderToken, "\"" + std::string(token) + "\" names no field", sLocation, l);
             continue;
         }
         d.values[static_cast<size_t>(slot)] = std::string(target);
         m_rec[sLocation].inFile[static_cast<size_t>(slot)] = 1;
+        given[static_cast<size_t>(slot)] = 1;
     }
     const std::string_view rest = l.substr(semicolon + 1);
     if (!OnlyBlanks(rest))

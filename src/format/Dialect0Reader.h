@@ -37,7 +37,7 @@ private:
     void titleLine(std::string_view line);
     void descriptionLine(std::string_view line);
     void completeLocation();
-    int exitSlot(const std::string& directionUpper) const;
+    int exitSlot(const std::string& directionUpper, const std::vector<char>& given) const;
 
     void endOfFile();
     void zoneValues();

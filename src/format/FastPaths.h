@@ -4,6 +4,7 @@
 // and the tests that compare the two include this header. The key-line and
 // flag-line matchers of FieldMatch.cpp walk a trie of the stat names; their
 // plain rules are here too.
+#include <cctype>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -190,9 +191,10 @@ inline std::string StatOf(const std::string& def) { return Upper(def.substr(0, d
 // The key-line rule, step by step: for each field in turn, the line's first
 // L characters (L the stat name's length), upper case, trimmed of blanks,
 // with one "=" appended when the line squeezed of blanks and tabs has an "="
-// as its (L + 1)th character, one when the line has a "{" after its first
-// character and before any "=", and one for a bare ENDTRAP in dialect 1,
-// must read stat + "=". The first field that fits; -1 for none.
+// as its (L + 1)th character, one when that character is a "{" and the line
+// has a "{" after its first character and before any "=", and one for a bare
+// ENDTRAP in dialect 1, must read stat + "=". The first field that fits; -1
+// for none.
 inline long KeyLineSlot(const std::string& line, const std::vector<std::string>& defs, int codeBase) {
     const bool bareEndTrap = codeBase == 1 && TrimSpaces(Upper(line)) == "ENDTRAP";
     std::string squeezed;
@@ -206,7 +208,8 @@ inline long KeyLineSlot(const std::string& line, const std::vector<std::string>&
         if (!firstL1.empty() && firstL1.back() == '=') head += '=';
         if (stat == "ENDTRAP" && bareEndTrap) head += '=';
         const size_t brace = line.size() >= 2 ? line.find('{', 1) : std::string::npos;
-        if (brace != std::string::npos && line.find('=') > brace) head += '=';
+        if (!firstL1.empty() && firstL1.back() == '{' && brace != std::string::npos && line.find('=') > brace)
+            head += '=';
         if (head == stat + "=") return static_cast<long>(i);
     }
     return -1;
@@ -225,12 +228,15 @@ inline std::string FlagText(const std::string& line, size_t L) {
 }
 
 // A dialect 0 location flag line: the first flag field (definition ending in
-// "2") whose stat name is the line's first L characters, upper case, trimmed.
+// "2") whose stat name is the line's first L characters, upper case, trimmed,
+// and not followed by a letter, digit or "_".
 inline long FlagLineSlot(const std::string& line, const std::vector<std::string>& defs) {
     for (size_t i = 0; i < defs.size(); ++i) {
         const std::string stat = StatOf(defs[i]);
         const bool flag = !defs[i].empty() && defs[i].back() == '2';
-        if (flag && TrimSpaces(Upper(line.substr(0, stat.size()))) == stat) return static_cast<long>(i);
+        const size_t L = stat.size();
+        const bool wordGoesOn = L < line.size() && (std::isalnum(static_cast<unsigned char>(line[L])) || line[L] == '_');
+        if (flag && TrimSpaces(Upper(line.substr(0, L))) == stat && !wordGoesOn) return static_cast<long>(i);
     }
     return -1;
 }

@@ -111,8 +111,8 @@ KeyMatch MatchKeyLine(std::string_view line, SectionData& s, int codeBase) {
     KeyMatch result;
     const size_t len = line.size();
     const bool bareEndTrap = codeBase == 1 && trimmedUpperIs(line, "ENDTRAP");
-    // A "{" after the line's first character makes it a brace line, unless
-    // an "=" comes before it: then the brace is part of the value.
+    // A "{" after the line's first character and before any "=" makes it a
+    // brace line (after an "=", the brace is part of the value).
     int braceState = -1;  // worked out on first need
     auto brace = [&] {
         if (braceState < 0) {
@@ -124,11 +124,14 @@ KeyMatch MatchKeyLine(std::string_view line, SectionData& s, int codeBase) {
     };
 
     // The line fits slot i when its head, with one "=" appended for each of
-    // the three reasons below, reads stat + "=".
+    // the three reasons below, reads stat + "=": an "=" right after the stat
+    // name once blanks are squeezed out; a "{" there, on a brace line (a
+    // brace after a longer word names that word, as the server reads it);
+    // a bare ENDTRAP.
     auto extras = [&](const std::string& stat, char squeezedLast) {
         size_t extra = squeezedLast == '=' ? 1 : 0;
         if (bareEndTrap && std::string_view(stat) == "ENDTRAP") ++extra;
-        if (brace()) ++extra;
+        if (squeezedLast == '{' && brace()) ++extra;
         return extra;
     };
 
@@ -209,17 +212,21 @@ int MatchFlagLine(std::string_view line, SectionData& s) {
     const size_t len = line.size();
     size_t p = 0;
     while (p < len && line[p] == ' ') ++p;
-    // A plain name equals the head exactly when the line starts with it.
+    // A plain name equals the head exactly when the line starts with it. The
+    // name must be the line's whole first word: "Lflags2 {x}" is no line of
+    // a field "Lflags".
+    const auto wholeWord = [&](size_t L) { return L >= len || !keyChar(line[L]); };
     int matched = -1;
     const size_t found = trieWalk(s, line, s.candidates);
     for (size_t c = 0; c < found; ++c) {
         const int slot = s.trie[static_cast<size_t>(s.candidates[c])].firstFlagSlot;
-        if (slot >= 0 && (matched < 0 || slot < matched)) matched = slot;
+        if (slot >= 0 && (matched < 0 || slot < matched) && wholeWord(s.statsUpper[static_cast<size_t>(slot)].size()))
+            matched = slot;
     }
     for (int slot : s.oddSlots) {
         if (matched >= 0 && slot > matched) break;
         const size_t i = static_cast<size_t>(slot);
-        if (!s.isFlagList[i] || !headEquals(line, p, s.statsUpper[i])) continue;
+        if (!s.isFlagList[i] || !headEquals(line, p, s.statsUpper[i]) || !wholeWord(s.statsUpper[i].size())) continue;
         matched = slot;
         break;
     }

@@ -66,10 +66,9 @@ struct SectionData {
 SectionData MakeSectionData(std::vector<std::string> definitions);
 
 // Which field a key line names: the first slot whose stat name the line
-// starts with (letter case ignored), with an "=" right after it once blanks
-// and tabs are squeezed out, or with a "{" after the line's first character
-// and before any "="; in dialect 1 also the bare word ENDTRAP for a field of
-// that name.
+// starts with (letter case ignored), with an "=" or a "{" right after it once
+// blanks and tabs are squeezed out (a "{" only when no "=" comes before it);
+// in dialect 1 also the bare word ENDTRAP for a field of that name.
 struct KeyMatch {
     int slot = -1;                         // -1: the line names no field
     size_t eq = std::string_view::npos;    // the line's first "=", when the match found it

@@ -149,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {mob("a", "", "X Y", "2")}},
         RuleCase{"ShortenedKeys", "%mobiles\nName = a\nStr = 3\nMfl {Z}\nEnd = a\n%locations\ngate;\nl {Dark}\nG^\nD\n^\n",
                  {mob("a", "", "Z", "3")}, {}, {loc("gate", "", "", "Dark", "G", "D")}},
+        // Directions by their first letters, as the server reads them.
+        RuleCase{"DirectionsByTheirFirstLetters", "%locations\ngate north:yard so:hall;\nlflags {}\nG^\nD\n^\n", {}, {},
+                 {loc("gate", "yard", "hall", "", "G", "D")}},
         // A title over lines; an empty line after the flag line is the title's.
         RuleCase{"TitleOverLines", "%locations\ngate;\nlflags {}\n\nThe\nGate^\nD\n^\n", {}, {},
                  {loc("gate", "", "", "", "\r\nThe\r\nGate", "D")}},

@@ -76,8 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"", "old", "=  Outdoors"}, 2, false},
         LineCase{"BraceInATextAfterEquals", 1, "MOBILE", false, 1, kKeyDefs, {}, {"Say = \"a {b}\""},
                  {"", "\"a {b}\""}, 1, false},
-        LineCase{"BraceMatchesShorterPrefixFieldFirst", 0, "MOBILE", false, 0, {"F,2", "Flags,2"}, {}, {"Flags { x }"},
-                 {"lags  x"}, 0, false},
+        // A brace line names the field of its whole first word, not one whose
+        // name merely begins it.
+        LineCase{"BraceLineNamesItsWholeWord", 0, "MOBILE", false, 0, {"F,2", "Flags,2"}, {}, {"Flags { x }"},
+                 {"", "x"}, 1, false},
         LineCase{"DelimitedTextOverTwoLines", 0, "MOBILE", false, 0, kKeyDefs, {}, {"Desc = 'A big", "gate.'"},
                  {"", "", "", "", "'A big\r\ngate.'"}, 4, false},
         LineCase{"EmptyLineAddsCrLf", 0, "MOBILE", false, 1, kKeyDefs, kOld, {"", ""}, {"", "old\r\n\r\n"}, 1, false},
