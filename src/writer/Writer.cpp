@@ -375,6 +375,9 @@ Status writeLocationBlock(ZoneTextBuilder& b, int kind, const RecordEntry& entry
         case ftFlagList:
             why = BraceValueProblem(value);
             if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+            // A block has its flag lines before its title: an empty flag field
+            // after that is left out, where its line would end the block.
+            if (stage >= 2 && value.empty()) return {};
             if (b.headerOpen()) b.closeLocationHeader();
             reach(1);
             b.braces(f.stat, value);
@@ -382,6 +385,8 @@ Status writeLocationBlock(ZoneTextBuilder& b, int kind, const RecordEntry& entry
         case ftText:
             why = TitleProblem(value);
             if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+            // One title a block: a further empty one is left out.
+            if (stage >= 2 && value.empty()) return {};
             if (b.headerOpen()) b.closeLocationHeader();
             if (stage == 0 || MultiLine(value)) needsCheck = true;
             reach(2);
@@ -390,6 +395,8 @@ Status writeLocationBlock(ZoneTextBuilder& b, int kind, const RecordEntry& entry
             b.lb();
             return {};
         case ftLongText:
+            // One description a block: a further empty one is left out.
+            if (stage == 3 && value.empty()) return {};
             if (b.headerOpen()) b.closeLocationHeader();
             if (stage != 2) needsCheck = true;
             reach(3);

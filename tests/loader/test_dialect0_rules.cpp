@@ -221,3 +221,40 @@ TEST(Dialect0Zone, IncludeLinesTheConfigurationDoesNotWriteAreTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// The writer's own examples, read back: every zone value comes back (the
+// head comment's in dialect 0, "%zone:castle" into its zone field), and a
+// save writes the same bytes again.
+class WritersExample : public ::testing::TestWithParam<int> {};
+
+TEST_P(WritersExample, ReadsBackAndSavesTheSame) {
+    const int codeBase = GetParam();
+    // The example's configuration, with the kinds it has no records of.
+    TempDir dir;
+    const std::string kq = dir.file("castle.kq");
+    writeFile(kq, readFile(fixturePath(codeBase == 0 ? "castle0.kq" : "castle1.kq")) +
+                      (codeBase == 0 ? "\n[OBJECT]\nPARAM=2\nP1=Name,0\nP2=End,0\n[LOCATION]\nPARAM=1\nP1=Id,0\n"
+                                     : "\n[OBJECT]\nPARAM=2\nP1=OBJECT,0\nP2=ENDOBJECT,0\n[LOCATION]\nPARAM=2\n"
+                                       "P1=LOCATION,0\nP2=ENDLOCATION,0\n"));
+    const std::string file = fixturePath(codeBase == 0 ? "castle.zonebk" : "castle.areabk");
+    clsFileOps ops;
+    Zone zone;
+    ParseState st;
+    auto r = LoadZone(ops, kq, codeBase, file, zone, st);
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_TRUE(r->findings.empty()) << r->findings[0].finding;
+    EXPECT_EQ(zone.ZoneValues, (std::vector<std::string>{"castle", "Al", "castle", ""}));
+    WriterOptions o;
+    o.codeBase = codeBase;
+    std::vector<std::string> values = zone.ZoneValues;
+    auto text = BuildZoneText(ops, kq, o, zone, values);
+    ASSERT_TRUE(text.ok()) << text.error().message;
+    EXPECT_TRUE(sameText(*text + "\r\n", readFile(file)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, WritersExample, ::testing::Values(0, 1),
+                         [](const auto& info) { return "Dialect" + std::to_string(info.param); });
+
+}  // namespace

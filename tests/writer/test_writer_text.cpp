@@ -111,6 +111,14 @@ const LocationRow kLocationRows[] = {
     {"DescriptionCaretAfterEmptyLineIsText", "",
      {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n\r\n^\r\nb"}},
      "gate;\r\nFlags { F }\r\nT^\r\na\r\n\r\n^\r\nb\r\n^\r\n"},
+    // A block holds one title, one description and its flag lines before
+    // them: empty fields beyond those are left out, others refused.
+    {"EmptyFieldsBeyondTheBlockLeftOut", "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "D"}, {"T2,3", ""}, {"F2,2", ""}, {"D2,4", ""}},
+     "gate;\r\nFlags { F }\r\nT^\r\nD\r\n^\r\n"},
+    {"SecondTitleRefused", "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "D"}, {"T2,3", "x"}}, "",
+     "its field T2 (field 5) would read back from the zone file as \"\""},
     {"DescriptionEndingInEmptyLineRefused", "",
      {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n"}}, "",
      "its field Desc (field 4) ends with an empty line"},
