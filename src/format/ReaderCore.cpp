@@ -17,8 +17,9 @@ std::string Article(const std::string& word) {
 ReaderCore::ReaderCore(const ZoneReadInput& input, ZoneReadOutput& output)
     : m_in(input), m_out(output), m_sec(*input.sections), m_codeBase(input.codeBase) {
     for (size_t s = 0; s < 4; ++s) {
-        m_sec[s].prepare();
-        m_rec[s].inFile.assign(m_sec[s].defs.size(), 0);
+        SectionData& d = m_sec[s];
+        if (!d.prepared || d.statsUpper.size() != d.defs.size() || d.values.size() != d.defs.size()) d.prepare();
+        m_rec[s].inFile.assign(d.defs.size(), 0);
     }
     for (size_t k = 0; k < 3; ++k) {
         const SectionData& s = m_sec[k];
@@ -147,10 +148,7 @@ void ReaderCore::completeRecord(int kind, bool tied, bool trimBreaks, bool unquo
     m_out.recordLines[k].push_back(p.startedAt ? p.startedAt : m_lineNo);
     m_recordTexts[k].push_back(p.startedAt ? p.startedText : m_line);
     if (withPresence) {
-        FieldPresence presence(n, FieldPresence::NotInFile);
-        for (size_t j = 0; j < n; ++j)
-            if (p.inFile[j]) presence.set(j, FieldPresence::InFile);
-        m_out.presence[k].push_back(std::move(presence));
+        m_out.presence[k].emplace_back(p.inFile.data(), n);
     } else {
         m_out.presence[k].emplace_back();
     }

@@ -35,6 +35,12 @@ public:
     };
     FieldPresence() = default;  // every field Edited
     FieldPresence(size_t fieldCount, State every) : m_count(fieldCount), m_bits((fieldCount + 3) / 4, fill(every)) {}
+    // From one flag a field: held by the file (InFile) or not (NotInFile).
+    FieldPresence(const unsigned char* inFile, size_t fieldCount) : m_count(fieldCount), m_bits((fieldCount + 3) / 4, '\0') {
+        for (size_t i = 0; i < fieldCount; ++i)
+            m_bits[i / 4] = static_cast<char>(static_cast<unsigned char>(m_bits[i / 4]) |
+                                              ((inFile[i] ? InFile : NotInFile) << (2 * (i % 4))));
+    }
     // Whether this came from a file at all (otherwise every field is Edited).
     bool fromFile() const { return m_count != 0; }
     size_t size() const { return m_count; }
