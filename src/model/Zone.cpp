@@ -115,21 +115,6 @@ bool RecordList::setRecordString(const std::string& key, const std::string& valu
     return true;
 }
 
-bool RecordList::setText(const std::string& key, const std::string& text) {
-    ensureIndexed();
-    const auto it = m_byKey.find(key);
-    if (it == m_byKey.end()) return false;
-    const size_t index = indexOfSeq(it->second);
-    RecordEntry& e = *m_entries[index];
-    if (e.text != text) {
-        unindexText(e.text, key);
-        e.text = text;
-        indexText(text, key);
-    }
-    if (m_observer) m_observer->changed(m_entries.size() - index);
-    return true;
-}
-
 bool RecordList::replace(const RecordEntry& entry) {
     ensureIndexed();
     const auto it = m_byKey.find(entry.key);

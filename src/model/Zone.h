@@ -74,7 +74,6 @@ public:
     // the list next changes.
     bool insertTop(const std::string& key, const std::string& text);
     bool setRecordString(const std::string& key, const std::string& value);
-    bool setText(const std::string& key, const std::string& text);
     // The entry with entry.key takes text, RecordString and all else of entry.
     bool replace(const RecordEntry& entry);
     bool remove(const std::string& key);

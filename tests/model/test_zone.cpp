@@ -170,14 +170,15 @@ TEST(RecordList, DuplicateKeyRefusedAndListUnchanged) {
     l.setObserver(nullptr);
 }
 
-TEST(RecordList, SetTextAndRecordStringByKey) {
+TEST(RecordList, ReplaceAndRecordStringByKey) {
     RecordList l(rkMobile);
     l.insertTop("k", "goblin");
     EXPECT_TRUE(l.setRecordString("k", "rs"));
-    EXPECT_TRUE(l.setText("k", "hobgoblin"));
-    EXPECT_EQ(l.findByKey("k")->text, "hobgoblin");
     EXPECT_EQ(l.findByKey("k")->recordString, "rs");
-    EXPECT_FALSE(l.setText("missing", "x"));
+    EXPECT_TRUE(l.replace({"k", "hobgoblin", "rs2"}));
+    EXPECT_EQ(l.findByKey("k")->text, "hobgoblin");
+    EXPECT_EQ(l.findByKey("k")->recordString, "rs2");
+    EXPECT_FALSE(l.replace({"missing", "x", ""}));
     EXPECT_FALSE(l.setRecordString("missing", "x"));
     EXPECT_EQ(l.findByText("goblin"), nullptr);
     EXPECT_EQ(l.findByText("HOBGOBLIN")->key, "k");
@@ -220,7 +221,7 @@ TEST(RecordList, FindByTextIgnoresCaseAndTakesTheFirstPosition) {
     EXPECT_EQ(l.findByText(""), nullptr);
     l.remove("c");
     EXPECT_EQ(l.findByText("goblin")->key, "a");
-    l.setText("b", "goblin");
+    l.replace({"b", "goblin", ""});
     EXPECT_EQ(l.findByText("goblin")->key, "b");  // b is above a
     EXPECT_EQ(l.findByText("orc"), nullptr);
     l.clear();
@@ -376,7 +377,7 @@ TEST(RecordList, LoadRecordStringsChangesFirstThingAfterLoad) {
     EXPECT_EQ(a.findByText("one"), nullptr);
     RecordList b(rkMobile);
     b.loadRecordStrings({"one" + FS, "two" + FS});
-    EXPECT_TRUE(b.setText("MOBILE_1", "three"));
+    EXPECT_TRUE(b.replace({"MOBILE_1", "three", "three" + FS}));
     EXPECT_EQ(b.findByText("two"), nullptr);
     EXPECT_EQ(b.findByText("three")->key, "MOBILE_1");
     RecordList c(rkMobile);
@@ -408,13 +409,13 @@ TEST(RecordList, ObserverSeesPairedNotifications) {
     l.setObserver(&obs);
     l.insertTop("a", "x");
     l.insertTop("b", "y");
-    l.setText("a", "z");
+    l.replace({"a", "z", ""});
     l.remove("a");
     l.updateHeader();
     l.appendLoaded({{"c", "w", ""}});
     l.clear();
     l.remove("nothing");
-    l.setText("nothing", "t");
+    l.replace({"nothing", "t", ""});
     EXPECT_EQ(obs.log, (std::vector<std::string>{"beginInsertTop", "endInsertTop", "beginInsertTop", "endInsertTop",
                                                  "changed 2", "beginRemove 2", "endRemove", "headerChanged",
                                                  "beginReset", "endReset", "beginReset", "endReset"}));
