@@ -5,6 +5,7 @@
 
 #include "config/Config.h"
 #include "model/Zone.h"
+#include "model/ZoneDocument.h"
 
 namespace {
 const std::string CRLF = "\r\n";
@@ -33,6 +34,25 @@ std::string ApplySpaceOptions(std::string name, bool replaceSpaces, bool removeS
 bool HasTiedLastField(int kind, int codeBase) {
     if (kind == rkMobile || kind == rkObject) return true;
     return codeBase == 1;
+}
+
+bool FieldIsEditable(size_t row, size_t rowCount, int typeCode, bool tiedLastField) {
+    if (row == rowCount && tiedLastField) return false;
+    return typeCode != ftReadOnly;
+}
+
+std::vector<RowChange> EditFollowUps(const std::vector<FieldRow>& rows, size_t editedRow, bool valueChanged,
+                                     bool tiedLastField) {
+    std::vector<RowChange> out;
+    if (editedRow < 1 || editedRow > rows.size()) return out;
+    const FieldRow& edited = rows[editedRow - 1];
+    if (edited.stat == "Trap" && !edited.value.empty()) {
+        const auto endTrap =
+            std::find_if(rows.begin(), rows.end(), [](const FieldRow& r) { return r.stat == "EndTrap"; });
+        if (endTrap != rows.end()) out.push_back({static_cast<size_t>(endTrap - rows.begin()) + 1, "*"});
+    }
+    if (valueChanged && tiedLastField && editedRow == 1) out.push_back({rows.size(), edited.value});
+    return out;
 }
 
 bool StoresEmptyAsZero(int typeCode) { return typeCode == ftNumber || typeCode == ftPercent; }

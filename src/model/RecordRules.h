@@ -3,6 +3,9 @@
 // record commands, the command-line tool), and the texts that tell the user
 // when a rule refuses something.
 #include <string>
+#include <vector>
+
+struct FieldRow;
 
 // A name that reads as a number (12, 3.5, -1, 1e3) would be taken for a
 // number by the server. Blanks around the number still make it one; the
@@ -19,6 +22,20 @@ std::string ApplySpaceOptions(std::string name, bool replaceSpaces, bool removeS
 // and objects always, locations and the zone information in dialect 1. A
 // dialect other than 0 and 1 is treated as 0.
 bool HasTiedLastField(int kind, int codeBase);
+
+// Whether row (from 1) of a record's rows may be opened for editing: not
+// the tied last field, not a read-only field (type 99).
+bool FieldIsEditable(size_t row, size_t rowCount, int typeCode, bool tiedLastField);
+
+// The other rows that an edit of one row changes, each shown grey after:
+// the tied last field takes a changed name (row 1), and a "Trap" that is not
+// empty sets "EndTrap" to "*", even when its value did not change.
+struct RowChange {
+    size_t row;  // from 1
+    std::string value;
+};
+std::vector<RowChange> EditFollowUps(const std::vector<FieldRow>& rows, size_t editedRow, bool valueChanged,
+                                     bool tiedLastField);
 
 // Type codes whose empty value is stored as "0" (number, percentage).
 bool StoresEmptyAsZero(int typeCode);

@@ -195,6 +195,30 @@ TEST(RecordRules, NamesThatReadAsNumbers) {
     EXPECT_EQ(UnusableNameTitle("r\xe9sum\xe9"), "Empty Field: [R\xc9SUM\xc9]");
 }
 
+TEST(RecordRules, WhatAnEditOfOneFieldCarriesAlong) {
+    const std::vector<FieldRow> rows = {
+        {"Name", 0, "chest"}, {"Trap", 3, "needle"}, {"EndTrap", 0, ""}, {"Frozen", 99, ""}, {"End", 0, "old"}};
+    EXPECT_TRUE(FieldIsEditable(1, 5, 0, true));
+    EXPECT_FALSE(FieldIsEditable(5, 5, 0, true));   // the tied last field
+    EXPECT_TRUE(FieldIsEditable(5, 5, 0, false));
+    EXPECT_FALSE(FieldIsEditable(4, 5, 99, false));  // read-only
+    const auto changes = [&](size_t row, bool changed, bool tied) {
+        std::vector<std::string> out;
+        for (const RowChange& c : EditFollowUps(rows, row, changed, tied))
+            out.push_back(std::to_string(c.row) + "=" + c.value);
+        return out;
+    };
+    EXPECT_EQ(changes(1, true, true), std::vector<std::string>{"5=chest"});
+    EXPECT_TRUE(changes(1, false, true).empty());
+    EXPECT_TRUE(changes(1, true, false).empty());
+    // The trap rule holds even when the trap did not change.
+    EXPECT_EQ(changes(2, false, true), std::vector<std::string>{"3=*"});
+    std::vector<FieldRow> noTrap = rows;
+    noTrap[1].value.clear();
+    EXPECT_TRUE(EditFollowUps(noTrap, 2, true, true).empty());
+    EXPECT_TRUE(EditFollowUps(rows, 9, true, true).empty());
+}
+
 // ---- zone information ------------------------------------------------------
 
 TEST_F(DocumentTest, ZoneValuesFollowTheEditorsSizes) {

@@ -178,7 +178,7 @@ void Form1::editSelectedField() {
     if (n < 1) return;
     const QString before = item->text(1);
     const int type = item->data(0, kRowTagRole).toString().toInt();
-    if ((n == rowCount() && hasTiedLastField()) || type == ftReadOnly) return;
+    if (!FieldIsEditable(static_cast<size_t>(n), static_cast<size_t>(rowCount()), type, hasTiedLastField())) return;
 
     FieldEditRequest request;
     request.statName = item->text(0);
@@ -198,25 +198,17 @@ void Form1::editSelectedField() {
     if (!self || m_list->indexOfTopLevelItem(item) < 0) return;
     if (result) item->setText(1, *result);
 
-    // The trap rule holds even when the value did not change.
-    if (item->text(0) == "Trap" && !item->text(1).isEmpty()) {
-        if (QTreeWidgetItem* endTrap = rowByStat("EndTrap")) {
-            endTrap->setText(1, "*");
-            setValueGrey(endTrap);
-        }
+    const bool changed = item->text(1) != before;
+    for (const RowChange& c : EditFollowUps(rows(), static_cast<size_t>(n), changed, hasTiedLastField())) {
+        QTreeWidgetItem* r = row(static_cast<int>(c.row));
+        r->setText(1, qs(c.value));
+        setValueGrey(r);
     }
-
-    if (item->text(1) == before) return;
+    if (!changed) return;
     m_dirty = true;
     if (static_cast<size_t>(n) <= m_edited.size()) m_edited[static_cast<size_t>(n - 1)] = true;
     m_apply->setEnabled(true);
-    if (!hasTiedLastField()) return;
-    if (n == 1) {
-        QTreeWidgetItem* last = row(rowCount());
-        last->setText(1, item->text(1));
-        setValueGrey(last);
-    }
-    setWindowTitle(kindCaption());
+    if (hasTiedLastField()) setWindowTitle(kindCaption());
 }
 
 std::vector<FieldRow> Form1::rows() const {
