@@ -180,7 +180,7 @@ struct Zone {
     void resizeZoneValuesForEditor(size_t n);
 };
 
-// State that several windows share (owned by the main window).
+// State that several windows share (owned by the zone document).
 struct GlobalState {
     int CodeBase = 0;
     std::string FlagFilePath;
