@@ -227,16 +227,16 @@ QSettingsStore::AppFile& QSettingsStore::file(const std::string& app) const {
     QByteArray text;
     std::string why;
     if (info.isDir()) {
-        why = "is a folder";
+        why = "is a folder.";
     } else if (info.exists()) {
         QFile in(path);
-        if (!in.open(QIODevice::ReadOnly)) why = "cannot be read (" + in.errorString().toStdString() + ")";
+        if (!in.open(QIODevice::ReadOnly)) why = "cannot be read (" + in.errorString().toStdString() + ").";
         else text = in.readAll();
     }
     if (why.empty() && (!f.parsed || text != f.text)) {
         f.text = text;
         f.parsed = parseSettings(text, f.values);
-        if (!f.parsed) why = "cannot be read as settings";
+        if (!f.parsed) why = "cannot be read as settings.";
     }
     f.usable = why.empty();
     if (!f.usable) {
@@ -244,7 +244,7 @@ QSettingsStore::AppFile& QSettingsStore::file(const std::string& app) const {
         // put those over whatever the file holds.
         f.values.clear();
         f.parsed = false;
-        if (m_problem.empty()) m_problem = "the settings file \"" + f.path + "\" " + why;
+        if (m_problem.empty()) m_problem = "The settings file \"" + f.path + "\" " + why;
     }
     return f;
 }
@@ -260,13 +260,13 @@ void QSettingsStore::flush(AppFile& f) {
     if (!f.usable) return;
     QByteArray text;
     if (!formatSettings(f.values, text)) {
-        if (m_problem.empty()) m_problem = "the settings for \"" + f.path + "\" could not be put into words";
+        if (m_problem.empty()) m_problem = "The settings for \"" + f.path + "\" could not be put into words.";
         return;
     }
     if (text == f.text && (text.isEmpty() || QFileInfo::exists(QFile::decodeName(qbytes(f.path))))) return;
     QDir().mkpath(QFileInfo(QFile::decodeName(qbytes(f.path))).absolutePath());
     if (Status st = WriteFileReplacing(f.path, bytesOf(text)); !st) {
-        if (m_problem.empty()) m_problem = "the settings file \"" + f.path + "\" cannot be written: " + st.error().message;
+        if (m_problem.empty()) m_problem = "The settings file \"" + f.path + "\" cannot be written: " + st.error().message;
         return;
     }
     f.text = text;
