@@ -22,15 +22,15 @@ Error makeError(std::string message, const std::string& file) {
 Error errnoError(const std::string& path, int err) {
     const std::string reason = std::strerror(err);
     switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return makeError("No permission to write \"" + path + "\" (" + reason + ").", path);
-    case ENOENT:
-    case ENOTDIR:
-        return makeError("The folder of \"" + path + "\" does not exist.", path);
-    default:
-        return makeError("Could not write \"" + path + "\": " + reason + ".", path);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return makeError("No permission to write \"" + path + "\" (" + reason + ").", path);
+        case ENOENT:
+        case ENOTDIR:
+            return makeError("The folder of \"" + path + "\" does not exist.", path);
+        default:
+            return makeError("Could not write \"" + path + "\": " + reason + ".", path);
     }
 }
 
@@ -175,7 +175,8 @@ Status WriteFileReplacing(const std::string& path, const std::string& text) {
         // mode then puts back. Another user's file keeps at least its group
         // when this user belongs to it.
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+                (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
     }
 
