@@ -22,6 +22,7 @@
 #include "Prompter.h"
 #include "RecordListModel.h"
 #include "config/Config.h"
+#include "config/ZonesFolder.h"
 #include "dialogs/Splash.h"
 #include "dialogs/frmFlagFiles.h"
 #include "dialogs/frmLoadReport.h"
@@ -211,21 +212,33 @@ void mdiMain::load() {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    const StoredPaths paths = ApplySettings(m_store, m_options, ss(m_programDir));
+    const StoredPaths paths = ApplySettings(m_store, m_options, spath(m_programDir));
     std::string flagFile = paths.FlagFile;
-    if (flagFile.empty()) flagFile = ss(QDir(QDir(m_programDir).filePath("flags")).filePath("Duskmarrow.kq"));
+    if (flagFile.empty()) flagFile = spath(QDir(QDir(m_programDir).filePath("flags")).filePath("Duskmarrow.kq"));
     m_doc.setConfiguration(flagFile);
     updateFlagCaption();
     for (int i = 0; i < kOptionCount; ++i) m_optionItems[static_cast<size_t>(i)]->setChecked(m_options[i]);
-    state().LoadDir = paths.LoadDir;
-    state().SaveDir = paths.SaveDir;
+    // An installed program's Zones folder is root's: the user's zones go to
+    // a folder of their own.
+    const std::string userData = UserDataFolder();
+    state().LoadDir = UsableZonesFolder(paths.LoadDir, spath(m_programDir), userData);
+    state().SaveDir = UsableZonesFolder(paths.SaveDir, spath(m_programDir), userData);
     layoutLists(pixelsToTwipsY(m_picture1->height()));
+    reportSettingsProblem();
 
     if (m_options[optPromptZone]) mnuZones_Click(0);
 }
 
+void mdiMain::reportSettingsProblem() {
+    if (m_settingsProblemSaid) return;
+    const std::string problem = m_store.problem();
+    if (problem.empty()) return;
+    m_settingsProblemSaid = true;
+    prompter().message(this, "Kestrane", qmsg(problem) + CRLF + "Settings will not be kept.", Prompter::Icon::Warning);
+}
+
 void mdiMain::updateFlagCaption() {
-    m_defaultFlag->setText("Default Flag File: " + qs(m_doc.fileOps().foFSO.GetBaseName(state().FlagFilePath)));
+    m_defaultFlag->setText("Default Flag File: " + qpath(m_doc.fileOps().foFSO.GetBaseName(state().FlagFilePath)));
 }
 
 // ---- layout -------------------------------------------------------------
@@ -457,6 +470,7 @@ void mdiMain::openZone() {
         frmLoadZone chooser(state(), m_store, m_programDir, this);
         chooser.exec();
     }
+    reportSettingsProblem();
     if (!state().LoadConfirmed) return;
     if (!confirmDiscard("Open Zone")) return;
     openZoneFile(state().ZoneFilePath);
@@ -495,8 +509,10 @@ void mdiMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (m_options[optSaveSettingsOnExit])
+    if (m_options[optSaveSettingsOnExit]) {
         SaveSettings(m_store, m_options, state().FlagFilePath, state().LoadDir, state().SaveDir);
+        reportSettingsProblem();
+    }
     closeAllChildren();
     event->accept();
 }
@@ -564,6 +580,7 @@ void mdiMain::mnuOptions_Click(int index) {
 
 void mdiMain::mnuOptionSave_Click() {
     SaveSettings(m_store, m_options, state().FlagFilePath, state().LoadDir, state().SaveDir);
+    reportSettingsProblem();
 }
 
 // ---- record lists and commands ------------------------------------------

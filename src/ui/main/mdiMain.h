@@ -112,6 +112,8 @@ private:
     void showStep(const std::optional<StepTarget>& target);
     void closeAllChildren();
     void updateFlagCaption();
+    // Says once per run that the settings store cannot keep the settings.
+    void reportSettingsProblem();
     void rebuildWindowList();
     void showEditor(Form1* form);
     void raiseEditor(Form1* form);
@@ -126,6 +128,7 @@ private:
     QString m_programDir;
     ZoneDocument m_doc;
     Options m_options;
+    bool m_settingsProblemSaid = false;
 
     QMdiArea* m_mdi = nullptr;
     QWidget* m_central = nullptr;
