@@ -341,6 +341,7 @@ void Zone::newZone() {
         l.resetHeader();
     }
     ZoneValues.assign(1, std::string());
+    ZoneHeads.clear();
 }
 
 void Zone::resizeZoneValuesForEditor(size_t n) { ZoneValues.resize(n + 2); }

@@ -172,6 +172,11 @@ struct Zone {
     }
     std::array<RecordList, 3> lists;
     std::vector<std::string> ZoneValues;  // no elements at program start
+    // The head (stat name "," type code) of each of the first entries of
+    // ZoneValues, as the configuration was when they were stored; entries
+    // past the last head are not fields. Empty when not known: the entries
+    // then belong to the configuration's fields by position.
+    std::vector<std::string> ZoneHeads;
 
     // New zone: every list cleared, its counter "0" and its header reset;
     // ZoneValues becomes one empty element.

@@ -19,6 +19,20 @@ Error refusal(std::string text, std::string title, MessageIcon icon) {
 
 bool recordKind(int kind) { return kind >= rkMobile && kind <= rkLocation; }
 
+std::string headOf(const EditorField& f) { return f.stat + "," + std::to_string(f.type); }
+
+std::string zoneFieldsNotSavedText(const std::vector<KeptField>& kept) {
+    std::string names;
+    for (const KeptField& k : kept) names += (names.empty() ? "" : ", ") + HeadStat(k.head);
+    return "The zone information holds fields the configuration no longer has: " + names + "." + "\r\n" +
+           "The zone file cannot hold them, so they are not written. Save anyway?";
+}
+
+std::string changedOnDiskText(const std::string& path, bool saved) {
+    return "The file \"" + path + "\" has changed on disk since this zone was " +
+           (saved ? "last saved" : "opened") + "." + "\r\n" + "Saving will replace it. Save anyway?";
+}
+
 Error noSuchKind(int kind) {
     return refusal("There is no record kind " + std::to_string(kind) + ".", kAppTitle, MessageIcon::Critical);
 }
@@ -38,6 +52,15 @@ std::string renameWholeValues(const std::string& s, const std::string& oldName, 
     }
     out.append(s, at, std::string::npos);
     return out;
+}
+
+// The zone values that have heads, as fields.
+std::vector<StoredField> storedZoneFields(const Zone& z) {
+    std::vector<StoredField> stored;
+    stored.reserve(z.ZoneHeads.size());
+    for (size_t i = 0; i < z.ZoneHeads.size(); ++i)
+        stored.push_back({z.ZoneHeads[i], i < z.ZoneValues.size() ? z.ZoneValues[i] : std::string()});
+    return stored;
 }
 
 }  // namespace
@@ -117,20 +140,23 @@ private:
 
 class ZoneDocument::ZoneValuesStep : public Step {
 public:
-    ZoneValuesStep(ZoneDocument& doc, std::vector<std::string> before, std::vector<std::string> after)
-        : Step(doc, "Edit Zone Information", StepTarget{rkZone, {}}), m_before(std::move(before)),
+    struct Fields {
+        std::vector<std::string> values, heads;
+    };
+    ZoneValuesStep(ZoneDocument& doc, Fields before, Fields after)
+        : Step(doc, "Edit Zone Information", StepTarget{rkZone, {}}),
+          m_before(std::move(before)),
           m_after(std::move(after)) {}
-    void redo() override {
-        m_doc.m_zone->ZoneValues = m_after;
-        m_doc.tellZoneValuesChanged();
-    }
-    void undo() override {
-        m_doc.m_zone->ZoneValues = m_before;
-        m_doc.tellZoneValuesChanged();
-    }
+    void redo() override { put(m_after); }
+    void undo() override { put(m_before); }
 
 private:
-    std::vector<std::string> m_before, m_after;
+    void put(const Fields& f) {
+        m_doc.m_zone->ZoneValues = f.values;
+        m_doc.m_zone->ZoneHeads = f.heads;
+        m_doc.tellZoneValuesChanged();
+    }
+    Fields m_before, m_after;
 };
 
 // ---- the document -------------------------------------------------------
@@ -174,9 +200,15 @@ void ZoneDocument::setConfiguration(const std::string& flagFilePath) {
 
 bool ZoneDocument::hasTiedLastField(int kind) const { return HasTiedLastField(kind, m_state.CodeBase); }
 
+void ZoneDocument::beginZone() {
+    m_toldFieldsChanged = false;
+    m_known.clear();
+}
+
 void ZoneDocument::newZone() {
     m_zone->newZone();
     m_history.clear();
+    beginZone();
     notify([](ZoneDocumentListener& l) { l.zoneReplaced(); });
 }
 
@@ -185,6 +217,7 @@ void ZoneDocument::adopt(std::unique_ptr<Zone> zone) {
     std::unique_ptr<Zone> old = std::move(m_zone);
     m_zone = std::move(zone);
     m_history.clear();
+    beginZone();
     notify([](ZoneDocumentListener& l) { l.zoneReplaced(); });
     old.reset();
 }
@@ -204,13 +237,78 @@ Result<LoadReport> ZoneDocument::open(const std::string& zoneFilePath) {
         if (e.title.empty()) e.title = "Open Zone";
         return e;
     }
+    // The loader filled the zone values in the order of the zone fields it
+    // read; remember which field each belongs to, for when the
+    // configuration changes under the open zone.
+    if (auto defs = ReadDefinitions(m_ops, m_state.FlagFilePath, KindSections[rkZone]))
+        fresh->ZoneHeads = std::move(*defs);
     m_parse = parse;
     m_state.ZoneFilePath = zoneFilePath;
     adopt(std::move(fresh));
+    // What a save would replace, as it is now: a save asks before writing
+    // over it once someone else has changed it.
+    if (const std::string target = saveTarget(); !target.empty()) stamp(target, false);
     return loaded;
 }
 
+void ZoneDocument::stamp(const std::string& path, bool saved) {
+    m_known[path] = KnownFile{StampFile(path), saved};
+}
+
+std::optional<ZoneDocument::ZoneAlignment> ZoneDocument::matchZoneValues() const {
+    if (m_zone->ZoneHeads.empty()) return std::nullopt;
+    clsFileOps ops;
+    auto fields = ReadEditorFields(ops, m_state.FlagFilePath, KindSections[rkZone]);
+    if (!fields) return std::nullopt;
+    ZoneAlignment a;
+    a.match = MatchFields(storedZoneFields(*m_zone), *fields, hasTiedLastField(rkZone));
+    a.heads.reserve(fields->size());
+    for (const EditorField& f : *fields) a.heads.push_back(headOf(f));
+    return a;
+}
+
+void ZoneDocument::alignZoneValues() {
+    std::optional<ZoneAlignment> a = matchZoneValues();
+    if (!a || a->match.linedUp) return;
+    Zone& z = *m_zone;
+    std::vector<std::string> values = std::move(a->match.values);
+    std::vector<std::string> heads = std::move(a->heads);
+    for (KeptField& k : a->match.kept) {
+        values.push_back(std::move(k.value));
+        heads.push_back(std::move(k.head));
+    }
+    values.emplace_back();
+    z.ZoneValues = std::move(values);
+    z.ZoneHeads = std::move(heads);
+}
+
+std::string ZoneDocument::saveTarget() const {
+    const Zone& z = *m_zone;
+    if (z.ZoneValues.empty() || m_state.SaveDir.empty()) return {};
+    if (m_state.CodeBase != 0 && m_state.CodeBase != 1) return {};
+    // The name the writer will use: the value of the first zone field, once
+    // the values are in the configuration's order.
+    const std::optional<ZoneAlignment> a = matchZoneValues();
+    const std::string& name = a && !a->match.values.empty() ? a->match.values[0] : z.ZoneValues[0];
+    if (!CheckZoneName(name)) return {};
+    return ZoneFilePathFor(m_state.SaveDir, name, m_state.CodeBase) + "bk";
+}
+
+std::vector<SaveQuestion> ZoneDocument::questionsBeforeSave() {
+    std::vector<SaveQuestion> out;
+    if (std::optional<ZoneAlignment> a = matchZoneValues(); a && !a->match.kept.empty())
+        out.push_back({"Save Zone", zoneFieldsNotSavedText(a->match.kept)});
+    const std::string target = saveTarget();
+    if (const auto known = m_known.find(target); !target.empty() && known != m_known.end())
+        if (ChangedSince(known->second.stamp, StampFile(target)))
+            out.push_back({"Save Zone", changedOnDiskText(target, known->second.saved)});
+    return out;
+}
+
 Result<SaveOutcome> ZoneDocument::save(bool unixLineBreaks) {
+    // The writer reads zone values by position: after a change of the
+    // configuration they are first put in its order, by stat name.
+    alignZoneValues();
     const WriterOptions options{m_state.CodeBase, unixLineBreaks};
     // The writer sets ZoneFilePath once the name is accepted (also when the
     // write then fails), never to a name that would leave the save folder.
@@ -222,6 +320,7 @@ Result<SaveOutcome> ZoneDocument::save(bool unixLineBreaks) {
         return e;
     }
     m_state.ZoneFilePath = saved->zoneFilePath;
+    stamp(saved->writtenPath, true);
     m_history.setClean();
     // The writer may have quoted a zone value in place.
     tellZoneValuesChanged();
@@ -280,7 +379,7 @@ Result<CommitOutcome> ZoneDocument::commitRecord(const RecordCommit& c) {
     RecordEntry after;
     after.key = c.key;
     after.text = SafeValue(name);
-    after.recordString = BuildRecordString(name, fields);
+    after.recordString = BuildRecordString(name, WithKeptFields(std::move(fields), c.kept));
 
     if (c.isNew) {
         push(std::make_unique<RecordStep>(*this, "New " + KindProper(c.kind) + " " + after.text, c.kind,
@@ -306,8 +405,47 @@ std::vector<std::string> ZoneDocument::zoneValuesForEditor(size_t fieldCount) {
                                     m_zone->ZoneValues.begin() + static_cast<long>(fieldCount));
 }
 
+EditorFields ZoneDocument::told(FieldMatch match, int kind) {
+    EditorFields e;
+    e.match = std::move(match);
+    if (!e.match.linedUp && !m_toldFieldsChanged) {
+        m_toldFieldsChanged = true;
+        e.noticeTitle = FieldsChangedTitle();
+        e.notice = FieldsChangedText(kind);
+    }
+    return e;
+}
+
+EditorFields ZoneDocument::recordFieldsForEditor(int kind, const std::vector<std::string>& elements,
+                                                 const std::vector<EditorField>& fields) {
+    return told(MatchFields(StoredFields(elements), fields, hasTiedLastField(kind)), kind);
+}
+
+FieldMatch ZoneDocument::zoneValuesAsFields(const std::vector<EditorField>& fields) const {
+    const Zone& z = *m_zone;
+    if (!z.ZoneHeads.empty()) {
+        FieldMatch m = MatchFields(storedZoneFields(z), fields, hasTiedLastField(rkZone));
+        if (!m.linedUp) return m;
+    }
+    // By position: entry i is the value of field i+1.
+    FieldMatch m;
+    m.values.reserve(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        m.values.push_back(i < z.ZoneValues.size() ? z.ZoneValues[i] : "");
+    m.found.assign(fields.size(), true);
+    return m;
+}
+
+EditorFields ZoneDocument::zoneFieldsForEditor(const std::vector<EditorField>& fields) {
+    FieldMatch m = zoneValuesAsFields(fields);
+    // Only values that are in the fields' order may be resized by position.
+    if (m.linedUp) m.values = zoneValuesForEditor(fields.size());
+    return told(std::move(m), rkZone);
+}
+
 Result<CommitOutcome> ZoneDocument::commitZoneInformation(const std::vector<FieldRow>& rows,
-                                                          const std::vector<bool>& /*edited*/) {
+                                                          const std::vector<bool>& /*edited*/,
+                                                          const std::vector<KeptField>& kept) {
     const std::string name = rows.empty() ? std::string() : rows[0].value;
     if (IsUnusableName(name))
         return refusal(UnusableNameText(), UnusableNameTitle(rows.empty() ? std::string() : rows[0].stat),
@@ -316,21 +454,30 @@ Result<CommitOutcome> ZoneDocument::commitZoneInformation(const std::vector<Fiel
     out.zoneNamed = !name.empty();
     for (const FieldRow& r : rows) out.values.push_back(r.value);
 
-    // Indexes 0..n: entry i the value of field i+1, entry n empty.
-    std::vector<std::string> after = out.values;
-    after.emplace_back();
+    // Indexes 0..n: entry i the value of field i+1, entry n empty; fields the
+    // configuration no longer has go between them and the empty entry.
+    ZoneValuesStep::Fields after;
+    after.values = out.values;
+    for (const FieldRow& r : rows) after.heads.push_back(r.stat + "," + std::to_string(r.type));
+    for (const KeptField& k : kept) {
+        after.values.push_back(k.value);
+        after.heads.push_back(k.head);
+    }
+    after.values.emplace_back();
     std::vector<std::string>& before = m_zone->ZoneValues;
     // Nothing shown changed: the values take their committed size, but
     // there is no step to undo.
     bool same = true;
     static const std::string none;
-    for (size_t i = 0; i < std::max(before.size(), after.size()) && same; ++i)
-        same = (i < before.size() ? before[i] : none) == (i < after.size() ? after[i] : none);
+    for (size_t i = 0; i < std::max(before.size(), after.values.size()) && same; ++i)
+        same = (i < before.size() ? before[i] : none) == (i < after.values.size() ? after.values[i] : none);
     if (same) {
-        before = std::move(after);
+        before = std::move(after.values);
+        m_zone->ZoneHeads = std::move(after.heads);
         return out;
     }
-    push(std::make_unique<ZoneValuesStep>(*this, before, std::move(after)));
+    push(std::make_unique<ZoneValuesStep>(*this, ZoneValuesStep::Fields{before, m_zone->ZoneHeads},
+                                          std::move(after)));
     out.stored = true;
     return out;
 }

@@ -4,15 +4,18 @@
 // can be undone, and "modified" means what it says. The windows and the
 // command-line tool are views and callers of it.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "config/FileOps.h"
+#include "config/FileStamp.h"
 #include "config/Result.h"
 #include "config/Settings.h"
 #include "loader/Loader.h"
+#include "model/FieldMatch.h"
 #include "model/UndoStack.h"
 #include "model/Zone.h"
 #include "writer/Writer.h"
@@ -33,6 +36,23 @@ struct RecordCommit {
     // Per row: changed by the user since the editor opened (a record keeps
     // what it was loaded with in the fields nobody touched).
     std::vector<bool> edited;
+    // Fields the record holds that the configuration no longer has, as the
+    // editor still shows them: stored with the record, in their places.
+    std::vector<KeptField> kept;
+};
+
+// What an editor shows of a record or of the zone information: its values
+// set against the configuration's fields, and what to tell the user first.
+struct EditorFields {
+    FieldMatch match;
+    std::string noticeTitle;  // empty: nothing to tell
+    std::string notice;
+};
+
+// A question Save Zone asks before it writes; No stops the save.
+struct SaveQuestion {
+    std::string title;
+    std::string text;
 };
 
 struct CommitOutcome {
@@ -97,8 +117,17 @@ public:
     // Adopts a zone built elsewhere as if it had just been opened.
     void replaceZone(std::unique_ptr<Zone> zone);
     // Writes the zone as "&Save Zone" does into state().SaveDir; the zone is
-    // unmodified afterwards. state().ZoneFilePath follows the writer.
+    // unmodified afterwards. state().ZoneFilePath follows the writer. Zone
+    // values whose fields the configuration has moved are first put in its
+    // order, as the writer reads them by position.
     Result<SaveOutcome> save(bool unixLineBreaks);
+    // The file a save would write now (SaveDir, the zone's name, the
+    // dialect, plus "bk"); empty when the zone's name cannot be a file name.
+    std::string saveTarget() const;
+    // What the user should decide before the zone is written: zone fields
+    // the file cannot hold, and a file to be replaced that has changed on
+    // disk since this zone was opened or last saved.
+    std::vector<SaveQuestion> questionsBeforeSave();
     bool isModified() const { return !m_history.isClean(); }
 
     // ---- records
@@ -112,12 +141,25 @@ public:
     // by key. Refusals carry the message the editor shows.
     Result<CommitOutcome> commitRecord(const RecordCommit& commit);
     // The zone editor's rows become the zone values (indexes 0..n, the last
-    // empty); the name check applies to it too.
+    // empty), with their heads; the name check applies to it too. Fields the
+    // configuration no longer has (kept) go after the rows' values.
     Result<CommitOutcome> commitZoneInformation(const std::vector<FieldRow>& fields,
-                                                const std::vector<bool>& edited = {});
+                                                const std::vector<bool>& edited = {},
+                                                const std::vector<KeptField>& kept = {});
     // The zone editor opening with n fields: the values resized to indexes
     // 0..n+1 (contents kept); returns the n values it shows.
     std::vector<std::string> zoneValuesForEditor(size_t fieldCount);
+    // The values an editor shows, set against the configuration's fields of
+    // the kind (FieldMatch): the record's RecordString elements after the
+    // name, or for kind 3 the zone values. The first time in a zone that
+    // they do not line up, the user is to be told (notice); a zone editor's
+    // values are resized as zoneValuesForEditor does only while they line up.
+    EditorFields recordFieldsForEditor(int kind, const std::vector<std::string>& elements,
+                                       const std::vector<EditorField>& fields);
+    EditorFields zoneFieldsForEditor(const std::vector<EditorField>& fields);
+    // The zone values as those fields hold them now, changing nothing and
+    // telling nothing (a zone editor following an undo).
+    FieldMatch zoneValuesAsFields(const std::vector<EditorField>& fields) const;
     // Copies the record under the typed name (spaces as the options say), at
     // the top, under a new automatic key, every field whose whole value was
     // the old name taking the new one. Returns the copy's key, now selected.
@@ -153,6 +195,23 @@ private:
     void notify(const std::function<void(ZoneDocumentListener&)>& call);
     void tellRecordChanged(int kind, const std::string& key);
     void tellZoneValuesChanged();
+    // Forgets what this document knew of files and what it has told: a
+    // zone of its own begins.
+    void beginZone();
+    EditorFields told(FieldMatch match, int kind);
+    // The zone values against the configuration's zone fields now, with the
+    // heads of those fields; nothing when the values' heads are not known
+    // (they belong to the fields by position) or the configuration cannot
+    // be read.
+    struct ZoneAlignment {
+        FieldMatch match;
+        std::vector<std::string> heads;  // per field: stat name "," type code
+    };
+    std::optional<ZoneAlignment> matchZoneValues() const;
+    // Brings the zone values into the configuration's order by stat name
+    // (kept fields after them), as the writer reads them by position.
+    void alignZoneValues();
+    void stamp(const std::string& path, bool saved);
 
     std::unique_ptr<Zone> m_zone;
     GlobalState m_state;
@@ -160,4 +219,14 @@ private:
     clsFileOps m_ops;
     UndoStack m_history;
     std::vector<ZoneDocumentListener*> m_listeners;
+    // A record or the zone information did not line up with the
+    // configuration, and the user has been told.
+    bool m_toldFieldsChanged = false;
+    // Files a save of this zone would replace, as this document last saw
+    // them: when the zone was opened, or when it wrote them.
+    struct KnownFile {
+        FileStamp stamp;
+        bool saved = false;  // false: as it was when the zone was opened
+    };
+    std::map<std::string, KnownFile> m_known;
 };

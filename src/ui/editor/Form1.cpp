@@ -21,6 +21,7 @@ constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 375;
 constexpr int kMinWidthSpringBack = 3855;
 constexpr int kRowTagRole = Qt::UserRole;
+constexpr int kKeptRole = Qt::UserRole + 1;  // true on the row of a kept field
 
 const char* const kAppTitle = "Kestrane";
 
@@ -76,7 +77,12 @@ int Form1::codeBase() const { return m_host.document().codeBase(); }
 
 bool Form1::hasTiedLastField() const { return m_host.document().hasTiedLastField(MeObjTyp); }
 
-int Form1::rowCount() const { return m_list->topLevelItemCount(); }
+int Form1::rowCount() const { return std::min(FieldCount, m_list->topLevelItemCount()); }
+
+QTreeWidgetItem* Form1::keptRow(int n) const {
+    if (n < 1 || n > keptRowCount() || rowCount() + n > m_list->topLevelItemCount()) return nullptr;
+    return m_list->topLevelItem(rowCount() + n - 1);
+}
 
 QTreeWidgetItem* Form1::row(int n) const {
     if (n < 1 || n > rowCount()) return nullptr;
@@ -128,6 +134,8 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
     }
 
     m_list->clear();
+    m_kept.clear();
+    m_fields = *fields;
     FieldCount = static_cast<int>(fields->size());
     const bool tied = hasTiedLastField();
     QList<QTreeWidgetItem*> items;
@@ -142,10 +150,11 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
     m_list->addTopLevelItems(items);
     m_edited.assign(static_cast<size_t>(FieldCount), false);
 
+    EditorFields zoneFields;
     if (MeObjTyp == rkZone) {
-        // Fields 1..n show entries 0..n-1.
-        const std::vector<std::string> zv = m_host.document().zoneValuesForEditor(static_cast<size_t>(FieldCount));
-        for (int n = 1; n <= FieldCount; ++n) row(n)->setText(1, qs(zv[static_cast<size_t>(n - 1)]));
+        // Fields 1..n show entries 0..n-1, or the entries of their stat names.
+        zoneFields = m_host.document().zoneFieldsForEditor(m_fields);
+        showFields(zoneFields.match);
         setWindowTitle(codeBase() == 1 ? "Area Properties" : "Zone Properties");
     } else {
         setWindowTitle("New " + qs(KindProper(MeObjTyp)));
@@ -156,19 +165,59 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
         m_host.setCloseAllEnabled(true);
         m_host.document().addListener(this);
     }
+    tell(zoneFields);
     return true;
 }
 
 void Form1::SetMudObj(const std::vector<std::string>& Params) {
-    // The last element is the empty text after the final FieldSep.
-    const size_t n = Params.empty() ? 0 : Params.size() - 1;
-    for (size_t i = 0; i < n && static_cast<int>(i) < rowCount(); ++i) {
-        const std::string& p = Params[i];
-        const size_t vs = p.find(ValueSep);
-        row(static_cast<int>(i) + 1)->setText(1, qs(vs == std::string::npos ? p : p.substr(vs + 1)));
-    }
+    const EditorFields fields = m_host.document().recordFieldsForEditor(MeObjTyp, Params, m_fields);
+    showFields(fields.match);
     if (hasTiedLastField()) setValueGrey(row(rowCount()));
     setWindowTitle(kindCaption());
+    tell(fields);
+}
+
+void Form1::showFields(const FieldMatch& match) {
+    for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= match.values.size(); ++n)
+        row(n)->setText(1, qs(match.values[static_cast<size_t>(n - 1)]));
+    while (m_list->topLevelItemCount() > rowCount()) delete m_list->takeTopLevelItem(rowCount());
+    m_kept = match.kept;
+    const QString tip =
+        MeObjTyp == rkZone
+            ? "Not in the configuration: kept, but the zone file cannot hold it. Double-click to remove it."
+            : "Not in the configuration: kept as it was and saved with the " + qs(KindLower(MeObjTyp)) +
+                  ". Double-click to remove it.";
+    QList<QTreeWidgetItem*> items;
+    for (const KeptField& k : m_kept) {
+        auto* item = new QTreeWidgetItem(QStringList{qs(KeptFieldLabel(HeadStat(k.head))), qs(k.value)});
+        item->setData(0, kKeptRole, true);
+        for (int c = 0; c < 2; ++c) {
+            item->setForeground(c, greyColour());
+            item->setToolTip(c, tip);
+        }
+        items.append(item);
+    }
+    m_list->addTopLevelItems(items);
+}
+
+void Form1::tell(const EditorFields& fields) {
+    if (!fields.notice.empty())
+        prompter().message(m_host.mainWidget(), qs(fields.noticeTitle), qs(fields.notice),
+                           Prompter::Icon::Information);
+}
+
+void Form1::removeKeptRow(QTreeWidgetItem* item) {
+    const int i = m_list->indexOfTopLevelItem(item) - rowCount();
+    if (i < 0 || static_cast<size_t>(i) >= m_kept.size()) return;
+    const std::string stat = HeadStat(m_kept[static_cast<size_t>(i)].head);
+    QPointer<Form1> self(this);
+    const bool yes = prompter().yesNo(m_host.mainWidget(), qs(RemoveKeptFieldTitle()),
+                                      qs(RemoveKeptFieldText(MeObjTyp, stat)), Prompter::Icon::Question);
+    if (!self || !yes || m_list->indexOfTopLevelItem(item) != rowCount() + i) return;
+    m_kept.erase(m_kept.begin() + i);
+    delete m_list->takeTopLevelItem(rowCount() + i);
+    m_dirty = true;
+    m_apply->setEnabled(true);
 }
 
 void Form1::editSelectedField() {
@@ -176,6 +225,10 @@ void Form1::editSelectedField() {
     if (!item) return;
     const int n = m_list->indexOfTopLevelItem(item) + 1;
     if (n < 1) return;
+    if (item->data(0, kKeptRole).toBool()) {
+        removeKeptRow(item);
+        return;
+    }
     const QString before = item->text(1);
     const int type = item->data(0, kRowTagRole).toString().toInt();
     if (!FieldIsEditable(static_cast<size_t>(n), static_cast<size_t>(rowCount()), type, hasTiedLastField())) return;
@@ -228,9 +281,10 @@ Form1::CommitResult Form1::commit() {
     if (QTreeWidgetItem* current = m_list->currentItem())
         c.selectedField = static_cast<size_t>(m_list->indexOfTopLevelItem(current) + 1);
     c.edited = m_edited;
+    c.kept = m_kept;
     m_committing = true;
     Result<CommitOutcome> stored =
-        MeObjTyp == rkZone ? doc.commitZoneInformation(c.fields, c.edited) : doc.commitRecord(c);
+        MeObjTyp == rkZone ? doc.commitZoneInformation(c.fields, c.edited, c.kept) : doc.commitRecord(c);
     m_committing = false;
     if (!stored) {
         ShowError(m_host.mainWidget(), stored.error(), kAppTitle);
@@ -268,11 +322,7 @@ void Form1::recordChanged(int kind, const std::string& key) {
 
 void Form1::zoneValuesChanged() {
     if (m_committing || m_dirty || !m_loaded || MeObjTyp != rkZone) return;
-    const std::vector<std::string>& zv = m_host.document().zone().ZoneValues;
-    for (int n = 1; n <= rowCount(); ++n) {
-        const size_t i = static_cast<size_t>(n - 1);
-        row(n)->setText(1, i < zv.size() ? qs(zv[i]) : QString());
-    }
+    showFields(m_host.document().zoneValuesAsFields(m_fields));
 }
 
 void Form1::onOK() { commit(); }

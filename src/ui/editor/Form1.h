@@ -31,7 +31,10 @@ public:
     // the user, naming file, section and key) when the configuration cannot
     // be used for the kind; the editor must then not be shown.
     bool SetUp(int iType, const QString& sCaption);
-    // Values by position from the RecordString elements after the name.
+    // Values from the RecordString elements after the name: by position
+    // while their heads line up with the configuration, by stat name once
+    // it has changed (the document's rule; fields it no longer has are
+    // shown after the others as kept rows).
     void SetMudObj(const std::vector<std::string>& Params);
 
     QString tag() const { return m_tag; }  // record key, or "Zone Properties"
@@ -45,8 +48,12 @@ public:
     void recordChanged(int kind, const std::string& key) override;
     void zoneValuesChanged() override;
 
-    // Rows, counted from 1 as the record's fields are.
+    // Rows of the configuration's fields, counted from 1 as the record's
+    // fields are; kept rows (fields the configuration no longer has) follow
+    // them in the list and are not counted here.
     int rowCount() const;
+    int keptRowCount() const { return static_cast<int>(m_kept.size()); }
+    QTreeWidgetItem* keptRow(int n) const;  // from 1
     QTreeWidgetItem* row(int n) const;
     QTreeWidgetItem* rowByStat(const QString& stat) const;  // rows are keyed by stat name
     QString rowValue(int n) const;
@@ -78,6 +85,11 @@ private:
     CommitResult commit();
     std::vector<FieldRow> rows() const;
     void showRecord(const RecordEntry& entry);
+    // The values and kept fields of a match into the rows; the notice, if
+    // any, told.
+    void showFields(const FieldMatch& match);
+    void tell(const EditorFields& fields);
+    void removeKeptRow(QTreeWidgetItem* item);
     void onOK();
     void onCancel();
     void onApply();
@@ -93,6 +105,8 @@ private:
     bool m_dirty = false;
     bool m_committing = false;  // our own commit is telling the listeners
     std::vector<bool> m_edited;  // per row: changed through the dialog since the editor opened
+    std::vector<EditorField> m_fields;  // the configuration's, as SetUp read them
+    std::vector<KeptField> m_kept;      // shown after the rows, in this order
     bool m_loaded = false;    // SetUp succeeded: "&Close All" was enabled for us
     bool m_unloaded = false;  // the unload bookkeeping ran once
     QTreeWidget* m_list = nullptr;

@@ -493,6 +493,8 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
 }
 
 void mdiMain::saveZone() {
+    for (const SaveQuestion& q : m_doc.questionsBeforeSave())
+        if (!prompter().yesNo(this, qs(q.title), qmsg(q.text), Prompter::Icon::Question)) return;
     Result<SaveOutcome> saved = m_doc.save(m_options[optSaveAsUnix]);
     if (!saved) {
         ShowError(this, saved.error());
