@@ -162,10 +162,14 @@ void mdiMain::buildMenus() {
             });
             m_recordItems[static_cast<size_t>(k)][static_cast<size_t>(i)] = a;
         }
-        m->menuAction()->setEnabled(false);
+        // The menu widget itself is switched off, not only its title: a
+        // disabled child stays disabled when the main window is enabled again
+        // (the splash disables and re-enables it), its title with it.
+        m->setEnabled(false);
     }
 
-    QMenu* opt = bar->addMenu("&Options");
+    // Alt+O belongs to the Object menu.
+    QMenu* opt = bar->addMenu("O&ptions");
     opt->setObjectName("mnuOption");
     for (int i = 0; i < kOptionCount; ++i) {
         QAction* a = opt->addAction(OptionCaptions[static_cast<size_t>(i)]);
@@ -388,7 +392,7 @@ void mdiMain::SetMenus(int kind) {
 }
 
 void mdiMain::enableRecordMenus() {
-    for (QMenu* m : m_recordMenus) m->menuAction()->setEnabled(true);
+    for (QMenu* m : m_recordMenus) m->setEnabled(true);
 }
 
 void mdiMain::enableSaveZone() { m_file[2]->setEnabled(true); }
@@ -421,7 +425,7 @@ void mdiMain::newZone() {
     }
     for (int k = 0; k < 3; ++k) {
         for (int i = 1; i <= 3; ++i) recordItem(k, i)->setEnabled(false);
-        m_recordMenus[static_cast<size_t>(k)]->menuAction()->setEnabled(false);
+        m_recordMenus[static_cast<size_t>(k)]->setEnabled(false);
     }
     m_file[2]->setEnabled(false);
     m_zone->ZoneValues.assign(1, std::string());
@@ -600,7 +604,7 @@ void mdiMain::comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& 
     if (m_zone->lists[static_cast<size_t>(kind)].count() == 0) {
         for (int i = 1; i <= 3; ++i) recordItem(kind, i)->setEnabled(false);
     } else {
-        menu->menuAction()->setEnabled(true);
+        menu->setEnabled(true);
         for (int i = 1; i <= 3; ++i) recordItem(kind, i)->setEnabled(true);
     }
     if (menu->menuAction()->isEnabled()) menu->popup(globalPos);
