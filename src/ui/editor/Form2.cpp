@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "Placement.h"
 #include "Prompter.h"
@@ -107,7 +108,10 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
 
     m_label = new QLabel(QStringLiteral("Please enter the new value:"), this);
     m_label->setObjectName("Label1");
-    place(m_label, 120, 120, 2295, 255);
+    // The design width cuts the text off at common fonts: the label takes
+    // the free width up to the buttons, and the height of a line of text.
+    place(m_label, 120, 120, 6480 - 120 - 120, 255);
+    m_label->resize(m_label->width(), std::max(m_label->height(), m_label->sizeHint().height()));
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName("Command1");
