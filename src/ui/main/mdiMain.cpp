@@ -350,6 +350,7 @@ void mdiMain::closeAllChildren() {
         sw->close();
     }
     if (m_help) m_help->close();
+    for (frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) r->close();
 }
 
 int mdiMain::otherWindowCount() const {
@@ -357,6 +358,8 @@ int mdiMain::otherWindowCount() const {
     for (QMdiSubWindow* sw : m_mdi->subWindowList())
         if (!sw->isHidden()) ++n;
     if (m_help && m_help->isVisible()) ++n;
+    for (const frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly))
+        if (r->isVisible()) ++n;
     return n;
 }
 
