@@ -119,8 +119,6 @@ TEST(Form2Placement, ChoosingAKindRefillsTheTargets) {
     targets->lineEdit()->selectAll();
     QTest::keyClicks(targets->lineEdit(), "gu");
     EXPECT_EQ(targets->currentText(), QStringLiteral("gu"));
-    QTest::keyClick(targets->lineEdit(), Qt::Key_Return);  // no meaning here
-    EXPECT_TRUE(h.form->isVisible());
     EXPECT_EQ(targets->count(), 2);
     h.clickOK();
     EXPECT_EQ(h.form->value().value_or("<none>"), QStringLiteral("CARRIED_BY:gu"));
@@ -174,16 +172,6 @@ TEST(Form2Placement, UnusableCFlagsClosesAtOnce) {
     EXPECT_EQ(h.prompts.records[0].icon, Prompter::Icon::Information);
     EXPECT_TRUE(h.prompts.records[0].text.contains(QStringLiteral("[CFLAGS]"))) << h.prompts.records[0].text;
     EXPECT_FALSE(EditFieldValue(nullptr, r).has_value());
-}
-
-TEST(Form2Placement, EnterAndEscapeDoNotCloseIt) {
-    PlacementFixture h;
-    ASSERT_TRUE(h.open(h.request("Location", ftPlacement, "")));
-    QTest::keyClick(h.child<QComboBox>("Combo1_0"), Qt::Key_Escape);
-    QTest::keyClick(h.child<QComboBox>("Combo1_1")->lineEdit(), Qt::Key_Escape);
-    EXPECT_TRUE(h.form->isVisible());
-    h.clickCancel();
-    EXPECT_FALSE(h.form->value().has_value());
 }
 
 // Exit ------------------------------------------------------------------
@@ -304,13 +292,11 @@ TEST(Form2ExitDoorLink, NoLocationMessageEachTimeTheLocationsAreAskedFor) {
     EXPECT_EQ(h.form->value().value_or("<none>"), QStringLiteral("Temple@Start"));
 }
 
-TEST(Form2ExitDoorLink, EscapeDoesNotCloseCancelDoes) {
+TEST(Form2ExitDoorLink, CloseBoxActsAsCancel) {
     Form2Harness h;
     h.add(rkLocation, {"yard"});
     ASSERT_TRUE(h.open(h.request("north", ftExit, "yard")));
-    QTest::keyClick(h.child<QComboBox>("Combo1_2")->lineEdit(), Qt::Key_Escape);
-    EXPECT_TRUE(h.form->isVisible());
-    h.form->close();  // the close box acts as Cancel
+    h.form->close();
     EXPECT_FALSE(h.form->value().has_value());
 }
 

@@ -120,10 +120,11 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
     m_cancel->setObjectName("Command2");
     place(m_cancel, 6480, 600, 915, 315);
     // Enter and Escape do what the field's input says, not what a default
-    // button would.
+    // button would; on a button that has the focus, Enter presses it.
     for (QPushButton* b : {m_ok, m_cancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);
+        b->installEventFilter(this);
     }
     connect(m_ok, &QPushButton::clicked, this, &Form2::Command1_Click);
     connect(m_cancel, &QPushButton::clicked, this, &Form2::Command2_Click);
@@ -184,6 +185,8 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
             c->setInsertPolicy(QComboBox::NoInsert);
         }
         c->setMaxVisibleItems(20);
+        c->installEventFilter(this);  // Enter and Escape, as in the other inputs
+        if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
         c->hide();
         m_combo[static_cast<size_t>(i)] = c;
     }
@@ -510,15 +513,16 @@ void Form2::Command2_Click() {
 // Keys ---------------------------------------------------------------------
 
 void Form2::keyPressEvent(QKeyEvent* event) {
-    // Keys the inputs left alone. Escape cancels except for the placement and
-    // exit inputs, which give Enter and Escape no meaning; Enter never acts
-    // here (the inputs that take it as "OK" do so themselves).
+    // Keys the inputs left alone (the door check box, for one). Escape
+    // cancels; Enter is "OK" for the placement and exit inputs, and nothing
+    // for the others, whose inputs take it themselves where it means "OK".
     if (event->key() == Qt::Key_Escape) {
-        if (m_req.typeCode != ftPlacement && m_req.typeCode != ftExit) Command2_Click();
+        Command2_Click();
         event->accept();
         return;
     }
     if (isEnter(event->key())) {
+        if (m_req.typeCode == ftPlacement || m_req.typeCode == ftExit) Command1_Click();
         event->accept();
         return;
     }
@@ -544,8 +548,16 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     }
     if (et == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool input = watched == m_flags || watched == m_text1[0] || watched == m_text1[1] ||
-                           watched == m_text1[3] || watched == m_text1[8];
+        if (watched == m_ok || watched == m_cancel) {
+            if (!isEnter(key)) return false;
+            static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
+        // An open drop-down list takes its keys itself; these are the box's.
+        bool input = watched == m_flags || watched == m_text1[0] || watched == m_text1[1] ||
+                     watched == m_text1[3] || watched == m_text1[8];
+        for (QComboBox* c : m_combo)
+            if (watched == c || (c->lineEdit() && watched == c->lineEdit())) input = true;
         if (input && isEnter(key)) {
             Command1_Click();  // type 8 clamps there first
             return true;
