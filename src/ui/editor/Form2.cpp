@@ -351,6 +351,9 @@ bool Form2::loadPlacement() {
         if (k >= 0) kinds->setCurrentIndex(k);  // runs the kind change
         const int t = targets->findText(parts->target, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (t >= 0) targets->setCurrentIndex(t);
+        // Nothing to choose from: the stored target stays, as if typed,
+        // rather than an "OK" without changes dropping it.
+        else if (targets->count() == 0) targets->setEditText(parts->target);
     } else if (kinds->count() >= 2) {
         kinds->setCurrentIndex(1);
     } else if (kinds->count() == 1) {
@@ -369,8 +372,9 @@ void Form2::KindChanged() {
                                    : QStringList();
     SortForList(texts);
     targets->addItems(texts);
+    // The text for an empty list is a hint shown in grey, never a value.
+    targets->lineEdit()->setPlaceholderText(targets->count() > 0 ? QString() : c.emptyText);
     if (targets->count() > 0) targets->setCurrentIndex(0);
-    else targets->setEditText(c.emptyText);
 }
 
 // Exit ---------------------------------------------------------------------
