@@ -390,6 +390,29 @@ TEST_F(MainWindowTest, OpenZoneThroughTheChooser) {
     EXPECT_EQ(editors()[1]->rowValue(3), "7");
 }
 
+TEST_F(MainWindowTest, LoadedTiedFieldsAreGreyInEveryEditor) {
+    start();
+    w->state().FlagFilePath = fixturePath("loader/area.kq");
+    w->state().CodeBase = 1;
+    ASSERT_TRUE(w->openZoneFile(fixturePath("loader/castle.area")));
+    flush();
+    Form1* zone = w->zoneEditor();
+    ASSERT_NE(zone, nullptr);
+    const int last = zone->rowCount();
+    ASSERT_EQ(zone->row(last)->text(0), "ENDZONE");
+    EXPECT_EQ(zone->rowValue(last), "castle");
+    EXPECT_EQ(zone->row(last)->foreground(1).color(), Form1::greyColour()) << "ENDZONE value";
+    EXPECT_EQ(zone->row(last)->foreground(0).color(), Form1::greyColour()) << "ENDZONE name";
+    // As the End of a mobile opened from the list.
+    w->comSelect(0)->setCurrentIndex(w->listModel(0)->index(0, 0));
+    w->comSelect_DblClick(0);
+    Form1* mobile = editors().last();
+    ASSERT_EQ(mobile->MeObjTyp, rkMobile);
+    EXPECT_EQ(mobile->row(mobile->rowCount())->foreground(1).color(), Form1::greyColour());
+    // The untied fields of the zone keep the usual colour.
+    EXPECT_NE(zone->row(1)->foreground(1).color(), Form1::greyColour());
+}
+
 TEST_F(MainWindowTest, SavedZoneOpensAgainAsWritten) {
     start();
     buildZone(*this);

@@ -162,6 +162,8 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
         auto& zv = m_host.zone().ZoneValues;
         zv.resize(static_cast<size_t>(FieldCount) + 2);
         for (int n = 1; n <= FieldCount; ++n) row(n)->setText(1, qs(zv[static_cast<size_t>(n - 1)]));
+        // A tied last field that already holds a value is grey, as in SetMudObj.
+        if (tied && FieldCount > 0 && !rowValue(FieldCount).isEmpty()) setValueGrey(row(FieldCount));
         setWindowTitle(codeBase() == 1 ? "Area Properties" : "Zone Properties");
     } else {
         setWindowTitle("New " + qs(KindProper(MeObjTyp)));
