@@ -20,6 +20,18 @@ constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 375;
 constexpr int kMinWidthSpringBack = 3855;
 constexpr int kRowTagRole = Qt::UserRole;
+// The whole value of a row, as the zone's 8-bit text; the Value column
+// shows at most the start of it, so opening and painting the list cost the
+// same whatever a value's length.
+constexpr int kRowValueRole = Qt::UserRole + 1;
+constexpr qsizetype kShownValueLength = 2000;  // more than any column shows
+
+void setRowBytes(QTreeWidgetItem* item, const QByteArray& bytes) {
+    QString shown = QString::fromLatin1(bytes.constData(), std::min(bytes.size(), kShownValueLength));
+    if (bytes.size() > kShownValueLength) shown += QChar(0x2026);  // an ellipsis: there is more
+    item->setData(1, kRowValueRole, bytes);
+    item->setText(1, shown);
+}
 
 const char* const kAppTitle = "Kestrane";
 
@@ -107,8 +119,14 @@ QTreeWidgetItem* Form1::rowByStat(const QString& stat) const {
 
 QString Form1::rowValue(int n) const {
     QTreeWidgetItem* r = row(n);
-    return r ? r->text(1) : QString();
+    return r ? value(r) : QString();
 }
+
+QString Form1::value(const QTreeWidgetItem* item) {
+    return QString::fromLatin1(item->data(1, kRowValueRole).toByteArray());
+}
+
+void Form1::setValue(QTreeWidgetItem* item, const QString& value) { setRowBytes(item, value.toLatin1()); }
 
 int Form1::rowType(int n) const {
     QTreeWidgetItem* r = row(n);
@@ -151,6 +169,7 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
     for (int n = 1; n <= FieldCount; ++n) {
         const EditorField& f = (*fields)[static_cast<size_t>(n - 1)];
         auto* item = new QTreeWidgetItem(QStringList{qs(f.stat), QString()});
+        item->setData(1, kRowValueRole, QByteArray());
         item->setData(0, kRowTagRole, QString::number(f.type));
         if (f.type == ftReadOnly || (n == FieldCount && tied)) item->setForeground(0, greyColour());
         items.append(item);
@@ -161,7 +180,7 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
         // Fields 1..n show entries 0..n-1; the array keeps what it held.
         auto& zv = m_host.zone().ZoneValues;
         zv.resize(static_cast<size_t>(FieldCount) + 2);
-        for (int n = 1; n <= FieldCount; ++n) row(n)->setText(1, qs(zv[static_cast<size_t>(n - 1)]));
+        for (int n = 1; n <= FieldCount; ++n) setValue(row(n), qs(zv[static_cast<size_t>(n - 1)]));
         // A tied last field that already holds a value is grey, as in SetMudObj.
         if (tied && FieldCount > 0 && !rowValue(FieldCount).isEmpty()) setValueGrey(row(FieldCount));
         setWindowTitle(codeBase() == 1 ? "Area Properties" : "Zone Properties");
@@ -182,7 +201,8 @@ void Form1::SetMudObj(const std::vector<std::string>& Params) {
     for (size_t i = 0; i < n && static_cast<int>(i) < rowCount(); ++i) {
         const std::string& p = Params[i];
         const size_t vs = p.find(ValueSep);
-        row(static_cast<int>(i) + 1)->setText(1, qs(vs == std::string::npos ? p : p.substr(vs + 1)));
+        const size_t from = vs == std::string::npos ? 0 : vs + 1;
+        setRowBytes(row(static_cast<int>(i) + 1), QByteArray(p.data() + from, static_cast<qsizetype>(p.size() - from)));
     }
     if (hasTiedLastField()) setValueGrey(row(rowCount()));
     setWindowTitle(kindCaption());
@@ -193,7 +213,7 @@ void Form1::editSelectedField() {
     if (!item) return;
     const int n = m_list->indexOfTopLevelItem(item) + 1;
     if (n < 1) return;
-    const QString before = item->text(1);
+    const QString before = value(item);
     const int type = item->data(0, kRowTagRole).toString().toInt();
     if ((n == rowCount() && hasTiedLastField()) || type == ftReadOnly) return;
 
@@ -213,23 +233,23 @@ void Form1::editSelectedField() {
     // The dialog runs its own event loop; never touch an editor that went
     // away meanwhile.
     if (!self || m_list->indexOfTopLevelItem(item) < 0) return;
-    if (result) item->setText(1, *result);
+    if (result) setValue(item, *result);
 
     // The trap rule holds even when the value did not change.
-    if (item->text(0) == "Trap" && !item->text(1).isEmpty()) {
+    if (item->text(0) == "Trap" && !value(item).isEmpty()) {
         if (QTreeWidgetItem* endTrap = rowByStat("EndTrap")) {
-            endTrap->setText(1, "*");
+            setValue(endTrap, "*");
             setValueGrey(endTrap);
         }
     }
 
-    if (item->text(1) == before) return;
+    if (value(item) == before) return;
     m_dirty = true;
     m_apply->setEnabled(true);
     if (!hasTiedLastField()) return;
     if (n == 1) {
         QTreeWidgetItem* last = row(rowCount());
-        last->setText(1, item->text(1));
+        setValue(last, value(item));
         setValueGrey(last);
     }
     setWindowTitle(kindCaption());
@@ -281,15 +301,15 @@ Form1::CommitResult Form1::commit() {
         }
 
         QTreeWidgetItem* current = m_list->currentItem();
-        if (hasTiedLastField() && current && current == row(rowCount())) current->setText(1, name);
+        if (hasTiedLastField() && current && current == row(rowCount())) setValue(current, name);
 
         std::vector<FieldValue> fields;
         fields.reserve(static_cast<size_t>(rowCount()));
         for (int n = 1; n <= rowCount(); ++n) {
             QTreeWidgetItem* r = row(n);
             const int type = rowType(n);
-            if (r->text(1).isEmpty() && (type == ftNumber || type == ftPercent)) r->setText(1, "0");
-            fields.push_back({ss(r->text(0)) + "," + std::to_string(type), ss(r->text(1))});
+            if (value(r).isEmpty() && (type == ftNumber || type == ftPercent)) setValue(r, "0");
+            fields.push_back({ss(r->text(0)) + "," + std::to_string(type), ss(value(r))});
         }
         const std::string recordString = BuildRecordString(sName, fields);
         const std::string text = SafeValue(sName);

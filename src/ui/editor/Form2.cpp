@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 #include <algorithm>
+#include <limits>
 
 #include "Placement.h"
 #include "Prompter.h"
@@ -140,6 +141,7 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
     for (int i : {0, 1, 3, 8}) {
         QLineEdit* t = m_text1[static_cast<size_t>(i)];
         t->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        t->setMaxLength(std::numeric_limits<int>::max());  // a value of any length, not the first 32767 characters
         place(t, 120, kInputTop, 7275, kLineHeight);
         t->hide();
         t->installEventFilter(this);
