@@ -19,6 +19,7 @@
 
 #include "Placement.h"
 #include "Prompter.h"
+#include "ZoneText.h"
 #include "config/Config.h"
 
 namespace {
@@ -138,6 +139,9 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
 
     for (int i : {0, 3}) m_text1[static_cast<size_t>(i)] = new QLineEdit(this);
     for (int i : {1, 8}) m_text1[static_cast<size_t>(i)] = new DigitsBox(this);
+    // Zone files are 8-bit: the text boxes refuse what the file cannot hold
+    // (the number boxes take digits only).
+    for (int i : {0, 3}) GuardZoneText(m_text1[static_cast<size_t>(i)]);
     for (int i : {0, 1, 3, 8}) {
         QLineEdit* t = m_text1[static_cast<size_t>(i)];
         t->setObjectName(QStringLiteral("Text1_%1").arg(i));
@@ -147,7 +151,7 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
         t->installEventFilter(this);
     }
 
-    m_rtext = new QPlainTextEdit(this);
+    m_rtext = new ZoneTextEdit(this);
     m_rtext->setObjectName("RText1");
     place(m_rtext, 120, kInputTop, 7275, kBoxHeight);
     m_rtext->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -188,7 +192,10 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
         }
         c->setMaxVisibleItems(20);
         c->installEventFilter(this);  // Enter and Escape, as in the other inputs
-        if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
+        if (c->lineEdit()) {
+            c->lineEdit()->installEventFilter(this);
+            GuardZoneText(c->lineEdit());  // a typed target goes into the zone as it is
+        }
         c->hide();
         m_combo[static_cast<size_t>(i)] = c;
     }
