@@ -254,9 +254,9 @@ TEST(ZoneFileChooser, ShowsWhichFolderItListsAndFollowsItsChanges) {
     const QString folder = QString::fromStdString(top.file("z/zones"));
     const auto at = [&](const char* name) { return QDir(folder).filePath(name); };
     QDir().mkpath(at("sub"));
-    writeFile(ss(at("a.zone")), "");
+    writeFile(spath(at("a.zone")), "");
     GlobalState st;
-    st.LoadDir = ss(folder);
+    st.LoadDir = spath(folder);
     MemorySettingsStore store;
     frmLoadZone chooser(st, store, "/");
     chooser.show();
@@ -281,7 +281,7 @@ TEST(ZoneFileChooser, ShowsWhichFolderItListsAndFollowsItsChanges) {
 
     // A file that turns up in the folder is listed; the selection stays.
     chooser.File1()->setCurrentRow(0);
-    writeFile(ss(at("new.zone")), "");
+    writeFile(spath(at("new.zone")), "");
     EXPECT_TRUE(QTest::qWaitFor([&] { return items(chooser.File1()).contains("new.zone"); }, 5000));
     EXPECT_EQ(items(chooser.File1()), QStringList({"a.zone", "new.zone"}));
     ASSERT_NE(chooser.File1()->currentItem(), nullptr);
@@ -293,7 +293,7 @@ TEST(ZoneFileChooser, ShowsWhichFolderItListsAndFollowsItsChanges) {
     tree->setCurrentIndex(model->index(at("sub")));
     EXPECT_EQ(label->text(), QDir::toNativeSeparators(at("sub")));
     EXPECT_TRUE(items(chooser.File1()).isEmpty());
-    writeFile(ss(at("sub/inner.zone")), "");
+    writeFile(spath(at("sub/inner.zone")), "");
     EXPECT_TRUE(QTest::qWaitFor([&] { return items(chooser.File1()) == QStringList({"inner.zone"}); }, 5000));
 }
 
