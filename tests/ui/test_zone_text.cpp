@@ -158,6 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"ExitTarget", ftExit, "Combo1_2", "Temple@Start"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ZoneTextInBox, PasteOverASelectionReplacesItOnYes) {
+    Form2Harness h;
+    ASSERT_TRUE(h.open(h.request("Pname", ftText, "the guard")));
+    auto* box = h.child<QLineEdit>("Text1_3");
+    box->setFocus();
+    box->setSelection(4, 5);  // "guard"
+    h.prompts.yesNoAnswers = {true};
+    QGuiApplication::clipboard()->setText(u(u"\u201cguard\u201d"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    flushEvents();
+    EXPECT_EQ(box->text(), "the \"guard\"");
+    EXPECT_EQ(box->cursorPosition(), 11);
+    // One undo takes the whole paste back.
+    box->undo();
+    EXPECT_EQ(box->text(), "the guard");
+}
+
 TEST(ZoneText, PlainFormsAndNamedCharacters) {
     EXPECT_EQ(PlainTypography(u(u"\u2018a\u2019 \u201cb\u201d \u2013\u2014\u2212 \u2026")), "'a' \"b\" --- ...");
     EXPECT_EQ(PlainTypography(u(u"caf\u00e9 \u6771")), u(u"caf\u00e9 \u6771")) << "only the typographic ones";
