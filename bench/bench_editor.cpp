@@ -71,7 +71,9 @@ struct Window {
         const std::string line = "The guard looks at you, bored, and leans on his spear again.\r\n";
         while (desc.size() < static_cast<size_t>(valueLength)) desc += line;
         desc.resize(static_cast<size_t>(valueLength));
-        RecordList& mobiles = w->zone().lists[rkMobile];
+        auto zone = std::make_unique<Zone>();
+        zone->ZoneValues = {"bench", "Kestrane", ""};
+        RecordList& mobiles = zone->lists[rkMobile];
         const std::string key = mobiles.nextAutoKey();
         mobiles.insertTop(key, "guard");
         mobiles.setRecordString(key, BuildRecordString("guard", {{"Name,0", "guard"},
@@ -79,6 +81,7 @@ struct Window {
                                                                  {"Desc,4", desc},
                                                                  {"Strength,1", "7"},
                                                                  {"End,0", "guard"}}));
+        w->document().replaceZone(std::move(zone));
         w->selectKey(rkMobile, key);
         QCoreApplication::processEvents();
     }

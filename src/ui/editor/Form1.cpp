@@ -12,6 +12,7 @@
 
 #include "Prompter.h"
 #include "config/Config.h"
+#include "model/RecordRules.h"
 
 namespace {
 
@@ -32,20 +33,13 @@ void setRowBytes(QTreeWidgetItem* item, const QByteArray& bytes) {
     item->setData(1, kRowValueRole, bytes);
     item->setText(1, shown);
 }
+QByteArray rowBytes(const QTreeWidgetItem* item) { return item->data(1, kRowValueRole).toByteArray(); }
+std::string rowText(const QTreeWidgetItem* item) {
+    const QByteArray b = rowBytes(item);
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
 
 const char* const kAppTitle = "Kestrane";
-
-// A name that reads as a number (12, 3.5, -1, 1e3) would be taken for a
-// number by the server. QString::toDouble accepts blanks around the number
-// and the words inf and nan; those words are names, so a digit is required.
-bool readsAsNumber(const QString& text) {
-    bool ok = false;
-    text.toDouble(&ok);
-    if (!ok) return false;
-    for (const QChar c : text)
-        if (c.isDigit()) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -87,7 +81,7 @@ Form1::Form1(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) 
     layoutControls();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() { m_host.document().removeListener(this); }
 
 QSize Form1::sizeHint() const {
     // A child window of the main window gets a working size of its own; the
@@ -95,14 +89,9 @@ QSize Form1::sizeHint() const {
     return QSize(twipsToPixelsX(6000), twipsToPixelsY(4200));
 }
 
-int Form1::codeBase() const { return m_host.state().CodeBase; }
+int Form1::codeBase() const { return m_host.document().codeBase(); }
 
-bool Form1::hasTiedLastField() const {
-    // Mobiles and objects always; locations and the zone information in
-    // dialect 1 only. A dialect other than 0 and 1 is treated as 0.
-    if (MeObjTyp == rkMobile || MeObjTyp == rkObject) return true;
-    return codeBase() == 1;
-}
+bool Form1::hasTiedLastField() const { return m_host.document().hasTiedLastField(MeObjTyp); }
 
 int Form1::rowCount() const { return m_list->topLevelItemCount(); }
 
@@ -122,9 +111,7 @@ QString Form1::rowValue(int n) const {
     return r ? value(r) : QString();
 }
 
-QString Form1::value(const QTreeWidgetItem* item) {
-    return QString::fromLatin1(item->data(1, kRowValueRole).toByteArray());
-}
+QString Form1::value(const QTreeWidgetItem* item) { return QString::fromLatin1(rowBytes(item)); }
 
 void Form1::setValue(QTreeWidgetItem* item, const QString& value) { setRowBytes(item, value.toLatin1()); }
 
@@ -133,7 +120,7 @@ int Form1::rowType(int n) const {
     return r ? r->data(0, kRowTagRole).toString().toInt() : 0;
 }
 
-QString Form1::kindCaption() const { return "[" + qs(KindProper(MeObjTyp)) + "] " + rowValue(1); }
+QString Form1::kindCaption() const { return qs(RecordCaption(MeObjTyp, ss(rowValue(1)))); }
 
 void Form1::setValueGrey(QTreeWidgetItem* item) {
     if (item) item->setForeground(1, greyColour());
@@ -152,7 +139,7 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
     clsFileOps ops;
     const std::string section = KindSections[static_cast<size_t>(iType)];
     auto fields =
-        ReadEditorFields(ops, m_host.state().FlagFilePath, section, [this](const std::string& text) {
+        ReadEditorFields(ops, m_host.document().state().FlagFilePath, section, [this](const std::string& text) {
             prompter().message(m_host.mainWidget(), kAppTitle, qs(text), Prompter::Icon::None);
         });
     if (!fields) {
@@ -169,17 +156,17 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
     for (int n = 1; n <= FieldCount; ++n) {
         const EditorField& f = (*fields)[static_cast<size_t>(n - 1)];
         auto* item = new QTreeWidgetItem(QStringList{qs(f.stat), QString()});
-        item->setData(1, kRowValueRole, QByteArray());
         item->setData(0, kRowTagRole, QString::number(f.type));
+        item->setData(1, kRowValueRole, QByteArray());
         if (f.type == ftReadOnly || (n == FieldCount && tied)) item->setForeground(0, greyColour());
         items.append(item);
     }
     m_list->addTopLevelItems(items);
+    m_edited.assign(static_cast<size_t>(FieldCount), false);
 
     if (MeObjTyp == rkZone) {
-        // Fields 1..n show entries 0..n-1; the array keeps what it held.
-        auto& zv = m_host.zone().ZoneValues;
-        zv.resize(static_cast<size_t>(FieldCount) + 2);
+        // Fields 1..n show entries 0..n-1.
+        const std::vector<std::string> zv = m_host.document().zoneValuesForEditor(static_cast<size_t>(FieldCount));
         for (int n = 1; n <= FieldCount; ++n) setValue(row(n), qs(zv[static_cast<size_t>(n - 1)]));
         // A tied last field that already holds a value is grey, as in SetMudObj.
         if (tied && FieldCount > 0 && !rowValue(FieldCount).isEmpty()) setValueGrey(row(FieldCount));
@@ -191,6 +178,7 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
     if (!m_loaded) {
         m_loaded = true;
         m_host.setCloseAllEnabled(true);
+        m_host.document().addListener(this);
     }
     return true;
 }
@@ -215,7 +203,7 @@ void Form1::editSelectedField() {
     if (n < 1) return;
     const QString before = value(item);
     const int type = item->data(0, kRowTagRole).toString().toInt();
-    if ((n == rowCount() && hasTiedLastField()) || type == ftReadOnly) return;
+    if (!FieldIsEditable(static_cast<size_t>(n), static_cast<size_t>(rowCount()), type, hasTiedLastField())) return;
 
     FieldEditRequest request;
     request.statName = item->text(0);
@@ -224,8 +212,8 @@ void Form1::editSelectedField() {
     request.recordKind = MeObjTyp;
     request.editorCaption = windowTitle();
     request.codeBase = codeBase();
-    request.flagFilePath = m_host.state().FlagFilePath;
-    request.zone = &m_host.zone();
+    request.flagFilePath = m_host.document().state().FlagFilePath;
+    request.zone = &m_host.document().zone();
     request.options = &m_host.options();
     std::optional<QString> result;
     QPointer<Form1> self(this);
@@ -235,105 +223,57 @@ void Form1::editSelectedField() {
     if (!self || m_list->indexOfTopLevelItem(item) < 0) return;
     if (result) setValue(item, *result);
 
-    // The trap rule holds even when the value did not change.
-    if (item->text(0) == "Trap" && !value(item).isEmpty()) {
-        if (QTreeWidgetItem* endTrap = rowByStat("EndTrap")) {
-            setValue(endTrap, "*");
-            setValueGrey(endTrap);
-        }
+    const bool changed = value(item) != before;
+    for (const RowChange& c : EditFollowUps(rows(), static_cast<size_t>(n), changed, hasTiedLastField())) {
+        QTreeWidgetItem* r = row(static_cast<int>(c.row));
+        setRowBytes(r, QByteArray(c.value.data(), static_cast<qsizetype>(c.value.size())));
+        setValueGrey(r);
     }
-
-    if (value(item) == before) return;
+    if (!changed) return;
     m_dirty = true;
+    if (static_cast<size_t>(n) <= m_edited.size()) m_edited[static_cast<size_t>(n - 1)] = true;
     m_apply->setEnabled(true);
-    if (!hasTiedLastField()) return;
-    if (n == 1) {
-        QTreeWidgetItem* last = row(rowCount());
-        setValue(last, value(item));
-        setValueGrey(last);
-    }
-    setWindowTitle(kindCaption());
+    if (hasTiedLastField()) setWindowTitle(kindCaption());
+}
+
+std::vector<FieldRow> Form1::rows() const {
+    std::vector<FieldRow> out;
+    out.reserve(static_cast<size_t>(rowCount()));
+    for (int n = 1; n <= rowCount(); ++n) out.push_back({ss(row(n)->text(0)), rowType(n), rowText(row(n))});
+    return out;
 }
 
 Form1::CommitResult Form1::commit() {
-    QWidget* owner = m_host.mainWidget();
-    const QString name = rowValue(1);
-    if (name.isEmpty() || readsAsNumber(name)) {
-        prompter().message(
-            owner, "Empty Field: [" + (row(1) ? row(1)->text(0).toUpper() : QString()) + "]",
-            "Either you have entered a number for the name of this item, or there is no name.\r\n"
-            "Please make sure you have properly entered a non-numeric entry or have filled the "
-            "field in.",
-            Prompter::Icon::Information);
+    ZoneDocument& doc = m_host.document();
+    RecordCommit c;
+    c.kind = MeObjTyp;
+    c.key = ss(m_tag);
+    c.isNew = Edit != -1;
+    c.fields = rows();
+    if (QTreeWidgetItem* current = m_list->currentItem())
+        c.selectedField = static_cast<size_t>(m_list->indexOfTopLevelItem(current) + 1);
+    c.edited = m_edited;
+    m_committing = true;
+    Result<CommitOutcome> stored =
+        MeObjTyp == rkZone ? doc.commitZoneInformation(c.fields, c.edited) : doc.commitRecord(c);
+    m_committing = false;
+    if (!stored) {
+        ShowError(m_host.mainWidget(), stored.error(), kAppTitle);
         return CommitResult::Refused;
     }
-
-    if (MeObjTyp != rkZone) {
-        RecordList& list = m_host.zone().lists[static_cast<size_t>(MeObjTyp)];
-        const std::string sName = ss(name);
-        const std::string key = ss(m_tag);
-        const QString lower = qs(KindLower(MeObjTyp));
-        if (list.findDuplicate(sName, key)) {
-            const QString text = MeObjTyp == rkObject
-                                     ? "There is already an object named " + name + "."
-                                     : "There is already a " + lower + " named " + name + ".";
-            prompter().message(owner, qs(KindProper(MeObjTyp)) + " Exists",
-                               text + "\r\nPlease change the name.", Prompter::Icon::Information);
-            return CommitResult::Refused;
-        }
-
-        // Checked before anything changes, so a refused commit leaves the
-        // rows and the list exactly as they were.
-        if (Edit != -1 && list.findByKey(key)) {
-            prompter().message(owner, kAppTitle,
-                               "Another " + lower + " already uses the key " + m_tag + ".\r\nThis " + lower +
-                                   " was not stored.",
-                               Prompter::Icon::Warning);
-            return CommitResult::Refused;
-        }
-        if (Edit == -1 && !list.findByKey(key)) {
-            prompter().message(owner, kAppTitle,
-                               "This " + lower +
-                                   " is no longer in the list: it was removed while this editor was "
-                                   "open.\r\nNothing was stored.",
-                               Prompter::Icon::Warning);
-            return CommitResult::Refused;
-        }
-
-        QTreeWidgetItem* current = m_list->currentItem();
-        if (hasTiedLastField() && current && current == row(rowCount())) setValue(current, name);
-
-        std::vector<FieldValue> fields;
-        fields.reserve(static_cast<size_t>(rowCount()));
-        for (int n = 1; n <= rowCount(); ++n) {
-            QTreeWidgetItem* r = row(n);
-            const int type = rowType(n);
-            if (value(r).isEmpty() && (type == ftNumber || type == ftPercent)) setValue(r, "0");
-            fields.push_back({ss(r->text(0)) + "," + std::to_string(type), ss(value(r))});
-        }
-        const std::string recordString = BuildRecordString(sName, fields);
-        const std::string text = SafeValue(sName);
-
-        if (Edit != -1) list.insertTop(key, text);
-        list.setRecordString(key, recordString);
-        if (Edit == -1) list.setText(key, text);
-        if (Edit != -1) list.updateHeader();
-    } else {
-        auto& zv = m_host.zone().ZoneValues;
-        zv.assign(static_cast<size_t>(rowCount()) + 1, std::string());
-        for (int n = 1; n <= rowCount(); ++n) zv[static_cast<size_t>(n - 1)] = ss(rowValue(n));
-        if (!zv[0].empty()) m_host.enableRecordMenus();
+    // The rows show what was stored (empty numbers as "0", the tied field).
+    for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= stored->values.size(); ++n) {
+        const std::string& v = stored->values[static_cast<size_t>(n - 1)];
+        if (rowText(row(n)) != v) setRowBytes(row(n), QByteArray(v.data(), static_cast<qsizetype>(v.size())));
     }
-
+    if (MeObjTyp == rkZone && stored->zoneNamed) m_host.enableRecordMenus();
     m_dirty = false;
-    m_host.zoneChanged();
 
     if (ApplyPending == -1) {
         ApplyPending = 0;
         // The record now exists under this name: caption it as an editor of an
-        // existing record, so the main window finds this editor again instead of
-        // opening a second one on the same record (untied kinds keep their
-        // caption while a name is being edited).
+        // existing record (untied kinds keep their caption while a name is
+        // being edited).
         if (MeObjTyp != rkZone) setWindowTitle(kindCaption());
         return CommitResult::Stored;
     }
@@ -341,6 +281,23 @@ Form1::CommitResult Form1::commit() {
     m_host.enableSaveZone();
     closeEditor();
     return CommitResult::Stored;
+}
+
+void Form1::showRecord(const RecordEntry& entry) { SetMudObj(RecordElements(entry.recordString)); }
+
+void Form1::recordChanged(int kind, const std::string& key) {
+    if (m_committing || m_dirty || !m_loaded || MeObjTyp == rkZone || kind != MeObjTyp || key != ss(m_tag)) return;
+    // Gone (undone, removed): the rows stay, and a commit says it is gone.
+    if (const RecordEntry* e = m_host.document().zone().lists[static_cast<size_t>(kind)].findByKey(key)) showRecord(*e);
+}
+
+void Form1::zoneValuesChanged() {
+    if (m_committing || m_dirty || !m_loaded || MeObjTyp != rkZone) return;
+    const std::vector<std::string>& zv = m_host.document().zone().ZoneValues;
+    for (int n = 1; n <= rowCount(); ++n) {
+        const size_t i = static_cast<size_t>(n - 1);
+        setRowBytes(row(n), i < zv.size() ? QByteArray(zv[i].data(), static_cast<qsizetype>(zv[i].size())) : QByteArray());
+    }
 }
 
 void Form1::onOK() { commit(); }
