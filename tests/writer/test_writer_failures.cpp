@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "WriterTestSupport.h"
+#include "Unprivileged.h"
 
 using namespace wt;
 namespace fs = std::filesystem;
@@ -314,7 +315,7 @@ TEST_F(WriteFailure, NoSaveFolderSet) {
 }
 
 TEST_F(WriteFailure, NoPermissionForTheFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (rerunUnprivileged()) return;  // permissions do not bind root
     const std::string ro = dir.file("ro");
     fs::create_directory(ro);
     writeFile(ro + "/castle.zonebk", "previous save\r\n");
@@ -328,7 +329,7 @@ TEST_F(WriteFailure, NoPermissionForTheFolder) {
 }
 
 TEST_F(WriteFailure, ReadOnlyTargetIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (rerunUnprivileged()) return;  // permissions do not bind root
     const std::string target = dir.file("castle.zonebk");
     writeFile(target, "previous save\r\n");
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
