@@ -14,10 +14,13 @@ case "${1:-}" in
   *) echo "usage: $0 [--full]" >&2; exit 2 ;;
 esac
 
-packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev)
+packages=(cmake g++ make ninja-build qt6-base-dev libgl-dev libgtest-dev)
 [ $full -eq 0 ] || packages+=(libbenchmark-dev)
 tools/install-packages.sh "${packages[@]}"
 
+# A new build folder uses Ninja, which builds the many small test programs
+# faster than make; an existing one keeps the generator it was made with.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 export QT_QPA_PLATFORM=offscreen
 export XDG_CONFIG_HOME="$(mktemp -d)"
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
