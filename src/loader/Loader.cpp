@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "config/Config.h"
+#include "config/PathText.h"
 
 namespace {
 
@@ -437,7 +438,7 @@ struct Loading {
         if (zoneValues && zoneValues == fileNameZoneValues) return;
         const size_t n = sec[sZone].fieldCount();
         std::vector<std::string> zv(n + 1);
-        const std::string name = ops.foFSO.GetFileName(zoneFilePath);
+        const std::string name = ZoneTextFromPath(ops.foFSO.GetFileName(zoneFilePath));
         const size_t dot = name.rfind('.');
         zv[0] = dot == std::string::npos ? name : name.substr(0, dot);
         zoneValues = std::move(zv);

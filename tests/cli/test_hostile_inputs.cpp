@@ -19,7 +19,7 @@
 #include <regex>
 
 #include "TestSupport.h"
-#include "Unprivileged.h"
+#include "AsUser.h"
 
 namespace fs = std::filesystem;
 
@@ -380,7 +380,7 @@ TEST(HostileLoadConfiguration, CodeBaseOutOfRangeShownAsWritten) {
 // chmod 000 does not stop root: run by root, the test runs as an
 // unprivileged user.
 TEST(HostileLoadFiles, UnreadableFile) {
-    if (rerunUnprivileged()) return;  // permissions do not bind root
+    RUN_BODY_AS_UNPRIVILEGED_USER();  // permissions do not bind root
     TempDir dir;
     writeFile(dir.file("z.zone"), kGoodZone);
     ASSERT_EQ(::chmod(dir.file("z.zone").c_str(), 0), 0);

@@ -62,13 +62,10 @@ TEST_P(EditorTypeCode, RowTagColourAndEditing) {
 
 INSTANTIATE_TEST_SUITE_P(Definitions, EditorTypeCode,
                          ::testing::Values(TypeCase{"Number", "Level,1", 1, false, 0},
-                                           TypeCase{"NotNumeric", "Desc,abc", 0, false, 0},
                                            TypeCase{"Negative", "Foo,-5", 0, false, 0},
                                            TypeCase{"AboveRange", "Foo,250", 99, true, 0},
                                            TypeCase{"Wee", "Foo,1000", 99, true, 1},
-                                           TypeCase{"ReadOnly", "Foo,99", 99, true, 0},
-                                           TypeCase{"Fraction", "Foo,3.5", 0, false, 0},
-                                           TypeCase{"LastCommaCounts", "Foo,bar,4", 4, false, 0}),
+                                           TypeCase{"ReadOnly", "Foo,99", 99, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, WeeShownOncePerDefinition) {
@@ -278,6 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfigCase{"MissingDefinition", "[OBJECT]\nparam=2\nP1=Name,0\n", {"OBJECT", "P2", nullptr}},
         BadConfigCase{"NoComma", "[OBJECT]\nparam=1\nP1=Name\n", {"OBJECT", "P1", nullptr}},
         BadConfigCase{"RepeatedStat", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Name,3\n", {"OBJECT", "P2", nullptr}},
+        // The editor would read these as type 0 and 4, but no save of the
+        // record could read them again.
+        BadConfigCase{"TypeCodeNotANumber", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,abc\n", {"OBJECT", "P2", "Desc,abc"}},
+        BadConfigCase{"TypeCodeFraction", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,3.5\n", {"OBJECT", "P2", "Desc,3.5"}},
+        BadConfigCase{"TwoCommas", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,bar,4\n", {"OBJECT", "P2", "Desc,bar,4"}},
         BadConfigCase{"NoFile", "", {nullptr, nullptr, nullptr}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -13,7 +13,7 @@
 #include <random>
 
 #include "MainWindowFixture.h"
-#include "Unprivileged.h"
+#include "AsUser.h"
 #include "dialogs/frmLoadZone.h"
 
 namespace fs = std::filesystem;
@@ -260,7 +260,7 @@ TEST_F(HostileOpen, LargerThanAZoneFileMayBe) {
 }
 
 TEST_F(HostileOpen, UnreadableFile) {
-    if (rerunUnprivileged()) return;  // permissions do not bind root
+    RUN_BODY_AS_UNPRIVILEGED_USER();  // permissions do not bind root
     startEditing();
     writeFile(dir.file("Zones/locked.zone"), "%mobiles\r\n");
     ASSERT_EQ(::chmod(dir.file("Zones/locked.zone").c_str(), 0), 0);

@@ -26,7 +26,7 @@ QString recordText(const LoadFinding& f) {
 
 QString LoadSummary(const LoadReport& report, const std::string& zoneFilePath) {
     const size_t n = report.findings.size();
-    return qs(baseFileName(zoneFilePath)) + ": " + qs(LoadCountsText(report)) + " loaded, " + QString::number(n) +
+    return qpath(baseFileName(zoneFilePath)) + ": " + qs(LoadCountsText(report)) + " loaded, " + QString::number(n) +
            (n == 1 ? " finding" : " findings");
 }
 

@@ -81,7 +81,7 @@ frmLoadZone::frmLoadZone(GlobalState& state, SettingsStore& store, const QString
     else if (m_state.CodeBase == 1) m_pattern = "*.area";
 
     // A folder that has gone (or was never set) opens on the program's folder.
-    QString start = qs(m_state.LoadDir);
+    QString start = qpath(m_state.LoadDir);
     if (start.isEmpty() || !QFileInfo(start).isDir()) start = programDir;
     start = QDir::cleanPath(QFileInfo(start).absoluteFilePath());
 
@@ -152,8 +152,8 @@ void frmLoadZone::filePicked() {
     QListWidgetItem* item = m_file1->currentItem();
     if (!item || !item->isSelected()) return;
     m_state.LoadConfirmed = true;
-    m_state.ZoneFilePath = ss(QDir(m_folder).filePath(item->text()));
-    m_state.LoadDir = ss(m_folder);
+    m_state.ZoneFilePath = spath(QDir(m_folder).filePath(item->text()));
+    m_state.LoadDir = spath(m_folder);
     m_store.write(kAppName, kGeneral, "LoadDir", m_state.LoadDir);
     accept();
 }

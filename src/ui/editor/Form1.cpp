@@ -138,7 +138,7 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
             prompter().message(m_host.mainWidget(), kAppTitle, qs(text), Prompter::Icon::None);
         });
     if (!fields) {
-        prompter().message(m_host.mainWidget(), kAppTitle, qs(fields.error().message),
+        prompter().message(m_host.mainWidget(), kAppTitle, qmsg(fields.error().message),
                            Prompter::Icon::Critical);
         return false;
     }

@@ -270,7 +270,7 @@ bool Form2::loadFlagList() {
     auto flags = ReadFlagList(ops, m_req.flagFilePath, ss(m_req.statName));
     if (!flags) {
         prompter().message(messageOwner(), QStringLiteral("Unusable Flag Section"),
-                           qs(flags.error().message) + QStringLiteral("\r\nThe field keeps its value."),
+                           qmsg(flags.error().message) + QStringLiteral("\r\nThe field keeps its value."),
                            Prompter::Icon::Information);
         return false;
     }
@@ -314,7 +314,7 @@ bool Form2::loadPlacement() {
     auto cflags = ReadFlagList(ops, m_req.flagFilePath, "CFLAGS");
     if (!cflags) {
         prompter().message(messageOwner(), QStringLiteral("Unusable Placement Kinds"),
-                           qs(cflags.error().message) + QStringLiteral("\r\nThe field keeps its value."),
+                           qmsg(cflags.error().message) + QStringLiteral("\r\nThe field keeps its value."),
                            Prompter::Icon::Information);
         return false;
     }

@@ -19,6 +19,7 @@
 #include "Prompter.h"
 #include "RecordListModel.h"
 #include "config/Config.h"
+#include "config/ZonesFolder.h"
 #include "dialogs/Splash.h"
 #include "dialogs/frmFlagFiles.h"
 #include "dialogs/frmLoadReport.h"
@@ -212,22 +213,34 @@ void mdiMain::load() {
     }
     for (RecordList& l : m_zone->lists) l.setKeyCounter("0");
 
-    const StoredPaths paths = ApplySettings(m_store, m_options, ss(m_programDir));
+    const StoredPaths paths = ApplySettings(m_store, m_options, spath(m_programDir));
     m_state.FlagFilePath = paths.FlagFile;
     if (m_state.FlagFilePath.empty())
-        m_state.FlagFilePath = ss(QDir(QDir(m_programDir).filePath("flags")).filePath("Duskmarrow.kq"));
+        m_state.FlagFilePath = spath(QDir(QDir(m_programDir).filePath("flags")).filePath("Duskmarrow.kq"));
     updateFlagCaption();
     m_state.CodeBase = ReadCodeBase(m_ops, m_state.FlagFilePath);
     for (int i = 0; i < kOptionCount; ++i) m_optionItems[static_cast<size_t>(i)]->setChecked(m_options[i]);
-    m_state.LoadDir = paths.LoadDir;
-    m_state.SaveDir = paths.SaveDir;
+    // An installed program's Zones folder is root's: the user's zones go to
+    // a folder of their own.
+    const std::string userData = UserDataFolder();
+    m_state.LoadDir = UsableZonesFolder(paths.LoadDir, spath(m_programDir), userData);
+    m_state.SaveDir = UsableZonesFolder(paths.SaveDir, spath(m_programDir), userData);
     layoutLists(pixelsToTwipsY(m_picture1->height()));
+    reportSettingsProblem();
 
     if (m_options[optPromptZone]) mnuZones_Click(0);
 }
 
+void mdiMain::reportSettingsProblem() {
+    if (m_settingsProblemSaid) return;
+    const std::string problem = m_store.problem();
+    if (problem.empty()) return;
+    m_settingsProblemSaid = true;
+    prompter().message(this, "Kestrane", qmsg(problem) + CRLF + "Settings will not be kept.", Prompter::Icon::Warning);
+}
+
 void mdiMain::updateFlagCaption() {
-    m_defaultFlag->setText("Default Flag File: " + qs(m_ops.foFSO.GetBaseName(m_state.FlagFilePath)));
+    m_defaultFlag->setText("Default Flag File: " + qpath(m_ops.foFSO.GetBaseName(m_state.FlagFilePath)));
 }
 
 // ---- layout -------------------------------------------------------------
@@ -434,6 +447,7 @@ void mdiMain::openZone() {
         frmLoadZone chooser(m_state, m_store, m_programDir, this);
         chooser.exec();
     }
+    reportSettingsProblem();
     if (!m_state.LoadConfirmed) return;
     openZoneFile(m_state.ZoneFilePath);
 }
@@ -449,7 +463,7 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
     Result<LoadReport> loaded =
         LoadZone(m_ops, m_state.FlagFilePath, m_state.CodeBase, zoneFilePath, *fresh, parse);
     if (!loaded) {
-        prompter().message(this, "Open Zone", qs(loaded.error().message), Prompter::Icon::Critical);
+        prompter().message(this, "Open Zone", qmsg(loaded.error().message), Prompter::Icon::Critical);
         return false;
     }
     closeAllChildren();
@@ -472,7 +486,7 @@ void mdiMain::saveZone() {
     Result<SaveOutcome> saved =
         SaveZone(m_ops, m_state.FlagFilePath, options, m_state.SaveDir, *m_zone, m_state.ZoneFilePath);
     if (!saved) {
-        prompter().message(this, "Save Zone", qs(saved.error().message), Prompter::Icon::Critical);
+        prompter().message(this, "Save Zone", qmsg(saved.error().message), Prompter::Icon::Critical);
         return;
     }
     m_state.ZoneFilePath = saved->zoneFilePath;
@@ -492,8 +506,10 @@ void mdiMain::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    if (m_options[optSaveSettingsOnExit])
+    if (m_options[optSaveSettingsOnExit]) {
         SaveSettings(m_store, m_options, m_state.FlagFilePath, m_state.LoadDir, m_state.SaveDir);
+        reportSettingsProblem();
+    }
     closeAllChildren();
     event->accept();
 }
@@ -539,6 +555,7 @@ void mdiMain::mnuOptions_Click(int index) {
 
 void mdiMain::mnuOptionSave_Click() {
     SaveSettings(m_store, m_options, m_state.FlagFilePath, m_state.LoadDir, m_state.SaveDir);
+    reportSettingsProblem();
 }
 
 // ---- record lists and commands ------------------------------------------

@@ -94,6 +94,8 @@ private:
     void saveZone();
     void closeAllChildren();
     void updateFlagCaption();
+    // Says once per run that the settings store cannot keep the settings.
+    void reportSettingsProblem();
     void rebuildWindowList();
     void setZone(std::unique_ptr<Zone> zone);
     void showEditor(Form1* form);
@@ -111,6 +113,7 @@ private:
     ParseState m_parse;
     Options m_options;
     bool m_unsaved = false;
+    bool m_settingsProblemSaid = false;
 
     QMdiArea* m_mdi = nullptr;
     QWidget* m_central = nullptr;

@@ -1,4 +1,4 @@
-#include "Unprivileged.h"
+#include "AsUser.h"
 
 #include <fcntl.h>
 #include <grp.h>
