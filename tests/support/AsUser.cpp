@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 
@@ -67,7 +67,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 // The inherited environment without the names in `drop`, then `add` (an
 // entry of `add` replaces an inherited one of the same name).
-std::vector<std::string> environment(const std::vector<std::string>& add, const std::vector<std::string>& drop) {
+std::vector<std::string> environment(const std::vector<std::string>& add,
+                                     const std::vector<std::string>& drop) {
     auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> names;
     for (const std::string& a : add) names.push_back(nameOf(a));
@@ -81,7 +82,8 @@ std::vector<std::string> environment(const std::vector<std::string>& add, const 
     return env;
 }
 
-CommandRun spawn(std::vector<std::string> argv, std::vector<std::string> env, const std::string& cwd, int seconds) {
+CommandRun spawn(std::vector<std::string> argv, std::vector<std::string> env, const std::string& cwd,
+                 int seconds) {
     CommandRun run;
     if (argv.empty()) return run;
     const bool drop = runByRoot();
@@ -98,6 +100,7 @@ CommandRun spawn(std::vector<std::string> argv, std::vector<std::string> env, co
         ::setpgid(0, 0);  // so that a time-out takes whatever it started too
         const int in = ::open("/dev/null", O_RDONLY);
         ::dup2(in, 0);
+        if (in > 2) ::close(in);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         if (drop && !dropToNobody()) {
@@ -125,15 +128,22 @@ CommandRun spawn(std::vector<std::string> argv, std::vector<std::string> env, co
     bool timedOut = false;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&run.out, &run.err};
-    int open = 2;
-    while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    int openPipes = 2;
+    while (openPipes > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (!timedOut && left.count() <= 0) {
             ::kill(-pid, SIGKILL);
             timedOut = true;
         }
-        const int ready = ::poll(fds, 2, timedOut ? 1000 : static_cast<int>(std::min<long long>(left.count() + 1, 1000)));
-        if (ready < 0 && errno != EINTR) break;
+        // Something that left the process group may hold the pipes open.
+        if (timedOut && left.count() < -5000) break;
+        const int ready =
+            ::poll(fds, 2, timedOut ? 1000 : static_cast<int>(std::min<long long>(left.count() + 1, 1000)));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buffer[65536];
@@ -143,7 +153,7 @@ CommandRun spawn(std::vector<std::string> argv, std::vector<std::string> env, co
             } else if (n == 0 || errno != EINTR) {
                 ::close(fds[i].fd);
                 fds[i].fd = -1;
-                --open;
+                --openPipes;
             }
         }
     }
@@ -160,7 +170,8 @@ CommandRun spawn(std::vector<std::string> argv, std::vector<std::string> env, co
 class PrivateHome {
 public:
     PrivateHome() {
-        for (const char* sub : {"config", "cache", "data", "runtime", "tmp"}) fs::create_directory(m_dir.file(sub));
+        for (const char* sub : {"config", "cache", "data", "runtime", "tmp"})
+            fs::create_directory(m_dir.file(sub));
         ::chmod(m_dir.path().c_str(), 0700);
         ::chmod(m_dir.file("runtime").c_str(), 0700);
         handToUnprivileged(m_dir.path());
@@ -206,7 +217,8 @@ std::string whyNotUnprivileged(const std::vector<std::string>& paths) {
     }
     const int code = WIFEXITED(raw) ? WEXITSTATUS(raw) : 255;
     if (code == 0) return "";
-    if (code == 255 || static_cast<size_t>(code) > paths.size()) return "cannot switch to the user nobody here";
+    if (code == 255 || static_cast<size_t>(code) > paths.size())
+        return "cannot switch to the user nobody here";
     return "the user nobody cannot reach " + paths[static_cast<size_t>(code) - 1] +
            " (keep the sources and the build folder where other users may read them)";
 }
@@ -233,8 +245,8 @@ void handToUnprivileged(const std::string& path) {
     std::error_code ec;
     ::lchown(path.c_str(), u.uid, u.gid);
     if (!fs::is_directory(fs::symlink_status(path, ec))) return;
-    for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(path, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         ::lchown(it->path().c_str(), u.uid, u.gid);
 }
 
@@ -254,11 +266,11 @@ bool rerunUnprivileged() {
     const PrivateHome home;
     // The run reports to its own output only.
     const std::vector<std::string> env =
-        environment(home.environment(), {"GTEST_OUTPUT", "GTEST_FILTER", "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
-                                         "GTEST_SHARD_STATUS_FILE", "GTEST_REPEAT"});
+        environment(home.environment(), {"GTEST_OUTPUT", "GTEST_FILTER", "GTEST_SHARD_INDEX",
+                                         "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_REPEAT"});
     const CommandRun r = spawn({self, "--gtest_filter=" + name, "--gtest_color=no"}, env, "", 600);
-    const std::string shown = "\n--- run as the user nobody (exit status " + std::to_string(r.status) + ") ---\n" +
-                              r.out + r.err + "--- end of that run ---";
+    const std::string shown = "\n--- run as the user nobody (exit status " + std::to_string(r.status) +
+                              ") ---\n" + r.out + r.err + "--- end of that run ---";
     if (r.out.find("[ RUN      ] " + name + "\n") == std::string::npos) {
         ADD_FAILURE() << "the test did not run again as the user nobody" << shown;
     } else if (r.out.find("[  SKIPPED ] " + name) != std::string::npos) {

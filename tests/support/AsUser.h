@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#define RUN_BODY_AS_UNPRIVILEGED_USER()     \
-    do {                                    \
-        if (::rerunUnprivileged()) return;  \
+#define RUN_BODY_AS_UNPRIVILEGED_USER()    \
+    do {                                   \
+        if (::rerunUnprivileged()) return; \
     } while (0)
 
 // The function behind RUN_BODY_AS_UNPRIVILEGED_USER(): true when the test has
