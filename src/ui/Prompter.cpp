@@ -72,6 +72,17 @@ QString QtPrompter::input(QWidget* parent, const QString& prompt, const QString&
 Prompter& prompter() { return g_prompter ? *g_prompter : qtPrompter(); }
 void setPrompter(Prompter* p) { g_prompter = p; }
 
+void ShowError(QWidget* parent, const Error& error, const QString& fallbackTitle) {
+    Prompter::Icon icon = Prompter::Icon::None;
+    switch (error.icon) {
+    case MessageIcon::Information: icon = Prompter::Icon::Information; break;
+    case MessageIcon::Warning: icon = Prompter::Icon::Warning; break;
+    case MessageIcon::Critical: icon = Prompter::Icon::Critical; break;
+    case MessageIcon::None: break;
+    }
+    prompter().message(parent, error.title.empty() ? fallbackTitle : qs(error.title), qmsg(error.message), icon);
+}
+
 int twipsToPixelsX(int twips) { return static_cast<int>(twips * logicalDpiX() / 1440.0 + 0.5); }
 int twipsToPixelsY(int twips) { return static_cast<int>(twips * logicalDpiY() / 1440.0 + 0.5); }
 int pixelsToTwipsX(int px) { return static_cast<int>(px * 1440.0 / logicalDpiX() + 0.5); }

@@ -3,6 +3,8 @@
 // so the modal flows can be driven and checked by tests.
 #include <QString>
 
+#include "config/Result.h"
+
 class QWidget;
 
 class Prompter {
@@ -28,6 +30,10 @@ public:
 // The prompter every window uses; tests replace it.
 Prompter& prompter();
 void setPrompter(Prompter* p);  // nullptr restores the Qt one
+
+// A refusal or failure of the core in the message box it names (its title,
+// or fallbackTitle when it has none, and its icon).
+void ShowError(QWidget* parent, const Error& error, const QString& fallbackTitle = QStringLiteral("Kestrane"));
 
 // Latin-1 at the window boundary for zone and configuration text: one byte,
 // one character, both ways.

@@ -33,7 +33,7 @@ struct ZoneShot {
     std::array<std::string, 3> counters, headers;
     bool operator==(const ZoneShot&) const = default;
 };
-ZoneShot shot(Zone& z) {
+ZoneShot shot(const Zone& z) {
     ZoneShot s;
     s.values = z.ZoneValues;
     for (size_t k = 0; k < 3; ++k) {
@@ -66,7 +66,7 @@ public:
         store.write(kAppName, kGeneral, "LoadDir", dir.file("Zones"));
         start();
         enableRecordMenus();
-        w->zone().ZoneValues = {"keep", "me", "", ""};  // as sized by the zone editor
+        setupZone().ZoneValues = {"keep", "me", "", ""};  // as sized by the zone editor
         addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
         list(0).setKeyCounter("1");
         list(0).updateHeader();

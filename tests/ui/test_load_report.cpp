@@ -121,7 +121,7 @@ TEST_F(LoadReportWindow, FileWithoutZoneInformationIsNamedAfterItself) {
     // "%mobiles" line and so must not keep that name.
     writeFile(dir.file("Zones/rooms.zone"), "%locations\nhall;\nHall^\nA hall.\n^\n");
     start();
-    w->zone().ZoneValues = {"castle", "Al"};
+    setupZone().ZoneValues = {"castle", "Al"};
     openThroughChooser("rooms.zone");
     ASSERT_FALSE(w->zone().ZoneValues.empty());
     EXPECT_EQ(w->zone().ZoneValues[0], "rooms");

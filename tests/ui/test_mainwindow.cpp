@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuItem{"mnufile2", "&Save Zone", "Ctrl+S", false},
                       MenuItem{"mnufile3", "Save &As...", "Ctrl+A", false}, MenuItem{"mnufile4", "&Close", "", false},
                       MenuItem{"mnufile7", "&Print Zone", "", false}, MenuItem{"mnufile9", "E&xit", "", true},
+                      MenuItem{"mnuEdit", "&Edit", "", true}, MenuItem{"mnuUndo", "&Undo", "Ctrl+Z", false},
+                      MenuItem{"mnuRedo", "&Redo", "Ctrl+Shift+Z", false},
                       MenuItem{"mnuZone", "&Zone", "", true},
                       MenuItem{"mnuZones0", "Edit Zone &Information", "Ctrl+I", true},
                       MenuItem{"mnuMobile", "&Mobile", "", false}, MenuItem{"mnuObject", "&Object", "", false},
@@ -62,7 +64,7 @@ TEST_F(MainWindowTest, MenuBarOrderAndSeparators) {
     start();
     QStringList titles;
     for (QAction* a : w->menuBar()->actions()) titles << a->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Zone", "&Mobile", "&Object", "&Location", "&Options", "&Window", "&Help"}));
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Zone", "&Mobile", "&Object", "&Location", "&Options", "&Window", "&Help"}));
     for (const char* sep : {"mnufile5", "mnufile8", "mnuSaveSep", "mnuHelpSep0"}) {
         QAction* a = act(sep);
         ASSERT_NE(a, nullptr);

@@ -59,8 +59,11 @@ TEST_F(MainWindowTest, NewZoneClosesEditorsWithoutCommittingAndResets) {
     editRow(*editors()[0], 1, "orc");
     act("mnuObjects0")->trigger();
     ASSERT_EQ(editors().size(), 2);
+    p.yesNoAnswers = {true};  // the edit of orc is not committed: discard it
     act("mnufile0")->trigger();
     flush();
+    ASSERT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.records[0].title, "New Zone");
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors()[0]->MeObjTyp, rkZone);
     EXPECT_EQ(editors()[0]->windowTitle(), "Zone Properties");

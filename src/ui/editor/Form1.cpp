@@ -12,6 +12,7 @@
 
 #include "Prompter.h"
 #include "config/Config.h"
+#include "model/RecordRules.h"
 
 namespace {
 
@@ -22,18 +23,6 @@ constexpr int kMinWidthSpringBack = 3855;
 constexpr int kRowTagRole = Qt::UserRole;
 
 const char* const kAppTitle = "Kestrane";
-
-// A name that reads as a number (12, 3.5, -1, 1e3) would be taken for a
-// number by the server. QString::toDouble accepts blanks around the number
-// and the words inf and nan; those words are names, so a digit is required.
-bool readsAsNumber(const QString& text) {
-    bool ok = false;
-    text.toDouble(&ok);
-    if (!ok) return false;
-    for (const QChar c : text)
-        if (c.isDigit()) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -75,7 +64,7 @@ Form1::Form1(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) 
     layoutControls();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() { m_host.document().removeListener(this); }
 
 QSize Form1::sizeHint() const {
     // A child window of the main window gets a working size of its own; the
@@ -83,14 +72,9 @@ QSize Form1::sizeHint() const {
     return QSize(twipsToPixelsX(6000), twipsToPixelsY(4200));
 }
 
-int Form1::codeBase() const { return m_host.state().CodeBase; }
+int Form1::codeBase() const { return m_host.document().codeBase(); }
 
-bool Form1::hasTiedLastField() const {
-    // Mobiles and objects always; locations and the zone information in
-    // dialect 1 only. A dialect other than 0 and 1 is treated as 0.
-    if (MeObjTyp == rkMobile || MeObjTyp == rkObject) return true;
-    return codeBase() == 1;
-}
+bool Form1::hasTiedLastField() const { return m_host.document().hasTiedLastField(MeObjTyp); }
 
 int Form1::rowCount() const { return m_list->topLevelItemCount(); }
 
@@ -115,7 +99,7 @@ int Form1::rowType(int n) const {
     return r ? r->data(0, kRowTagRole).toString().toInt() : 0;
 }
 
-QString Form1::kindCaption() const { return "[" + qs(KindProper(MeObjTyp)) + "] " + rowValue(1); }
+QString Form1::kindCaption() const { return qs(RecordCaption(MeObjTyp, ss(rowValue(1)))); }
 
 void Form1::setValueGrey(QTreeWidgetItem* item) {
     if (item) item->setForeground(1, greyColour());
@@ -134,7 +118,7 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
     clsFileOps ops;
     const std::string section = KindSections[static_cast<size_t>(iType)];
     auto fields =
-        ReadEditorFields(ops, m_host.state().FlagFilePath, section, [this](const std::string& text) {
+        ReadEditorFields(ops, m_host.document().state().FlagFilePath, section, [this](const std::string& text) {
             prompter().message(m_host.mainWidget(), kAppTitle, qs(text), Prompter::Icon::None);
         });
     if (!fields) {
@@ -156,11 +140,11 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
         items.append(item);
     }
     m_list->addTopLevelItems(items);
+    m_edited.assign(static_cast<size_t>(FieldCount), false);
 
     if (MeObjTyp == rkZone) {
-        // Fields 1..n show entries 0..n-1; the array keeps what it held.
-        auto& zv = m_host.zone().ZoneValues;
-        zv.resize(static_cast<size_t>(FieldCount) + 2);
+        // Fields 1..n show entries 0..n-1.
+        const std::vector<std::string> zv = m_host.document().zoneValuesForEditor(static_cast<size_t>(FieldCount));
         for (int n = 1; n <= FieldCount; ++n) row(n)->setText(1, qs(zv[static_cast<size_t>(n - 1)]));
         setWindowTitle(codeBase() == 1 ? "Area Properties" : "Zone Properties");
     } else {
@@ -170,6 +154,7 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
     if (!m_loaded) {
         m_loaded = true;
         m_host.setCloseAllEnabled(true);
+        m_host.document().addListener(this);
     }
     return true;
 }
@@ -193,7 +178,7 @@ void Form1::editSelectedField() {
     if (n < 1) return;
     const QString before = item->text(1);
     const int type = item->data(0, kRowTagRole).toString().toInt();
-    if ((n == rowCount() && hasTiedLastField()) || type == ftReadOnly) return;
+    if (!FieldIsEditable(static_cast<size_t>(n), static_cast<size_t>(rowCount()), type, hasTiedLastField())) return;
 
     FieldEditRequest request;
     request.statName = item->text(0);
@@ -202,8 +187,8 @@ void Form1::editSelectedField() {
     request.recordKind = MeObjTyp;
     request.editorCaption = windowTitle();
     request.codeBase = codeBase();
-    request.flagFilePath = m_host.state().FlagFilePath;
-    request.zone = &m_host.zone();
+    request.flagFilePath = m_host.document().state().FlagFilePath;
+    request.zone = &m_host.document().zone();
     request.options = &m_host.options();
     std::optional<QString> result;
     QPointer<Form1> self(this);
@@ -213,105 +198,57 @@ void Form1::editSelectedField() {
     if (!self || m_list->indexOfTopLevelItem(item) < 0) return;
     if (result) item->setText(1, *result);
 
-    // The trap rule holds even when the value did not change.
-    if (item->text(0) == "Trap" && !item->text(1).isEmpty()) {
-        if (QTreeWidgetItem* endTrap = rowByStat("EndTrap")) {
-            endTrap->setText(1, "*");
-            setValueGrey(endTrap);
-        }
+    const bool changed = item->text(1) != before;
+    for (const RowChange& c : EditFollowUps(rows(), static_cast<size_t>(n), changed, hasTiedLastField())) {
+        QTreeWidgetItem* r = row(static_cast<int>(c.row));
+        r->setText(1, qs(c.value));
+        setValueGrey(r);
     }
-
-    if (item->text(1) == before) return;
+    if (!changed) return;
     m_dirty = true;
+    if (static_cast<size_t>(n) <= m_edited.size()) m_edited[static_cast<size_t>(n - 1)] = true;
     m_apply->setEnabled(true);
-    if (!hasTiedLastField()) return;
-    if (n == 1) {
-        QTreeWidgetItem* last = row(rowCount());
-        last->setText(1, item->text(1));
-        setValueGrey(last);
-    }
-    setWindowTitle(kindCaption());
+    if (hasTiedLastField()) setWindowTitle(kindCaption());
+}
+
+std::vector<FieldRow> Form1::rows() const {
+    std::vector<FieldRow> out;
+    out.reserve(static_cast<size_t>(rowCount()));
+    for (int n = 1; n <= rowCount(); ++n) out.push_back({ss(row(n)->text(0)), rowType(n), ss(rowValue(n))});
+    return out;
 }
 
 Form1::CommitResult Form1::commit() {
-    QWidget* owner = m_host.mainWidget();
-    const QString name = rowValue(1);
-    if (name.isEmpty() || readsAsNumber(name)) {
-        prompter().message(
-            owner, "Empty Field: [" + (row(1) ? row(1)->text(0).toUpper() : QString()) + "]",
-            "Either you have entered a number for the name of this item, or there is no name.\r\n"
-            "Please make sure you have properly entered a non-numeric entry or have filled the "
-            "field in.",
-            Prompter::Icon::Information);
+    ZoneDocument& doc = m_host.document();
+    RecordCommit c;
+    c.kind = MeObjTyp;
+    c.key = ss(m_tag);
+    c.isNew = Edit != -1;
+    c.fields = rows();
+    if (QTreeWidgetItem* current = m_list->currentItem())
+        c.selectedField = static_cast<size_t>(m_list->indexOfTopLevelItem(current) + 1);
+    c.edited = m_edited;
+    m_committing = true;
+    Result<CommitOutcome> stored =
+        MeObjTyp == rkZone ? doc.commitZoneInformation(c.fields, c.edited) : doc.commitRecord(c);
+    m_committing = false;
+    if (!stored) {
+        ShowError(m_host.mainWidget(), stored.error(), kAppTitle);
         return CommitResult::Refused;
     }
-
-    if (MeObjTyp != rkZone) {
-        RecordList& list = m_host.zone().lists[static_cast<size_t>(MeObjTyp)];
-        const std::string sName = ss(name);
-        const std::string key = ss(m_tag);
-        const QString lower = qs(KindLower(MeObjTyp));
-        if (list.findDuplicate(sName, key)) {
-            const QString text = MeObjTyp == rkObject
-                                     ? "There is already an object named " + name + "."
-                                     : "There is already a " + lower + " named " + name + ".";
-            prompter().message(owner, qs(KindProper(MeObjTyp)) + " Exists",
-                               text + "\r\nPlease change the name.", Prompter::Icon::Information);
-            return CommitResult::Refused;
-        }
-
-        // Checked before anything changes, so a refused commit leaves the
-        // rows and the list exactly as they were.
-        if (Edit != -1 && list.findByKey(key)) {
-            prompter().message(owner, kAppTitle,
-                               "Another " + lower + " already uses the key " + m_tag + ".\r\nThis " + lower +
-                                   " was not stored.",
-                               Prompter::Icon::Warning);
-            return CommitResult::Refused;
-        }
-        if (Edit == -1 && !list.findByKey(key)) {
-            prompter().message(owner, kAppTitle,
-                               "This " + lower +
-                                   " is no longer in the list: it was removed while this editor was "
-                                   "open.\r\nNothing was stored.",
-                               Prompter::Icon::Warning);
-            return CommitResult::Refused;
-        }
-
-        QTreeWidgetItem* current = m_list->currentItem();
-        if (hasTiedLastField() && current && current == row(rowCount())) current->setText(1, name);
-
-        std::vector<FieldValue> fields;
-        fields.reserve(static_cast<size_t>(rowCount()));
-        for (int n = 1; n <= rowCount(); ++n) {
-            QTreeWidgetItem* r = row(n);
-            const int type = rowType(n);
-            if (r->text(1).isEmpty() && (type == ftNumber || type == ftPercent)) r->setText(1, "0");
-            fields.push_back({ss(r->text(0)) + "," + std::to_string(type), ss(r->text(1))});
-        }
-        const std::string recordString = BuildRecordString(sName, fields);
-        const std::string text = SafeValue(sName);
-
-        if (Edit != -1) list.insertTop(key, text);
-        list.setRecordString(key, recordString);
-        if (Edit == -1) list.setText(key, text);
-        if (Edit != -1) list.updateHeader();
-    } else {
-        auto& zv = m_host.zone().ZoneValues;
-        zv.assign(static_cast<size_t>(rowCount()) + 1, std::string());
-        for (int n = 1; n <= rowCount(); ++n) zv[static_cast<size_t>(n - 1)] = ss(rowValue(n));
-        if (!zv[0].empty()) m_host.enableRecordMenus();
+    // The rows show what was stored (empty numbers as "0", the tied field).
+    for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= stored->values.size(); ++n) {
+        const QString v = qs(stored->values[static_cast<size_t>(n - 1)]);
+        if (row(n)->text(1) != v) row(n)->setText(1, v);
     }
-
+    if (MeObjTyp == rkZone && stored->zoneNamed) m_host.enableRecordMenus();
     m_dirty = false;
-    m_host.zoneChanged();
 
     if (ApplyPending == -1) {
         ApplyPending = 0;
         // The record now exists under this name: caption it as an editor of an
-        // existing record, so the main window finds this editor again instead of
-        // opening a second one on the same record (untied kinds keep their
-        // caption while a name is being edited).
+        // existing record (untied kinds keep their caption while a name is
+        // being edited).
         if (MeObjTyp != rkZone) setWindowTitle(kindCaption());
         return CommitResult::Stored;
     }
@@ -319,6 +256,23 @@ Form1::CommitResult Form1::commit() {
     m_host.enableSaveZone();
     closeEditor();
     return CommitResult::Stored;
+}
+
+void Form1::showRecord(const RecordEntry& entry) { SetMudObj(RecordElements(entry.recordString)); }
+
+void Form1::recordChanged(int kind, const std::string& key) {
+    if (m_committing || m_dirty || !m_loaded || MeObjTyp == rkZone || kind != MeObjTyp || key != ss(m_tag)) return;
+    // Gone (undone, removed): the rows stay, and a commit says it is gone.
+    if (const RecordEntry* e = m_host.document().zone().lists[static_cast<size_t>(kind)].findByKey(key)) showRecord(*e);
+}
+
+void Form1::zoneValuesChanged() {
+    if (m_committing || m_dirty || !m_loaded || MeObjTyp != rkZone) return;
+    const std::vector<std::string>& zv = m_host.document().zone().ZoneValues;
+    for (int n = 1; n <= rowCount(); ++n) {
+        const size_t i = static_cast<size_t>(n - 1);
+        row(n)->setText(1, i < zv.size() ? qs(zv[i]) : QString());
+    }
 }
 
 void Form1::onOK() { commit(); }

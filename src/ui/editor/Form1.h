@@ -16,7 +16,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
 
-class Form1 : public QWidget {
+class Form1 : public QWidget, public ZoneDocumentListener {
     Q_OBJECT
 public:
     explicit Form1(EditorHost& host, QWidget* parent = nullptr);
@@ -39,6 +39,11 @@ public:
     bool hasUncommittedEdits() const { return m_dirty; }
 
     QTreeWidget* list() const { return m_list; }  // objectName "ListView1"
+
+    // ZoneDocumentListener: an editor with nothing uncommitted shows its
+    // record as it now is (after an undo or redo of it).
+    void recordChanged(int kind, const std::string& key) override;
+    void zoneValuesChanged() override;
 
     // Rows, counted from 1 as the record's fields are.
     int rowCount() const;
@@ -71,6 +76,8 @@ protected:
 private:
     enum class CommitResult { Stored, Refused };
     CommitResult commit();
+    std::vector<FieldRow> rows() const;
+    void showRecord(const RecordEntry& entry);
     void onOK();
     void onCancel();
     void onApply();
@@ -84,6 +91,8 @@ private:
     EditorHost& m_host;
     QString m_tag;
     bool m_dirty = false;
+    bool m_committing = false;  // our own commit is telling the listeners
+    std::vector<bool> m_edited;  // per row: changed through the dialog since the editor opened
     bool m_loaded = false;    // SetUp succeeded: "&Close All" was enabled for us
     bool m_unloaded = false;  // the unload bookkeeping ran once
     QTreeWidget* m_list = nullptr;
