@@ -370,20 +370,22 @@ std::string BuildRecordString(const std::string& name, const std::vector<FieldVa
     return s;
 }
 
-std::vector<std::string> SplitRecordString(const std::string& recordString) {
+namespace {
+// The pieces between FieldSeps from position start on; a value of any
+// length is copied once, into its piece.
+std::vector<std::string> splitFrom(const std::string& recordString, size_t start) {
     std::vector<std::string> pieces;
-    size_t start = 0;
-    for (size_t i = 0; i < recordString.size(); ++i)
-        if (recordString[i] == FieldSep) {
-            pieces.emplace_back(recordString, start, i - start);
-            start = i + 1;
-        }
+    for (size_t i; (i = recordString.find(FieldSep, start)) != std::string::npos; start = i + 1)
+        pieces.emplace_back(recordString, start, i - start);
     pieces.emplace_back(recordString, start);
     return pieces;
 }
+}  // namespace
+
+std::vector<std::string> SplitRecordString(const std::string& recordString) { return splitFrom(recordString, 0); }
 
 std::vector<std::string> RecordElements(const std::string& recordString) {
     const size_t first = recordString.find(FieldSep);
     if (first == std::string::npos) return {std::string()};
-    return SplitRecordString(recordString.substr(first + 1));
+    return splitFrom(recordString, first + 1);
 }

@@ -5,8 +5,11 @@
 #include <QStringDecoder>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+
+#include "ZoneText.h"
 
 QString qpath(const std::string& path) {
     return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
@@ -64,9 +67,13 @@ bool QtPrompter::yesNo(QWidget* parent, const QString& title, const QString& tex
 }
 
 QString QtPrompter::input(QWidget* parent, const QString& prompt, const QString& title) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    // What is typed here names a record of the zone: the zone file must be able to hold it.
+    if (auto* box = dialog.findChild<QLineEdit*>()) GuardZoneText(box);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 Prompter& prompter() { return g_prompter ? *g_prompter : qtPrompter(); }

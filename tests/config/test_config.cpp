@@ -548,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ShippedConfig,
 TEST(ShippedConfigDuskmarrow, TiedLastFieldsAndLocationLayout) {
     const std::string path = dataPath("flags/Duskmarrow.kq");
     clsFileOps ops;
-    if (!ops.foFSO.FileExists(path)) GTEST_SKIP();
+    if (!ops.foFSO.FileExists(path)) GTEST_SKIP() << path << " not present";
     for (const std::string section : {"MOBILE", "OBJECT"}) {
         const auto f = ReadEditorFields(ops, path, section);
         ASSERT_TRUE(f.ok());

@@ -64,9 +64,66 @@ TEST(Options, CaptionsAndKeys) {
         } else {
             EXPECT_EQ(OptionKeys[i], nullptr) << i;
         }
-        EXPECT_EQ(OptionDefaults[i], OptionInitial[i]) << i;
     }
 }
+
+// What users see: each entry's state before any settings are applied, and
+// the state each persisted key gives when the store does not hold it.
+struct EntryCase {
+    const char* name;
+    int index;
+    bool initially;
+    const char* key;  // nullptr: not persisted
+    bool whenAbsent;
+};
+
+class OptionEntry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(OptionEntry, InitialStateAndDefaultWhenAbsent) {
+    const EntryCase& c = GetParam();
+    EXPECT_EQ(Options()[c.index], c.initially);
+    if (c.key) {
+        ASSERT_NE(OptionKeys[c.index], nullptr);
+        EXPECT_STREQ(OptionKeys[c.index], c.key);
+    } else {
+        EXPECT_EQ(OptionKeys[c.index], nullptr);
+    }
+    // Applying an empty store to entries all turned the other way: a
+    // persisted entry takes its default, any other keeps what it had.
+    MemorySettingsStore empty;
+    Options o;
+    for (bool& on : o.on) on = !on;
+    ApplySettings(empty, o, "/opt/kestrane");
+    EXPECT_EQ(o[c.index], c.key ? c.whenAbsent : !c.initially);
+    // The same default when the store holds only the other keys.
+    MemorySettingsStore others;
+    for (int i = 0; i < kOptionCount; ++i)
+        if (OptionKeys[i] && i != c.index) others.write(kAppName, kGeneral, OptionKeys[i], "False");
+    Options p;
+    p.on[c.index] = !p.on[c.index];
+    ApplySettings(others, p, "/opt/kestrane");
+    EXPECT_EQ(p[c.index], c.key ? c.whenAbsent : !c.initially);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, OptionEntry,
+    ::testing::Values(EntryCase{"ConfirmExit", 0, true, nullptr, false},
+                      EntryCase{"SaveSettingsOnExit", 1, true, nullptr, false},
+                      EntryCase{"SaveZoneOnExit", 2, true, nullptr, false},
+                      EntryCase{"PromptZone", 3, false, "PromptZone", false},
+                      EntryCase{"AutoMobile", 4, true, "AutoMobile", true},
+                      EntryCase{"AutoObject", 5, true, "AutoObject", true},
+                      EntryCase{"AutoRoomID", 6, true, "AutoRoomID", true},
+                      EntryCase{"ReplaceSpace", 7, true, "ReplaceSpace", true},
+                      EntryCase{"RemoveSpace", 8, false, "RemoveSpace", false},
+                      EntryCase{"AutoUpdate", 9, false, nullptr, false},
+                      EntryCase{"WordWrap", 10, false, nullptr, false},
+                      EntryCase{"TermColorCode", 11, true, "TermColorCode", true},
+                      EntryCase{"TermColorCode2", 12, false, "TermColorCode2", false},
+                      EntryCase{"ShowAbout", 13, true, "ShowAbout", true},
+                      EntryCase{"SaveAsUnix", 14, false, "SaveAsUnix", false},
+                      EntryCase{"SaveAsWindows", 15, true, "SaveAsWindows", true}),
+    [](const ::testing::TestParamInfo<EntryCase>& i) { return std::string(i.param.name); });
 
 // ---- click rule
 

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <QListWidget>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "MainWindowFixture.h"
+#include "AsUser.h"
 #include "dialogs/frmLoadZone.h"
 
 namespace fs = std::filesystem;
@@ -257,7 +260,7 @@ TEST_F(HostileOpen, LargerThanAZoneFileMayBe) {
 }
 
 TEST_F(HostileOpen, UnreadableFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+    RUN_BODY_AS_UNPRIVILEGED_USER();  // permissions do not bind root
     startEditing();
     writeFile(dir.file("Zones/locked.zone"), "%mobiles\r\n");
     ASSERT_EQ(::chmod(dir.file("Zones/locked.zone").c_str(), 0), 0);
@@ -380,8 +383,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileOpen, SaveZoneOnAFullDisk) {
     const std::string mnt = dir.file("small");
     fs::create_directory(mnt);
+    if (const std::string why = whyNotMounting(); !why.empty()) GTEST_SKIP() << why;
     if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here";
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
     struct Unmount {
         std::string p;
         ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }

@@ -41,7 +41,7 @@ TEST_F(MainWindowTest, ReadOnlyProgramFolderSavesIntoTheUsersZonesFolder) {
     EXPECT_TRUE(fileExists(own + "/castle.zonebk"));
     EXPECT_FALSE(fileExists(dir.file("Zones/castle.zonebk")));
 
-    // The chooser opens there, with the samples.
+    // The chooser opens there, with the samples and the zone just saved.
     QStringList shown;
     whenModal([&](QWidget* d) {
         auto* files = d->findChild<QListWidget*>("File1");
@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, ReadOnlyProgramFolderSavesIntoTheUsersZonesFolder) {
     });
     act("mnufile1")->trigger();
     flush();
-    EXPECT_EQ(shown, QStringList{"Sample.zone"});
+    EXPECT_EQ(shown, (QStringList{"castle.zonebk", "Sample.zone"}));
     ::chmod(dir.path().c_str(), 0755);
     ::chmod(dir.file("Zones").c_str(), 0755);
 }

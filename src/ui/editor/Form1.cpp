@@ -21,7 +21,24 @@ constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 375;
 constexpr int kMinWidthSpringBack = 3855;
 constexpr int kRowTagRole = Qt::UserRole;
-constexpr int kKeptRole = Qt::UserRole + 1;  // true on the row of a kept field
+// The whole value of a row, as the zone's 8-bit text; the Value column
+// shows at most the start of it, so opening and painting the list cost the
+// same whatever a value's length.
+constexpr int kRowValueRole = Qt::UserRole + 1;
+constexpr qsizetype kShownValueLength = 2000;  // more than any column shows
+
+void setRowBytes(QTreeWidgetItem* item, const QByteArray& bytes) {
+    QString shown = QString::fromLatin1(bytes.constData(), std::min(bytes.size(), kShownValueLength));
+    if (bytes.size() > kShownValueLength) shown += QChar(0x2026);  // an ellipsis: there is more
+    item->setData(1, kRowValueRole, bytes);
+    item->setText(1, shown);
+}
+QByteArray rowBytes(const QTreeWidgetItem* item) { return item->data(1, kRowValueRole).toByteArray(); }
+std::string rowText(const QTreeWidgetItem* item) {
+    const QByteArray b = rowBytes(item);
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+constexpr int kKeptRole = Qt::UserRole + 2;  // true on the row of a kept field
 
 const char* const kAppTitle = "Kestrane";
 
@@ -97,8 +114,12 @@ QTreeWidgetItem* Form1::rowByStat(const QString& stat) const {
 
 QString Form1::rowValue(int n) const {
     QTreeWidgetItem* r = row(n);
-    return r ? r->text(1) : QString();
+    return r ? value(r) : QString();
 }
+
+QString Form1::value(const QTreeWidgetItem* item) { return QString::fromLatin1(rowBytes(item)); }
+
+void Form1::setValue(QTreeWidgetItem* item, const QString& value) { setRowBytes(item, value.toLatin1()); }
 
 int Form1::rowType(int n) const {
     QTreeWidgetItem* r = row(n);
@@ -144,6 +165,7 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
         const EditorField& f = (*fields)[static_cast<size_t>(n - 1)];
         auto* item = new QTreeWidgetItem(QStringList{qs(f.stat), QString()});
         item->setData(0, kRowTagRole, QString::number(f.type));
+        item->setData(1, kRowValueRole, QByteArray());
         if (f.type == ftReadOnly || (n == FieldCount && tied)) item->setForeground(0, greyColour());
         items.append(item);
     }
@@ -155,6 +177,8 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
         // Fields 1..n show entries 0..n-1, or the entries of their stat names.
         zoneFields = m_host.document().zoneFieldsForEditor(m_fields);
         showFields(zoneFields.match);
+        // A tied last field that already holds a value is grey, as in SetMudObj.
+        if (tied && FieldCount > 0 && !rowValue(FieldCount).isEmpty()) setValueGrey(row(FieldCount));
         setWindowTitle(codeBase() == 1 ? "Area Properties" : "Zone Properties");
     } else {
         setWindowTitle("New " + qs(KindProper(MeObjTyp)));
@@ -179,7 +203,8 @@ void Form1::SetMudObj(const std::vector<std::string>& Params) {
 
 void Form1::showFields(const FieldMatch& match) {
     for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= match.values.size(); ++n)
-        row(n)->setText(1, qs(match.values[static_cast<size_t>(n - 1)]));
+        setRowBytes(row(n), QByteArray(match.values[static_cast<size_t>(n - 1)].data(),
+                                       static_cast<qsizetype>(match.values[static_cast<size_t>(n - 1)].size())));
     while (m_list->topLevelItemCount() > rowCount()) delete m_list->takeTopLevelItem(rowCount());
     m_kept = match.kept;
     const QString tip =
@@ -189,7 +214,8 @@ void Form1::showFields(const FieldMatch& match) {
                   ". Double-click to remove it.";
     QList<QTreeWidgetItem*> items;
     for (const KeptField& k : m_kept) {
-        auto* item = new QTreeWidgetItem(QStringList{qs(KeptFieldLabel(HeadStat(k.head))), qs(k.value)});
+        auto* item = new QTreeWidgetItem(QStringList{qs(KeptFieldLabel(HeadStat(k.head))), QString()});
+        setRowBytes(item, QByteArray(k.value.data(), static_cast<qsizetype>(k.value.size())));
         item->setData(0, kKeptRole, true);
         for (int c = 0; c < 2; ++c) {
             item->setForeground(c, greyColour());
@@ -229,7 +255,7 @@ void Form1::editSelectedField() {
         removeKeptRow(item);
         return;
     }
-    const QString before = item->text(1);
+    const QString before = value(item);
     const int type = item->data(0, kRowTagRole).toString().toInt();
     if (!FieldIsEditable(static_cast<size_t>(n), static_cast<size_t>(rowCount()), type, hasTiedLastField())) return;
 
@@ -249,12 +275,12 @@ void Form1::editSelectedField() {
     // The dialog runs its own event loop; never touch an editor that went
     // away meanwhile.
     if (!self || m_list->indexOfTopLevelItem(item) < 0) return;
-    if (result) item->setText(1, *result);
+    if (result) setValue(item, *result);
 
-    const bool changed = item->text(1) != before;
+    const bool changed = value(item) != before;
     for (const RowChange& c : EditFollowUps(rows(), static_cast<size_t>(n), changed, hasTiedLastField())) {
         QTreeWidgetItem* r = row(static_cast<int>(c.row));
-        r->setText(1, qs(c.value));
+        setRowBytes(r, QByteArray(c.value.data(), static_cast<qsizetype>(c.value.size())));
         setValueGrey(r);
     }
     if (!changed) return;
@@ -267,7 +293,7 @@ void Form1::editSelectedField() {
 std::vector<FieldRow> Form1::rows() const {
     std::vector<FieldRow> out;
     out.reserve(static_cast<size_t>(rowCount()));
-    for (int n = 1; n <= rowCount(); ++n) out.push_back({ss(row(n)->text(0)), rowType(n), ss(rowValue(n))});
+    for (int n = 1; n <= rowCount(); ++n) out.push_back({ss(row(n)->text(0)), rowType(n), rowText(row(n))});
     return out;
 }
 
@@ -292,8 +318,8 @@ Form1::CommitResult Form1::commit() {
     }
     // The rows show what was stored (empty numbers as "0", the tied field).
     for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= stored->values.size(); ++n) {
-        const QString v = qs(stored->values[static_cast<size_t>(n - 1)]);
-        if (row(n)->text(1) != v) row(n)->setText(1, v);
+        const std::string& v = stored->values[static_cast<size_t>(n - 1)];
+        if (rowText(row(n)) != v) setRowBytes(row(n), QByteArray(v.data(), static_cast<qsizetype>(v.size())));
     }
     if (MeObjTyp == rkZone && stored->zoneNamed) m_host.enableRecordMenus();
     m_dirty = false;

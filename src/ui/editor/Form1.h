@@ -56,7 +56,10 @@ public:
     QTreeWidgetItem* keptRow(int n) const;  // from 1
     QTreeWidgetItem* row(int n) const;
     QTreeWidgetItem* rowByStat(const QString& stat) const;  // rows are keyed by stat name
-    QString rowValue(int n) const;
+    QString rowValue(int n) const;  // the whole value, not the shortened text the list shows
+    // A row's whole value, and setting it (the list shows its start).
+    static QString value(const QTreeWidgetItem* item);
+    static void setValue(QTreeWidgetItem* item, const QString& value);
     int rowType(int n) const;  // the row's tag, 0..99
 
     // Whether the last row repeats row 1 for this kind in the active dialect.

@@ -164,10 +164,14 @@ void mdiMain::buildMenus() {
             });
             m_recordItems[static_cast<size_t>(k)][static_cast<size_t>(i)] = a;
         }
-        m->menuAction()->setEnabled(false);
+        // The menu widget itself is switched off, not only its title: a
+        // disabled child stays disabled when the main window is enabled again
+        // (the splash disables and re-enables it), its title with it.
+        m->setEnabled(false);
     }
 
-    QMenu* opt = bar->addMenu("&Options");
+    // Alt+O belongs to the Object menu.
+    QMenu* opt = bar->addMenu("O&ptions");
     opt->setObjectName("mnuOption");
     for (int i = 0; i < kOptionCount; ++i) {
         QAction* a = opt->addAction(OptionCaptions[static_cast<size_t>(i)]);
@@ -369,6 +373,7 @@ void mdiMain::closeAllChildren() {
         sw->close();
     }
     if (m_help) m_help->close();
+    for (frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) r->close();
 }
 
 int mdiMain::otherWindowCount() const {
@@ -376,6 +381,8 @@ int mdiMain::otherWindowCount() const {
     for (QMdiSubWindow* sw : m_mdi->subWindowList())
         if (!sw->isHidden()) ++n;
     if (m_help && m_help->isVisible()) ++n;
+    for (const frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly))
+        if (r->isVisible()) ++n;
     return n;
 }
 
@@ -411,7 +418,7 @@ void mdiMain::SetMenus(int kind) {
 }
 
 void mdiMain::enableRecordMenus() {
-    for (QMenu* m : m_recordMenus) m->menuAction()->setEnabled(true);
+    for (QMenu* m : m_recordMenus) m->setEnabled(true);
 }
 
 void mdiMain::enableSaveZone() { m_file[2]->setEnabled(true); }
@@ -459,7 +466,7 @@ void mdiMain::startNewZone() {
     m_doc.newZone();
     for (int k = 0; k < 3; ++k) {
         for (int i = 1; i <= 3; ++i) recordItem(k, i)->setEnabled(false);
-        m_recordMenus[static_cast<size_t>(k)]->menuAction()->setEnabled(false);
+        m_recordMenus[static_cast<size_t>(k)]->setEnabled(false);
     }
     m_file[2]->setEnabled(false);
     mnuZones_Click(0);
@@ -641,7 +648,7 @@ void mdiMain::comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& 
     if (zone().lists[static_cast<size_t>(kind)].count() == 0) {
         for (int i = 1; i <= 3; ++i) recordItem(kind, i)->setEnabled(false);
     } else {
-        menu->menuAction()->setEnabled(true);
+        menu->setEnabled(true);
         for (int i = 1; i <= 3; ++i) recordItem(kind, i)->setEnabled(true);
     }
     if (menu->menuAction()->isEnabled()) menu->popup(globalPos);
