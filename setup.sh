@@ -1,23 +1,17 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks, then configures and builds.
+# Installs what a fresh Debian 12 machine lacks for working on Kestrane, then
+# configures and builds everything: the editor, kestrane-zone, the tests and
+# the benchmarks.
 # Usage: ./setup.sh [build-dir] [extra cmake args...]
 set -euo pipefail
 cd "$(dirname "$0")"
+tools/install-packages.sh cmake g++ make ninja-build qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev xvfb xauth
 
-PACKAGES=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
-fi
+# A new build folder uses Ninja, which builds the many small test programs
+# faster than make; an existing one keeps the generator it was made with.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 
 BUILD_DIR="${1:-build}"
 shift || true
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+cmake --build "$BUILD_DIR" -j "$(tools/build-jobs.sh)"

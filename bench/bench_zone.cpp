@@ -3,8 +3,11 @@
 //   Save      SaveZone             vs  copying the written text and writing it (same replacing write)
 //   Open      the main window's Open Zone vs LoadZone of the same file alone
 // on generated zones of 10,000, 100,000 and 1,000,000 lines in both dialects,
-// then editing a list of 100,000 records (commit, copy, remove, duplicate
-// check). A table of ratios and of the spread of the time per line follows.
+// then a list of 100,000 records (removing the oldest record, the duplicate
+// check) and a zone document of 100,000 records (a commit, a copy, a remove
+// of the oldest record, and the undo and redo of the commit and the remove,
+// against a limit of one millisecond). A table of ratios and of the spread of the time per line
+// follows.
 //
 //   build/bin/bench_zone                    everything (a few minutes)
 //   build/bin/bench_zone --benchmark_filter=Load   one part
@@ -17,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -30,6 +34,7 @@
 #include "loader/Loader.h"
 #include "main/RecordListModel.h"
 #include "main/mdiMain.h"
+#include "model/ZoneDocument.h"
 #include "writer/Writer.h"
 
 namespace {
@@ -213,34 +218,6 @@ EditList& editList() {
     return e;
 }
 
-// Commit of an edited record: duplicate check, then its RecordString and name.
-void EditCommit(benchmark::State& state) {
-    EditList& e = editList();
-    const std::string key = e.list.at(e.list.count()).key;  // the oldest entry
-    long i = 0;
-    for (auto _ : state) {
-        const std::string name = "renamed" + std::to_string(i++ % 2);
-        if (e.list.findDuplicate(name, key)) state.SkipWithError("duplicate");
-        e.list.setRecordString(key, BuildRecordString(name, {{"Name,0", name}, {"Level,1", "8"}, {"End,0", name}}));
-        e.list.setText(key, name);
-    }
-}
-
-// Copy: name check, a new key, the copy at the top; then removed again.
-void EditCopyRemove(benchmark::State& state) {
-    EditList& e = editList();
-    const RecordEntry source = e.list.at(e.list.count());
-    long i = 0;
-    for (auto _ : state) {
-        const std::string name = "copy" + std::to_string(i++);
-        if (e.list.findByText(name)) state.SkipWithError("name taken");
-        const std::string key = e.list.nextAutoKey();
-        e.list.insertTop(key, name);
-        e.list.setRecordString(key, source.recordString);
-        e.list.remove(key);
-    }
-}
-
 // Remove of the oldest record (the far end of the list), put back off the clock.
 void EditRemoveOldest(benchmark::State& state) {
     EditList& e = editList();
@@ -263,6 +240,131 @@ void EditDuplicateCheck(benchmark::State& state) {
     }
 }
 
+// ---- The zone document on 100,000 records, its list shown in a model as the
+// main window shows it. Each step is timed alone (manual time); what puts
+// the document back for the next round runs off the clock.
+
+struct EditDocument {
+    ZoneDocument doc;
+    RecordListModel model;
+    EditDocument() {
+        auto zone = std::make_unique<Zone>();
+        std::vector<std::string> records;
+        for (int i = 0; i < 100000; ++i) {
+            const std::string name = "guard" + std::to_string(i);
+            records.push_back(BuildRecordString(name, {{"Name,0", name}, {"Level,1", "7"}, {"End,0", name}}));
+        }
+        zone->lists[0].loadRecordStrings(std::move(records));
+        zone->lists[0].updateHeader();
+        doc.replaceZone(std::move(zone));
+        model.setList(&doc.zone().lists[0]);
+    }
+    ~EditDocument() { model.setList(nullptr); }
+};
+EditDocument& editDocument() {
+    static EditDocument e;
+    return e;
+}
+
+template <class F>
+double seconds(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The editor's OK on the oldest record: name checks, RecordString, the step.
+RecordCommit editOfOldest(ZoneDocument& doc, long i) {
+    RecordCommit c;
+    c.kind = rkMobile;
+    c.key = doc.zone().lists[0].at(doc.zone().lists[0].count()).key;
+    const std::string name = "renamed" + std::to_string(i % 2);
+    c.fields = {{"Name", 0, name}, {"Level", 1, std::to_string(i % 50)}, {"End", 0, name}};
+    c.edited = {true, true, false};
+    return c;
+}
+
+void DocCommit(benchmark::State& state) {
+    ZoneDocument& doc = editDocument().doc;
+    long i = 0;
+    for (auto _ : state) {
+        const RecordCommit c = editOfOldest(doc, i++);
+        state.SetIterationTime(seconds([&] {
+            if (!doc.commitRecord(c).ok()) state.SkipWithError("commit refused");
+        }));
+        doc.undo();
+    }
+}
+
+void DocUndoCommit(benchmark::State& state) {
+    ZoneDocument& doc = editDocument().doc;
+    long i = 0;
+    for (auto _ : state) {
+        doc.commitRecord(editOfOldest(doc, i++));
+        state.SetIterationTime(seconds([&] { doc.undo(); }));
+    }
+}
+
+void DocRedoCommit(benchmark::State& state) {
+    ZoneDocument& doc = editDocument().doc;
+    doc.commitRecord(editOfOldest(doc, 0));
+    doc.undo();
+    for (auto _ : state) {
+        state.SetIterationTime(seconds([&] { doc.redo(); }));
+        doc.undo();
+    }
+}
+
+// Copy of the oldest record under a new name: name check, new key, the copy
+// at the top.
+void DocCopy(benchmark::State& state) {
+    ZoneDocument& doc = editDocument().doc;
+    const Options options;
+    long i = 0;
+    for (auto _ : state) {
+        const std::string key = doc.zone().lists[0].at(doc.zone().lists[0].count()).key;
+        const std::string name = "copy" + std::to_string(i++);
+        state.SetIterationTime(seconds([&] {
+            if (!doc.copyRecord(rkMobile, key, name, options).ok()) state.SkipWithError("copy refused");
+        }));
+        doc.undo();
+    }
+}
+
+// Remove of the oldest record; undone, it comes back at the far end.
+void DocRemoveOldest(benchmark::State& state) {
+    ZoneDocument& doc = editDocument().doc;
+    for (auto _ : state) {
+        const std::string key = doc.zone().lists[0].at(doc.zone().lists[0].count()).key;
+        state.SetIterationTime(seconds([&] {
+            if (!doc.removeRecord(rkMobile, key).ok()) state.SkipWithError("remove refused");
+        }));
+        doc.undo();
+    }
+}
+
+void DocUndoRemoveOldest(benchmark::State& state) {
+    ZoneDocument& doc = editDocument().doc;
+    for (auto _ : state) {
+        doc.removeRecord(rkMobile, doc.zone().lists[0].at(doc.zone().lists[0].count()).key);
+        state.SetIterationTime(seconds([&] { doc.undo(); }));
+    }
+}
+
+void DocRedoRemoveOldest(benchmark::State& state) {
+    ZoneDocument& doc = editDocument().doc;
+    doc.removeRecord(rkMobile, doc.zone().lists[0].at(doc.zone().lists[0].count()).key);
+    doc.undo();
+    for (auto _ : state) {
+        state.SetIterationTime(seconds([&] { doc.redo(); }));
+        doc.undo();
+    }
+}
+
+const char* const kDocSteps[] = {"Doc100k/Commit",           "Doc100k/UndoCommit",      "Doc100k/RedoCommit",
+                                 "Doc100k/Copy",             "Doc100k/RemoveOldest",    "Doc100k/UndoRemoveOldest",
+                                 "Doc100k/RedoRemoveOldest"};
+
 // ---- Summary
 
 
@@ -280,10 +382,12 @@ int main(int argc, char** argv) {
             for (long n : kLines) b->Arg(n);
             b->Unit(benchmark::kMillisecond)->UseRealTime();
         }
-    benchmark::RegisterBenchmark("Edit100k/Commit", EditCommit)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Edit100k/CopyThenRemove", EditCopyRemove)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Edit100k/RemoveOldest", EditRemoveOldest)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Edit100k/DuplicateCheck", EditDuplicateCheck)->Unit(benchmark::kMicrosecond);
+    void (*const docSteps[])(benchmark::State&) = {DocCommit,       DocUndoCommit,       DocRedoCommit,      DocCopy,
+                                                   DocRemoveOldest, DocUndoRemoveOldest, DocRedoRemoveOldest};
+    for (size_t i = 0; i < std::size(docSteps); ++i)
+        benchmark::RegisterBenchmark(kDocSteps[i], docSteps[i])->Unit(benchmark::kMicrosecond)->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;
@@ -320,6 +424,14 @@ int main(int argc, char** argv) {
                             t.part, d, worst, t.limit, worst <= t.limit ? "met" : "NOT MET", (hi / lo - 1) * 100,
                             hi / lo - 1 <= 0.25 ? "met" : "NOT MET");
         }
+    bool anyStep = false;
+    for (const char* name : kDocSteps) {
+        const auto it = reporter.ns.find(std::string(name) + "/manual_time");
+        if (it == reporter.ns.end()) continue;
+        if (!anyStep) std::printf("\n%-26s %10s %8s\n", "document step", "time us", "limit");
+        anyStep = true;
+        std::printf("%-26s %10.2f %8s %s\n", name, it->second / 1e3, "1000", it->second <= 1e6 ? "met" : "NOT MET");
+    }
     benchmark::Shutdown();
     return 0;
 }

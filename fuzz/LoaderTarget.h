@@ -27,10 +27,18 @@ inline int FuzzLoad(const uint8_t* data, size_t size, int codeBase, bool thenWri
         std::vector<std::string> values = zone.ZoneValues;
         auto text = BuildZoneText(ops, flagFile, options, zone, values);
         if (!text) continue;
-        // What the writer made must load again.
+        // What the writer made must load again, into as many records of each
+        // kind, and saving that must write the same text: one save is a
+        // fixed point.
         Zone again;
         ParseState s2;
-        (void)LoadZoneBytes(ops, flagFile, codeBase, *text, "/fuzz/some.zone", again, s2);
+        const auto reloaded = LoadZoneBytes(ops, flagFile, codeBase, *text, "/fuzz/some.zone", again, s2);
+        if (!reloaded) __builtin_trap();
+        for (size_t k = 0; k < zone.lists.size(); ++k)
+            if (again.lists[k].count() != zone.lists[k].count()) __builtin_trap();
+        std::vector<std::string> valuesAgain = again.ZoneValues;
+        const auto textAgain = BuildZoneText(ops, flagFile, options, again, valuesAgain);
+        if (!textAgain || *textAgain != *text) __builtin_trap();
     }
     return 0;
 }

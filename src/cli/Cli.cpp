@@ -6,9 +6,7 @@
 #include <unordered_map>
 
 #include "config/Config.h"
-#include "loader/Loader.h"
-#include "model/Zone.h"
-#include "writer/Writer.h"
+#include "model/ZoneDocument.h"
 
 namespace {
 
@@ -102,7 +100,7 @@ std::string oneLine(const std::string& text, size_t limit = 200, size_t fullLeng
     return s;
 }
 
-struct Options {
+struct ToolOptions {
     std::string command;
     std::string config;
     std::string outDir;
@@ -112,7 +110,7 @@ struct Options {
 };
 
 // Parses the arguments after the command; returns an error text or "".
-std::string parseOptions(const std::vector<std::string>& args, Options& o) {
+std::string parseOptions(const std::vector<std::string>& args, ToolOptions& o) {
     bool onlyFiles = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -171,11 +169,11 @@ struct Tool {
         return true;
     }
 
-    // Loads one file; on failure tells why on standard error.
-    bool load(const Options& o, int codeBase, const std::string& file, Zone& zone, LoadReport& report,
+    // Loads one file into the document; on failure tells why on standard error.
+    bool load(const ToolOptions& o, const std::string& file, ZoneDocument& doc, LoadReport& report,
               bool* configBroken = nullptr) {
-        ParseState state;
-        auto r = LoadZone(ops, o.config, codeBase, file, zone, state);
+        doc.setConfiguration(o.config);
+        auto r = doc.open(file);
         if (!r) {
             const Error& e = r.error();
             if (configBroken) *configBroken = !e.section.empty() || e.file == o.config;
@@ -186,15 +184,15 @@ struct Tool {
         return true;
     }
 
-    int check(const Options& o) {
+    int check(const ToolOptions& o) {
         int codeBase = 0;
         if (!dialect(o.config, codeBase)) return 1;
         bool anyProblem = false;
         for (const std::string& file : o.files) {
-            Zone zone;
+            ZoneDocument doc;
             LoadReport report;
             bool configBroken = false;
-            if (!load(o, codeBase, file, zone, report, &configBroken)) {
+            if (!load(o, file, doc, report, &configBroken)) {
                 anyProblem = true;
                 if (configBroken) break;  // the same for every file
                 continue;
@@ -211,17 +209,17 @@ struct Tool {
         return anyProblem ? 1 : 0;
     }
 
-    int resave(const Options& o) {
+    int resave(const ToolOptions& o) {
         int codeBase = 0;
         if (!dialect(o.config, codeBase)) return 1;
         std::error_code ec;
         std::filesystem::create_directories(o.outDir, ec);
         bool failed = false;
         for (const std::string& file : o.files) {
-            Zone zone;
+            ZoneDocument doc;
             LoadReport report;
             bool configBroken = false;
-            if (!load(o, codeBase, file, zone, report, &configBroken)) {
+            if (!load(o, file, doc, report, &configBroken)) {
                 failed = true;
                 if (configBroken) break;
                 continue;
@@ -229,11 +227,9 @@ struct Tool {
             // The loader names a zone without zone information after its file.
             if (report.zoneNamedAfterFile)
                 err << "kestrane-zone: " << file << ": no zone information in the file; saving it under the name \""
-                    << zone.ZoneValues[0] << "\"\n";
-            WriterOptions wo;
-            wo.codeBase = codeBase;
-            wo.unixLineBreaks = o.unixBreaks;
-            auto saved = SaveZone(ops, o.config, wo, o.outDir, zone);
+                    << doc.zone().ZoneValues[0] << "\"\n";
+            doc.state().SaveDir = o.outDir;
+            auto saved = doc.save(o.unixBreaks);
             if (!saved) {
                 err << "kestrane-zone: " << file << ": " << oneLine(saved.error().message, std::string::npos) << "\n";
                 failed = true;
@@ -265,12 +261,13 @@ struct Tool {
         out << (list.count() ? "\n  ]" : "]");
     }
 
-    int dump(const Options& o) {
+    int dump(const ToolOptions& o) {
         int codeBase = 0;
         if (!dialect(o.config, codeBase)) return 1;
-        Zone zone;
+        ZoneDocument doc;
         LoadReport report;
-        if (!load(o, codeBase, o.files[0], zone, report)) return 1;
+        if (!load(o, o.files[0], doc, report)) return 1;
+        const Zone& zone = doc.zone();
         out << "{\n  \"zone\": [";
         for (size_t i = 0; i < zone.ZoneValues.size(); ++i) out << (i ? ", " : "") << JsonString(zone.ZoneValues[i]);
         out << "],\n  \"mobiles\": ";
@@ -331,7 +328,7 @@ int RunZoneTool(const std::vector<std::string>& args, std::ostream& out, std::os
         err << "kestrane-zone: unknown command \"" << command << "\"\n\n" << kUsage;
         return 2;
     }
-    Options o;
+    ToolOptions o;
     o.command = command;
     const std::string problem = parseOptions(args, o);
     const char* help = command == "check" ? kCheckHelp : command == "resave" ? kResaveHelp : kDumpHelp;

@@ -34,6 +34,17 @@ Result<long long> readCount(clsFileOps& ops, const std::string& file, const std:
     return n;
 }
 
+// A file that cannot be read as INI lines is named for what it is, rather
+// than for the first key that then seems missing.
+Status readable(clsFileOps& ops, const std::string& file) {
+    const std::string problem = ops.TextProblem(file);
+    if (problem.empty()) return {};
+    Error e;
+    e.file = file;
+    e.message = "The configuration file \"" + file + "\" cannot be used: " + problem + ".";
+    return e;
+}
+
 }  // namespace
 
 bool ParseWholeNumber(const std::string& text, long long& out) {
@@ -124,6 +135,7 @@ Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::str
                     "], key \"PARAM\" cannot be read).";
         return e;
     }
+    if (Status r = readable(ops, flagFile); !r) return r.error();
     auto n = readCount(ops, flagFile, section, "PARAM", 1, 32766);
     if (!n) return n.error();
     std::vector<std::string> defs;
@@ -139,6 +151,16 @@ Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::str
         const size_t comma = d.find(',');
         if (comma == std::string::npos)
             return configError(flagFile, section, key, "holds no comma between stat name and type code (\"" + d + "\")");
+        // The writer reads the type code of every field it writes, from the
+        // text after the first comma: a definition it could not read would
+        // make every save of such a record fail.
+        long long code = 0;
+        if (!ParseWholeNumber(d.substr(comma + 1), code))
+            return configError(flagFile, section, key,
+                               d.find(',', comma + 1) != std::string::npos
+                                   ? "holds more than one comma (\"" + d + "\"): a definition is a stat name, one comma "
+                                     "and a whole-number type code"
+                                   : "has a type code that is not a whole number (\"" + d + "\")");
         std::string upper = d.substr(0, comma);
         for (char& c : upper)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -153,6 +175,7 @@ Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::str
 Result<std::vector<std::string>> ReadFlagList(clsFileOps& ops, const std::string& flagFile,
                                               const std::string& section) {
     clsFileOps::ReadBatch batch(ops);
+    if (Status r = readable(ops, flagFile); !r) return r.error();
     auto n = readCount(ops, flagFile, section, "FLAGS", 0, 32766);
     if (!n) return n.error();
     std::vector<std::string> flags;
@@ -163,6 +186,7 @@ Result<std::vector<std::string>> ReadFlagList(clsFileOps& ops, const std::string
 
 Result<std::vector<std::string>> ReadIncludes(clsFileOps& ops, const std::string& flagFile) {
     clsFileOps::ReadBatch batch(ops);
+    if (Status r = readable(ops, flagFile); !r) return r.error();
     auto n = readCount(ops, flagFile, "INCLUDES", "PARAM", 0, 32766);
     if (!n) return n.error();
     std::vector<std::string> names;

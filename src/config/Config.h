@@ -37,8 +37,7 @@ int ReadCodeBase(clsFileOps& ops, const std::string& flagFile);
 int NormaliseTypeCode(const std::string& typeText, bool* wee = nullptr);
 
 // The field list of one kind's section for the record editor ("param", P1..Pn).
-// Fails (naming file, section and key) on a missing or non-numeric count, a
-// count below 1 or above 32766, a missing definition, one without a comma, or
+// Fails (naming file, section and key) where ReadDefinitions fails, and on
 // two definitions with the same stat name. onWee is called once per type code
 // of exactly 1000, before processing goes on.
 Result<std::vector<EditorField>> ReadEditorFields(clsFileOps& ops, const std::string& flagFile,
@@ -46,9 +45,11 @@ Result<std::vector<EditorField>> ReadEditorFields(clsFileOps& ops, const std::st
                                                   const std::function<void(const std::string&)>& onWee = {});
 
 // The raw definitions P1..Pn of a section as the loaders and the writer use
-// them (text exactly as read). Fails on a missing/non-numeric count, a count
-// below 1, a missing definition, one without a comma, or a stat name that
-// repeats an earlier one of the section (letter case ignored).
+// them (text exactly as read). Fails on a file that cannot be read as a
+// configuration (clsFileOps::TextProblem), a missing/non-numeric count, a
+// count below 1, a missing definition, one without a comma, one whose text
+// after the first comma is not a whole number (a second comma included), or
+// a stat name that repeats an earlier one of the section (letter case ignored).
 Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::string& flagFile,
                                                  const std::string& section);
 

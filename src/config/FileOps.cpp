@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <time.h>
 
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include "config/SafeWrite.h"
 
 namespace fs = std::filesystem;
 
@@ -38,6 +38,17 @@ bool readWhole(const std::string& path, std::string& out) {
     ss << in.rdbuf();
     out = ss.str();
     return true;
+}
+
+// At most limit + 1 bytes, so a file that grew past the limit shows it.
+void readAtMost(const std::string& path, std::string& out, size_t limit) {
+    out.clear();
+    std::ifstream in(path, std::ios::binary);
+    char buf[65536];
+    while (in && out.size() <= limit) {
+        in.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, limit + 1 - out.size())));
+        out.append(buf, static_cast<size_t>(in.gcount()));
+    }
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -130,23 +141,8 @@ Error writeError(const std::string& path, const std::string& what) {
     return e;
 }
 
-QString qPath(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-}
-
-// Replaces the file at once or not at all (QSaveFile keeps the permissions of
-// an existing file and writes through symbolic links).
-Status writeWhole(const std::string& path, const std::string& text) {
-    QSaveFile out(qPath(path));
-    if (!out.open(QIODevice::WriteOnly)) return writeError(path, out.errorString().toStdString());
-    if (out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        const std::string why = out.errorString().toStdString();
-        out.cancelWriting();
-        return writeError(path, why.empty() ? std::string("the disk refused the data") : why);
-    }
-    if (!out.commit()) return writeError(path, out.errorString().toStdString());
-    return {};
-}
+// Every configuration write goes through the one replacing write.
+Status writeWhole(const std::string& path, const std::string& text) { return WriteFileReplacing(path, text); }
 
 }  // namespace
 
@@ -155,11 +151,27 @@ struct clsFileOps::Snapshot {
     FileStamp stamp;
     bool settled = false;
     std::string text;  // the bytes the sections were parsed from
+    std::string problem;  // why the file cannot be read as a configuration, "" when it can
     // upper section -> upper key -> value (first occurrence wins)
     std::map<std::string, std::map<std::string, std::string>> sections;
 };
 
 namespace {
+// Far more than any configuration holds (a few KB); reading more would only
+// take memory for nothing the program could use.
+constexpr long long kMaxConfigBytes = 4LL << 20;
+
+// What keeps the bytes from being read as INI lines, "" when nothing does.
+std::string textProblem(const std::string& text) {
+    if (text.size() >= 2 && ((text[0] == '\xff' && text[1] == '\xfe') || (text[0] == '\xfe' && text[1] == '\xff')))
+        return "it is UTF-16 text, which is read as no configuration at all: save it again as 8-bit text "
+               "(UTF-8 or Latin-1)";
+    if (text.find('\r') != std::string::npos && text.find('\n') == std::string::npos)
+        return "its lines end with a carriage return alone (old Macintosh text), so it reads as a single line: "
+               "save it again with LF or CR LF line ends";
+    return "";
+}
+
 void parseInto(const std::string& text, std::map<std::string, std::map<std::string, std::string>>& sections) {
     std::map<std::string, std::string>* current = nullptr;
     for (const std::string& line : splitLines(text)) {
@@ -191,6 +203,15 @@ std::string clsFileOps::uGetKeyValue(const std::string& INIFileLoc, const std::s
     return value.empty() ? Default : value;
 }
 
+std::string clsFileOps::TextProblem(const std::string& INIFileLoc) {
+    const bool trusted = m_batchDepth > 0 && m_batchChecked && m_snapshot && m_snapshot->path == INIFileLoc;
+    if (!trusted) {
+        if (!loadSnapshot(INIFileLoc)) return "";
+        if (m_batchDepth > 0) m_batchChecked = true;
+    }
+    return m_snapshot->problem;
+}
+
 bool clsFileOps::loadSnapshot(const std::string& INIFileLoc) {
     const FileStamp stamp = stampOf(INIFileLoc);
     if (!stamp.exists) return false;
@@ -198,7 +219,7 @@ bool clsFileOps::loadSnapshot(const std::string& INIFileLoc) {
     if (!sameStamp || !m_snapshot->settled) {
         const long long readAt = nowNs();
         std::string text;
-        readWhole(INIFileLoc, text);
+        if (stamp.size <= kMaxConfigBytes) readAtMost(INIFileLoc, text, static_cast<size_t>(kMaxConfigBytes));
         if (sameStamp && text == m_snapshot->text) {
             m_snapshot->settled = settledAt(stamp, readAt);
         } else {
@@ -206,8 +227,17 @@ bool clsFileOps::loadSnapshot(const std::string& INIFileLoc) {
             snap->path = INIFileLoc;
             snap->stamp = stamp;
             snap->settled = settledAt(stamp, readAt);
-            snap->text = std::move(text);
-            parseInto(snap->text, snap->sections);
+            if (stamp.size > kMaxConfigBytes || text.size() > static_cast<size_t>(kMaxConfigBytes)) {
+                snap->problem = "it is " + std::to_string(std::max(stamp.size, static_cast<long long>(text.size()))) +
+                                " bytes long, more than the 4 MiB a configuration file may have";
+            } else {
+                snap->text = std::move(text);
+                snap->problem = textProblem(snap->text);
+            }
+            // A UTF-8 byte order mark is no part of the first line.
+            if (snap->problem.empty())
+                parseInto(snap->text.compare(0, 3, "\xef\xbb\xbf") == 0 ? snap->text.substr(3) : snap->text,
+                          snap->sections);
             m_snapshot = std::move(snap);
         }
     }

@@ -29,6 +29,12 @@ public:
     std::string uGetKeyValue(const std::string& INIFileLoc, const std::string& Section,
                              const std::string& Key, const std::string& Default);
 
+    // Why the file at INIFileLoc cannot be read as a configuration at all,
+    // "" when it can (or does not exist): UTF-16 text, lines that end with CR
+    // alone, or a size far beyond any configuration. uGetKeyValue then gives
+    // every key's default.
+    std::string TextProblem(const std::string& INIFileLoc);
+
     Status uAddKey(const std::string& INIFileLoc, const std::string& Section,
                    const std::string& Key, const std::string& Value);
     Status uDeleteSection(const std::string& INIFileLoc, const std::string& Section);

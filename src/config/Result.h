@@ -5,12 +5,19 @@
 #include <string>
 #include <utility>
 
+// The icon of the message box a window shows an error in.
+enum class MessageIcon { None, Information, Warning, Critical };
+
 struct Error {
     std::string message;  // complete text for the user, names file/section/key
     std::string file;
     std::string section;
     std::string key;
     long line = 0;        // 1-based line number in a zone file, 0 when none
+    // How a window shows it: the message box's title (empty: the window's
+    // own) and icon.
+    std::string title;
+    MessageIcon icon = MessageIcon::Critical;
 };
 
 template <class T>

@@ -15,6 +15,24 @@ public:
     virtual void write(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& value) = 0;
     virtual void deleteSection(const std::string& app, const std::string& section) = 0;
+    // Why settings will not be kept ("" while they are): the store's file is
+    // a folder, cannot be read, or a write failed. Reads then give defaults.
+    virtual std::string problem() const { return {}; }
+    // Writes made between these two reach the store together (SettingsWrites).
+    virtual void beginWrites() {}
+    virtual void endWrites() {}
+};
+
+// Groups the writes of one operation into one write of the store.
+class SettingsWrites {
+public:
+    explicit SettingsWrites(SettingsStore& store) : m_store(store) { m_store.beginWrites(); }
+    ~SettingsWrites() { m_store.endWrites(); }
+    SettingsWrites(const SettingsWrites&) = delete;
+    SettingsWrites& operator=(const SettingsWrites&) = delete;
+
+private:
+    SettingsStore& m_store;
 };
 
 // Kept in memory only: for tests.
@@ -26,21 +44,43 @@ public:
     void write(const std::string& app, const std::string& section, const std::string& key,
                const std::string& value) override;
     void deleteSection(const std::string& app, const std::string& section) override;
+    std::string problem() const override { return failure; }
     // app + "/" + section + "/" + key -> value; order of writes in writeLog.
     std::map<std::string, std::string> values;
     std::vector<std::string> writeLog;
+    std::string failure;  // what problem() says
 };
 
-// QSettings in its native per-user format, one organisation per application
-// name ("Kestrane", "Vantrell").
+// The per-user settings file of QSettings' native format, one organisation
+// per application name ("Kestrane", "Vantrell"): ~/.config/<app>/<app>.conf.
+// QSettings reads and formats its text; the file itself is written through
+// WriteFileReplacing, like every file of the program. Values are paths or
+// plain words, held as the file system's bytes.
 class QSettingsStore : public SettingsStore {
 public:
+    QSettingsStore();
+    ~QSettingsStore() override;
     std::string read(const std::string& app, const std::string& section, const std::string& key,
                      const std::string& def) const override;
     bool contains(const std::string& app, const std::string& section, const std::string& key) const override;
     void write(const std::string& app, const std::string& section, const std::string& key,
                const std::string& value) override;
     void deleteSection(const std::string& app, const std::string& section) override;
+    std::string problem() const override { return m_problem; }
+    void beginWrites() override { ++m_batch; }
+    void endWrites() override;
+
+    // The settings file of an application name.
+    static std::string FileFor(const std::string& app);
+
+private:
+    struct AppFile;
+    AppFile& file(const std::string& app) const;  // as it is on disk now
+    void changed(AppFile& f);                     // writes it now, or at the end of the batch
+    void flush(AppFile& f);
+    mutable std::map<std::string, std::unique_ptr<AppFile>> m_files;
+    mutable std::string m_problem;
+    int m_batch = 0;
 };
 
 inline constexpr const char* kAppName = "Kestrane";

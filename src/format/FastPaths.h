@@ -2,7 +2,7 @@
 // The short cuts the zone reader takes, each beside the plain rule it speeds
 // up (namespace fast, and namespace plain below). Only the reader's own files
 // and the tests that compare the two include this header. The key-line and
-// flag-line matchers of FieldMatch.cpp walk a trie of the stat names; their
+// flag-line matchers of LineFields.cpp walk a trie of the stat names; their
 // plain rules are here too.
 #include <cctype>
 #include <cstring>

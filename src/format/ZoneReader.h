@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/FieldMatch.h"
+#include "format/LineFields.h"
 #include "format/Findings.h"
 #include "model/Zone.h"
 

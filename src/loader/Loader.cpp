@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "config/Config.h"
+#include "config/PathText.h"
 #include "format/ZoneReader.h"
 
 namespace {
@@ -51,7 +52,7 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
     ZoneReadInput input;
     input.codeBase = codeBase;
     input.sections = &sections;
-    const std::string fileName = ops.foFSO.GetFileName(zoneFilePath);
+    const std::string fileName = ZoneTextFromPath(ops.foFSO.GetFileName(zoneFilePath));
     const size_t dot = fileName.rfind('.');
     input.fileBaseName = dot == std::string::npos ? fileName : fileName.substr(0, dot);
     // What a save writes of its own, so that the report can tell what it

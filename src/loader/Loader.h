@@ -7,7 +7,7 @@
 
 #include "config/FileOps.h"
 #include "config/Result.h"
-#include "format/FieldMatch.h"
+#include "format/LineFields.h"
 #include "format/Findings.h"
 #include "format/LineSource.h"
 #include "model/Zone.h"

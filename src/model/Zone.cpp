@@ -37,13 +37,13 @@ size_t RecordList::count() const { return m_entries.size(); }
 
 const RecordEntry& RecordList::at(size_t position) const {
     assert(position >= 1 && position <= m_entries.size());
-    return m_entries[indexOf(position)];
+    return *m_entries[indexOf(position)];
 }
 
 const RecordEntry* RecordList::findByKey(const std::string& key) const {
     ensureIndexed();
     const auto it = m_byKey.find(key);
-    return it == m_byKey.end() ? nullptr : &m_entries[indexOfSeq(it->second)];
+    return it == m_byKey.end() ? nullptr : m_entries[indexOfSeq(it->second)].get();
 }
 
 size_t RecordList::positionOfKey(const std::string& key) const {
@@ -77,7 +77,7 @@ const RecordEntry* RecordList::newestInBucket(const std::string& name, bool exac
     for (const std::string& key : it->second) {
         if (exceptKey && key == *exceptKey) continue;
         const size_t index = indexOfSeq(m_byKey.at(key));
-        const RecordEntry& e = m_entries[index];
+        const RecordEntry& e = *m_entries[index];
         if (exact && e.text != name) continue;
         if (!best || index > bestIndex) {
             best = &e;
@@ -101,7 +101,7 @@ bool RecordList::insertTop(const std::string& key, const std::string& text) {
     if (m_observer) m_observer->beginInsertTop();
     m_byKey.emplace(key, m_nextSeq);
     m_seq.push_back(m_nextSeq++);
-    m_entries.push_back(RecordEntry{key, text, std::string()});
+    m_entries.push_back(std::make_unique<RecordEntry>(RecordEntry{key, text, std::string()}));
     indexText(text, key);
     if (m_observer) m_observer->endInsertTop();
     return true;
@@ -111,30 +111,22 @@ bool RecordList::setRecordString(const std::string& key, const std::string& valu
     ensureIndexed();
     const auto it = m_byKey.find(key);
     if (it == m_byKey.end()) return false;
-    m_entries[indexOfSeq(it->second)].recordString = value;
+    m_entries[indexOfSeq(it->second)]->recordString = value;
     return true;
 }
 
-bool RecordList::setText(const std::string& key, const std::string& text) {
+bool RecordList::replace(const RecordEntry& entry) {
     ensureIndexed();
-    const auto it = m_byKey.find(key);
+    const auto it = m_byKey.find(entry.key);
     if (it == m_byKey.end()) return false;
     const size_t index = indexOfSeq(it->second);
-    RecordEntry& e = m_entries[index];
-    if (e.text != text) {
-        unindexText(e.text, key);
-        e.text = text;
-        indexText(text, key);
+    RecordEntry& e = *m_entries[index];
+    if (e.text != entry.text) {
+        unindexText(e.text, entry.key);
+        indexText(entry.text, entry.key);
     }
+    e = entry;
     if (m_observer) m_observer->changed(m_entries.size() - index);
-    return true;
-}
-
-bool RecordList::setPresence(const std::string& key, const FieldPresence& presence) {
-    ensureIndexed();
-    const auto it = m_byKey.find(key);
-    if (it == m_byKey.end()) return false;
-    m_entries[indexOfSeq(it->second)].presence = presence;
     return true;
 }
 
@@ -142,18 +134,64 @@ size_t RecordList::indexOfSeq(unsigned long long seq) const {
     return static_cast<size_t>(std::lower_bound(m_seq.begin(), m_seq.end(), seq) - m_seq.begin());
 }
 
+RecordEntry RecordList::removeAt(size_t index) {
+    RecordEntry& e = *m_entries[index];
+    if (m_observer) m_observer->beginRemove(m_entries.size() - index);
+    unindexText(e.text, e.key);
+    m_byKey.erase(e.key);
+    if (m_selectedKey == e.key) m_selectedKey.clear();
+    RecordEntry out = std::move(e);
+    m_entries.erase(m_entries.begin() + static_cast<long>(index));
+    m_seq.erase(m_seq.begin() + static_cast<long>(index));
+    if (m_observer) m_observer->endRemove();
+    return out;
+}
+
 bool RecordList::remove(const std::string& key) {
     ensureIndexed();
     const auto it = m_byKey.find(key);
     if (it == m_byKey.end()) return false;
+    removeAt(indexOfSeq(it->second));
+    return true;
+}
+
+std::optional<TakenEntry> RecordList::take(const std::string& key) {
+    ensureIndexed();
+    const auto it = m_byKey.find(key);
+    if (it == m_byKey.end()) return std::nullopt;
     const size_t index = indexOfSeq(it->second);
-    if (m_observer) m_observer->beginRemove(m_entries.size() - index);
-    unindexText(m_entries[index].text, key);
-    m_byKey.erase(it);
-    m_entries.erase(m_entries.begin() + static_cast<long>(index));
-    m_seq.erase(m_seq.begin() + static_cast<long>(index));
-    if (m_selectedKey == key) m_selectedKey.clear();
-    if (m_observer) m_observer->endRemove();
+    TakenEntry t;
+    t.position = m_entries.size() - index;
+    t.stamp = m_seq[index];
+    t.entry = removeAt(index);
+    return t;
+}
+
+bool RecordList::putBack(TakenEntry taken) {
+    ensureIndexed();
+    if (m_byKey.count(taken.entry.key)) return false;
+    const size_t size = m_entries.size();
+    const size_t position = std::clamp<size_t>(taken.position, 1, size + 1);
+    const size_t index = size + 1 - position;
+    // The stamp keeps m_seq sorted when the list is as the take left it (the
+    // way undo uses it); otherwise the entries are stamped afresh.
+    const bool fits = (index == 0 || m_seq[index - 1] < taken.stamp) && (index == size || taken.stamp < m_seq[index]);
+    if (m_observer) m_observer->beginInsert(position);
+    const std::string key = taken.entry.key;
+    indexText(taken.entry.text, key);
+    m_entries.insert(m_entries.begin() + static_cast<long>(index), std::make_unique<RecordEntry>(std::move(taken.entry)));
+    m_seq.insert(m_seq.begin() + static_cast<long>(index), taken.stamp);
+    if (fits) {
+        m_byKey.emplace(key, taken.stamp);
+        m_nextSeq = std::max(m_nextSeq, taken.stamp + 1);
+    } else {
+        for (size_t i = 0; i < m_seq.size(); ++i) {
+            m_seq[i] = i;
+            m_byKey[m_entries[i]->key] = i;
+        }
+        m_nextSeq = m_seq.size();
+    }
+    if (m_observer) m_observer->endInsert();
     return true;
 }
 
@@ -231,7 +269,7 @@ bool RecordList::appendLoaded(std::vector<RecordEntry>&& inFileOrder) {
         }
         indexText(e.text, e.key);
         m_seq.push_back(m_nextSeq++);
-        m_entries.push_back(std::move(e));
+        m_entries.push_back(std::make_unique<RecordEntry>(std::move(e)));
     }
     if (m_observer) m_observer->endReset();
     return all;
@@ -261,7 +299,8 @@ void RecordList::loadRecordStrings(std::vector<std::string>&& inFileOrder, std::
     m_seq.resize(inFileOrder.size());
     char digits[24];
     for (size_t i = 0; i < inFileOrder.size(); ++i) {
-        RecordEntry& e = m_entries[i];
+        m_entries[i] = std::make_unique<RecordEntry>();
+        RecordEntry& e = *m_entries[i];
         std::string& rs = inFileOrder[i];
         // The key: prefix and i in decimal, written without a temporary.
         size_t d = sizeof digits;
@@ -290,7 +329,7 @@ void RecordList::buildIndexes() const {
     m_byKey.reserve(m_entries.size());
     m_byText.reserve(m_entries.size());
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        const RecordEntry& e = m_entries[i];
+        const RecordEntry& e = *m_entries[i];
         m_byKey.emplace(e.key, m_seq[i]);
         m_byText[lowerCase(e.text)].push_back(e.key);
     }
@@ -307,25 +346,46 @@ void Zone::newZone() {
     }
     ZoneValues.assign(1, std::string());
     ZoneMarker.clear();
+    ZoneHeads.clear();
 }
 
 void Zone::resizeZoneValuesForEditor(size_t n) { ZoneValues.resize(n + 2); }
 
-void Zone::commitZoneValues(const std::vector<std::string>& fieldValues) {
-    ZoneValues = fieldValues;
-    ZoneValues.emplace_back();
-}
-
 // ---- FieldPresence
 
-FieldPresence PresenceAfterEdit(const FieldPresence& before, const std::vector<std::string>& valuesBefore,
-                                const std::vector<std::string>& valuesAfter) {
+FieldPresence PresenceAfterCommit(const FieldPresence& before, const std::string& oldRecordString,
+                                  const std::vector<std::string>& newHeads, const std::vector<bool>& touched) {
     if (!before.fromFile()) return before;
-    FieldPresence after = before;
-    for (size_t i = 0; i < after.size(); ++i) {
-        const std::string* was = i < valuesBefore.size() ? &valuesBefore[i] : nullptr;
-        const std::string* now = i < valuesAfter.size() ? &valuesAfter[i] : nullptr;
-        if (!was || !now || *was != *now) after.set(i, FieldPresence::Edited);
+    const auto statOf = [](std::string_view head) { return head.substr(0, head.find(',')); };
+    // The old fields' stat names, in order: name FS (head VS value FS)*.
+    std::vector<std::string_view> oldStats;
+    const std::string_view rs(oldRecordString);
+    for (size_t at = rs.find(FieldSep); at != std::string_view::npos;) {
+        const size_t next = rs.find(FieldSep, at + 1);
+        if (next == std::string_view::npos) break;
+        const std::string_view field = rs.substr(at + 1, next - at - 1);
+        oldStats.push_back(statOf(field.substr(0, field.find(ValueSep))));
+        at = next;
+    }
+    std::vector<bool> used(oldStats.size(), false);
+    FieldPresence after(newHeads.size(), FieldPresence::Edited);
+    for (size_t j = 0; j < newHeads.size(); ++j) {
+        if (j < touched.size() && touched[j]) continue;
+        const std::string_view stat = statOf(newHeads[j]);
+        // The field at the same place when the names line up, else the first
+        // unused one of that name.
+        size_t from = oldStats.size();
+        if (j < oldStats.size() && !used[j] && oldStats[j] == stat)
+            from = j;
+        else
+            for (size_t i = 0; i < oldStats.size(); ++i)
+                if (!used[i] && oldStats[i] == stat) {
+                    from = i;
+                    break;
+                }
+        if (from == oldStats.size()) continue;
+        used[from] = true;
+        after.set(j, before.state(from));
     }
     return after;
 }
@@ -354,20 +414,22 @@ std::string BuildRecordString(const std::string& name, const std::vector<FieldVa
     return s;
 }
 
-std::vector<std::string> SplitRecordString(const std::string& recordString) {
+namespace {
+// The pieces between FieldSeps from position start on; a value of any
+// length is copied once, into its piece.
+std::vector<std::string> splitFrom(const std::string& recordString, size_t start) {
     std::vector<std::string> pieces;
-    size_t start = 0;
-    for (size_t i = 0; i < recordString.size(); ++i)
-        if (recordString[i] == FieldSep) {
-            pieces.emplace_back(recordString, start, i - start);
-            start = i + 1;
-        }
+    for (size_t i; (i = recordString.find(FieldSep, start)) != std::string::npos; start = i + 1)
+        pieces.emplace_back(recordString, start, i - start);
     pieces.emplace_back(recordString, start);
     return pieces;
 }
+}  // namespace
+
+std::vector<std::string> SplitRecordString(const std::string& recordString) { return splitFrom(recordString, 0); }
 
 std::vector<std::string> RecordElements(const std::string& recordString) {
     const size_t first = recordString.find(FieldSep);
     if (first == std::string::npos) return {std::string()};
-    return SplitRecordString(recordString.substr(first + 1));
+    return splitFrom(recordString, first + 1);
 }

@@ -3,6 +3,8 @@
 // program-wide state that several windows share.
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,12 +65,14 @@ private:
     std::string m_bits;
 };
 
-// The presence a record has once the editor commits it: fields whose value
-// the editor changed go back to the writer's rules (Edited), the others keep
-// what the file said. valuesBefore are the values the editor opened with,
-// valuesAfter those it commits (one per field, in field order).
-FieldPresence PresenceAfterEdit(const FieldPresence& before, const std::vector<std::string>& valuesBefore,
-                                const std::vector<std::string>& valuesAfter);
+// The presence a record has once it is committed again. Field j of the new
+// RecordString has newHeads[j] ("stat,type"); it keeps the state of the
+// field of the same stat name in oldRecordString unless touched[j] says the
+// user changed it (or there is no such field), and then follows the
+// writer's rules (Edited). Matching by name keeps a field's state when the
+// configuration moved its fields under the record.
+FieldPresence PresenceAfterCommit(const FieldPresence& before, const std::string& oldRecordString,
+                                  const std::vector<std::string>& newHeads, const std::vector<bool>& touched);
 
 struct RecordEntry {
     std::string key;           // fixed at creation, unique in its list
@@ -86,14 +90,25 @@ public:
     virtual void endReset() {}
     virtual void beginInsertTop() {}   // a new entry is about to take position 1
     virtual void endInsertTop() {}
+    virtual void beginInsert(size_t /*position*/) {}  // an entry comes back at this position
+    virtual void endInsert() {}
     virtual void beginRemove(size_t /*position*/) {}
     virtual void endRemove() {}
     virtual void changed(size_t /*position*/) {}
     virtual void headerChanged() {}
 };
 
+// An entry taken out of its list, with what it takes to put it back at the
+// same place (undoing a remove).
+struct TakenEntry {
+    RecordEntry entry;
+    size_t position = 0;          // where it stood, 1 the top
+    unsigned long long stamp = 0;  // its order stamp in the list
+};
+
 // Ordered records of one kind, position 1 being the newest. Inserting at the
-// top is O(1) and lookups by key are indexed.
+// top is O(1) and lookups by key are indexed; an entry taken from or put
+// back anywhere moves only pointers.
 class RecordList {
 public:
     explicit RecordList(int kind = rkMobile);
@@ -113,9 +128,14 @@ public:
     // the list next changes.
     bool insertTop(const std::string& key, const std::string& text);
     bool setRecordString(const std::string& key, const std::string& value);
-    bool setText(const std::string& key, const std::string& text);
-    bool setPresence(const std::string& key, const FieldPresence& presence);
+    // The entry with entry.key takes text, RecordString and all else of entry.
+    bool replace(const RecordEntry& entry);
     bool remove(const std::string& key);
+    // Removes the entry and hands it over, with its place.
+    std::optional<TakenEntry> take(const std::string& key);
+    // Puts a taken entry back at its position (clamped to the list), with its
+    // key; false (and nothing changes) when the key is in use meanwhile.
+    bool putBack(TakenEntry taken);
     void clear();
 
     const RecordEntry* selected() const;
@@ -135,7 +155,9 @@ public:
     // New zone: header up to and including its first blank, then "0".
     void resetHeader();
 
-    void setObserver(RecordListObserver* observer) { m_observer = observer; }
+    // A view following the list; not part of its contents, so a view of a
+    // list it may not change can still follow it.
+    void setObserver(RecordListObserver* observer) const { m_observer = observer; }
 
     // Bulk fill used by the loaders: entries in file order, the last one
     // ending at position 1 (above what the list held). An entry whose key is
@@ -150,6 +172,8 @@ public:
 
 private:
     size_t indexOf(size_t position) const { return m_entries.size() - position; }
+    // Removes the entry at index (the key's stamp iterator it) and returns it.
+    RecordEntry removeAt(size_t index);
     // Index in m_entries of the entry stamped seq (it must be there).
     size_t indexOfSeq(unsigned long long seq) const;
     void indexText(const std::string& text, const std::string& key);
@@ -162,7 +186,9 @@ private:
     void buildIndexes() const;
 
     int m_kind;
-    std::vector<RecordEntry> m_entries;  // oldest first: position 1 is back()
+    // Oldest first: position 1 is back(). Held by pointer, so taking an entry
+    // out of the middle of a long list moves pointers, not records.
+    std::vector<std::unique_ptr<RecordEntry>> m_entries;
     // key -> the entry's stamp. Stamps rise with every insert and never
     // change, so m_seq (parallel to m_entries) stays sorted and a removal
     // need not renumber the entries after it.
@@ -177,7 +203,7 @@ private:
     std::string m_selectedKey;
     std::string m_keyCounter = "0";
     std::string m_header;
-    RecordListObserver* m_observer = nullptr;
+    mutable RecordListObserver* m_observer = nullptr;
 };
 
 // RecordString helpers.
@@ -205,18 +231,20 @@ struct Zone {
     // then reads the part of the file after it): the text after the colon,
     // written back on that line when the zone is saved. Empty: no such line.
     std::string ZoneMarker;
+    // The head (stat name "," type code) of each of the first entries of
+    // ZoneValues, as the configuration was when they were stored; entries
+    // past the last head are not fields. Empty when not known: the entries
+    // then belong to the configuration's fields by position.
+    std::vector<std::string> ZoneHeads;
 
     // New zone: every list cleared, its counter "0" and its header reset;
     // ZoneValues becomes one empty element.
     void newZone();  // ZoneMarker emptied too
     // The zone editor opens with n fields: indexes 0..n+1, contents kept.
     void resizeZoneValuesForEditor(size_t n);
-    // The zone editor commits its n field values: indexes 0..n, entry i the
-    // value of field i+1, entry n empty.
-    void commitZoneValues(const std::vector<std::string>& fieldValues);
 };
 
-// State that several windows share (owned by the main window).
+// State that several windows share (owned by the zone document).
 struct GlobalState {
     int CodeBase = 0;
     std::string FlagFilePath;

@@ -1,10 +1,32 @@
 #include "Prompter.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QStringDecoder>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+
+#include "ZoneText.h"
+
+QString qpath(const std::string& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string spath(const QString& path) {
+    const QByteArray b = QFile::encodeName(path);
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+QString qmsg(const std::string& message) {
+    const QByteArray bytes(message.data(), static_cast<qsizetype>(message.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    if (!utf8.hasError()) return decoded;
+    return QString::fromLatin1(bytes);
+}
 
 namespace {
 QMessageBox::Icon toQt(Prompter::Icon icon) {
@@ -45,13 +67,28 @@ bool QtPrompter::yesNo(QWidget* parent, const QString& title, const QString& tex
 }
 
 QString QtPrompter::input(QWidget* parent, const QString& prompt, const QString& title) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    // What is typed here names a record of the zone: the zone file must be able to hold it.
+    if (auto* box = dialog.findChild<QLineEdit*>()) GuardZoneText(box);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 Prompter& prompter() { return g_prompter ? *g_prompter : qtPrompter(); }
 void setPrompter(Prompter* p) { g_prompter = p; }
+
+void ShowError(QWidget* parent, const Error& error, const QString& fallbackTitle) {
+    Prompter::Icon icon = Prompter::Icon::None;
+    switch (error.icon) {
+    case MessageIcon::Information: icon = Prompter::Icon::Information; break;
+    case MessageIcon::Warning: icon = Prompter::Icon::Warning; break;
+    case MessageIcon::Critical: icon = Prompter::Icon::Critical; break;
+    case MessageIcon::None: break;
+    }
+    prompter().message(parent, error.title.empty() ? fallbackTitle : qs(error.title), qmsg(error.message), icon);
+}
 
 int twipsToPixelsX(int twips) { return static_cast<int>(twips * logicalDpiX() / 1440.0 + 0.5); }
 int twipsToPixelsY(int twips) { return static_cast<int>(twips * logicalDpiY() / 1440.0 + 0.5); }

@@ -9,6 +9,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Names the per-user data folder (~/.local/share/Kestrane).
+    QCoreApplication::setApplicationName("Kestrane");
     QApplication::setWindowIcon(QIcon(":/kestrane.png"));
     QSettingsStore store;
     const QString programDir = QCoreApplication::applicationDirPath();

@@ -1,10 +1,5 @@
 #include "writer/Writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -12,6 +7,7 @@
 #include <string_view>
 
 #include "config/Config.h"
+#include "config/PathText.h"
 #include "format/WriteRules.h"
 #include "format/ZoneReader.h"
 
@@ -534,21 +530,6 @@ void collapseCrLf(std::string& text) {
     text.resize(w);
 }
 
-Error errnoError(const std::string& path, int err) {
-    const std::string reason = std::strerror(err);
-    switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return makeError("No permission to write \"" + path + "\" (" + reason + ").", path);
-    case ENOENT:
-    case ENOTDIR:
-        return makeError("The folder of \"" + path + "\" does not exist.", path);
-    default:
-        return makeError("Could not write \"" + path + "\": " + reason + ".", path);
-    }
-}
-
 }  // namespace
 
 Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
@@ -738,7 +719,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
 }
 
 std::string ZoneFilePathFor(const std::string& saveDir, const std::string& zoneName, int codeBase) {
-    return FileSystemObject().BuildPath(saveDir, zoneName + (codeBase == 1 ? ".area" : ".zone"));
+    return FileSystemObject().BuildPath(saveDir, PathFromZoneText(zoneName) + (codeBase == 1 ? ".area" : ".zone"));
 }
 
 Status CheckZoneName(const std::string& zoneName) {
@@ -753,57 +734,6 @@ Status CheckZoneName(const std::string& zoneName) {
             return makeError("The zone name cannot be used as a file name: it contains a control character (code " +
                              std::to_string(u) + ").");
     }
-    return {};
-}
-
-Status WriteFileReplacing(const std::string& path, const std::string& text) {
-    std::string folder = FileSystemObject().GetParentFolderName(path);
-    if (folder.empty()) folder = ".";
-
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return errnoError(path, errno);
-    if (!S_ISDIR(st.st_mode)) return errnoError(path, ENOTDIR);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return errnoError(path, errno);
-
-    struct stat target {};
-    const bool targetExists = ::stat(path.c_str(), &target) == 0;
-    // A file the user made read-only is not replaced behind their back.
-    if (targetExists && S_ISREG(target.st_mode) && ::access(path.c_str(), W_OK) != 0)
-        return errnoError(path, errno);
-
-    static unsigned long counter = 0;
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = folder + "/.kestrane-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return errnoError(path, errno);
-    }
-    if (fd < 0) return errnoError(path, EEXIST);
-    if (targetExists && S_ISREG(target.st_mode)) (void)::fchmod(fd, target.st_mode & 07777);
-
-    const auto fail = [&](int err) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(tmp.c_str());
-        return errnoError(path, err);
-    };
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    // On disk before the rename, so a crash leaves the old file or the new one.
-    if (::fsync(fd) != 0) return fail(errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail(errno);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(errno);
     return {};
 }
 

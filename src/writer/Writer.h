@@ -5,6 +5,7 @@
 
 #include "config/FileOps.h"
 #include "config/Result.h"
+#include "config/SafeWrite.h"  // WriteFileReplacing, which every save goes through
 #include "model/Zone.h"
 
 struct WriterOptions {
@@ -22,7 +23,8 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
                                   const Zone& zone, std::vector<std::string>& zoneValues);
 
 // The path the zone is saved under, without "bk": saveDir joined with the
-// zone's name plus ".zone" (dialect 0) or ".area" (dialect 1).
+// zone's name plus ".zone" (dialect 0) or ".area" (dialect 1), the name
+// turned from zone text into the file system's encoding.
 std::string ZoneFilePathFor(const std::string& saveDir, const std::string& zoneName, int codeBase);
 
 // Refuses names that would leave the folder or cannot be file names.
@@ -43,9 +45,3 @@ Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const
 // file then cannot be written. Left alone when the save stops earlier.
 Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
                              const std::string& saveDir, Zone& zone, std::string& zoneFilePath);
-
-// Replaces the file at path with text, through a temporary file in the same
-// folder that is flushed to disk and renamed over the target, so the old file
-// survives any failure. Errors name the path and say whether the folder is
-// missing, permission was refused, or the disk failed.
-Status WriteFileReplacing(const std::string& path, const std::string& text);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <regex>
 
 #include "TestSupport.h"
+#include "AsUser.h"
 
 namespace fs = std::filesystem;
 
@@ -383,9 +385,10 @@ TEST(HostileLoadConfiguration, CodeBaseOutOfRangeShownAsWritten) {
     }
 }
 
-// chmod 000 stops nobody running as root, where the rows above stand in.
+// chmod 000 does not stop root: run by root, the test runs as an
+// unprivileged user.
 TEST(HostileLoadFiles, UnreadableFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+    RUN_BODY_AS_UNPRIVILEGED_USER();  // permissions do not bind root
     TempDir dir;
     writeFile(dir.file("z.zone"), kGoodZone);
     ASSERT_EQ(::chmod(dir.file("z.zone").c_str(), 0), 0);
@@ -517,8 +520,9 @@ TEST(HostileSaveDisk, FullDisk) {
     TempDir dir;
     const std::string mnt = dir.file("small");
     fs::create_directory(mnt);
+    if (const std::string why = whyNotMounting(); !why.empty()) GTEST_SKIP() << why;
     if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here";
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
     struct Unmount {
         std::string p;
         ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }

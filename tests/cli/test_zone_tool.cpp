@@ -219,7 +219,7 @@ TEST(ZoneToolResave, FailureNamesTheFile) {
 // count.
 TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     const std::string corpus = corpusPath();
-    if (corpus.empty()) GTEST_SKIP() << "KESTRANE_CORPUS not set";
+    if (corpus.empty()) GTEST_SKIP() << whyNoCorpus();
     const std::string config = dataPath("flags/Duskmarrow.kq");
     if (!fileExists(config)) GTEST_SKIP() << "no " << config;
     std::vector<std::string> files;

@@ -54,7 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TypeCodes,
     ::testing::Values(TypeCase{"Above99IsReadOnly", "Level,250", "Level", 99, 0},
                       TypeCase{"NegativeIsName", "Level,-3", "Level", 0, 0},
-                      TypeCase{"NotANumberIsName", "Level,abc", "Level", 0, 0},
                       TypeCase{"ThousandIsWeeAndReadOnly", "Level,1000", "Level", 99, 1},
                       TypeCase{"Zero", "Name,0", "Name", 0, 0},
                       TypeCase{"Number", "Level,1", "Level", 1, 0},
@@ -63,13 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"Exit", "n,7", "n", 7, 0},
                       TypeCase{"BlankAroundCode", "Level, 8 ", "Level", 8, 0},
                       TypeCase{"PlusSign", "Level,+4", "Level", 4, 0},
-                      TypeCase{"EmptyCode", "Level,", "Level", 0, 0},
-                      TypeCase{"DecimalIsNoWholeNumber", "Level,1.5", "Level", 0, 0},
-                      TypeCase{"HugeIsReadOnly", "Level,99999999999999999999999", "Level", 99, 0},
-                      TypeCase{"HugeNegativeIsName", "Level,-99999999999999999999999", "Level", 0, 0},
-                      TypeCase{"StatBeforeFirstCodeAfterLastComma", "Desc,x,4", "Desc", 4, 0},
                       TypeCase{"StatWithBrackets", "Desc[0],4", "Desc[0]", 4, 0}),
     [](const ::testing::TestParamInfo<TypeCase>& i) { return std::string(i.param.name); });
+
+// Text the record editor would still read as a number (its rule takes what
+// follows the last comma, anything else as 0), but that the writer could
+// not: the configuration is refused when it is read, not at every save.
+TEST(NormaliseTypeCode, KeepsTheEditorsRuleForAnyText) {
+    EXPECT_EQ(NormaliseTypeCode("abc"), 0);
+    EXPECT_EQ(NormaliseTypeCode(""), 0);
+    EXPECT_EQ(NormaliseTypeCode("1.5"), 0);
+    EXPECT_EQ(NormaliseTypeCode("99999999999999999999999"), 99);
+    EXPECT_EQ(NormaliseTypeCode("-99999999999999999999999"), 0);
+}
 
 TEST(NormaliseTypeCode, ReportsWeeOnlyForThousand) {
     bool wee = true;
@@ -189,8 +194,103 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingLastDefinition", "[LOCATION]\r\nparam=3\r\nP1=Label,0\r\nP2=n,7\r\n", "P3", "missing"},
         BadCase{"EmptyDefinition", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=\r\n", "P2", "missing"},
         BadCase{"DefinitionWithoutComma", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title 3\r\n", "P2", "comma"},
+        // Type codes the writer cannot read: every save of such a record
+        // would fail, even after the file is mended.
+        BadCase{"TypeCodeNotANumber", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title,abc\r\n", "P2",
+                "not a whole number (\"Title,abc\")"},
+        BadCase{"TypeCodeEmpty", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title,\r\n", "P2", "not a whole number"},
+        BadCase{"TypeCodeBlank", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title, \t\r\n", "P2", "not a whole number"},
+        BadCase{"TypeCodeFraction", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title,1.5\r\n", "P2",
+                "not a whole number"},
+        BadCase{"TypeCodeBeyondAnyNumber", "[LOCATION]\r\nparam=1\r\nP1=Label,99999999999999999999999\r\n", "P1",
+                "not a whole number"},
+        BadCase{"TwoCommas", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title,3,4\r\n", "P2",
+                "more than one comma (\"Title,3,4\")"},
+        BadCase{"CommaInStatName", "[LOCATION]\r\nparam=1\r\nP1=Desc,x,4\r\n", "P1", "more than one comma"},
         BadCase{"LeadingZeroKeyIsNotTheKey", "[LOCATION]\r\nparam=1\r\nP01=Label,0\r\n", "P1", "missing"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+// ---- files that hold no 8-bit INI text
+
+namespace {
+const std::string kSmallConfig =
+    "[LOCATION]\r\nparam=1\r\nP1=Label,0\r\n[CFLAGS]\r\nFLAGS=1\r\nF1=IN_ROOM\r\n[INCLUDES]\r\nPARAM=0\r\n";
+
+std::string utf16(const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xfe\xff" : "\xff\xfe";
+    for (char c : ascii) {
+        if (bigEndian) out += '\0';
+        out += c;
+        if (!bigEndian) out += '\0';
+    }
+    return out;
+}
+
+std::string crOnly(std::string text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\n') out += c;
+    return out;
+}
+}  // namespace
+
+struct TextCase {
+    const char* name;
+    std::string bytes;
+    std::string hint;  // what the message must say the file is
+};
+
+class NotIniText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(NotIniText, IsRefusedByEveryReadSayingWhatItIs) {
+    TempDir dir;
+    const std::string path = dir.file("odd.kq");
+    writeFile(path, GetParam().bytes);
+    clsFileOps ops;
+    EXPECT_EQ(ops.TextProblem(path).find(GetParam().hint) != std::string::npos, true) << ops.TextProblem(path);
+    const Error errors[] = {ReadDefinitions(ops, path, "LOCATION").error(),
+                            ReadEditorFields(ops, path, "LOCATION").error(),
+                            ReadFlagList(ops, path, "CFLAGS").error(), ReadIncludes(ops, path).error()};
+    for (const Error& e : errors) {
+        EXPECT_EQ(e.file, path);
+        EXPECT_TRUE(mentions(e, "The configuration file \"" + path + "\" cannot be used: ")) << e.message;
+        EXPECT_TRUE(mentions(e, GetParam().hint)) << e.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotIniText,
+    ::testing::Values(TextCase{"Utf16LittleEndian", utf16(kSmallConfig, false), "it is UTF-16 text"},
+                      TextCase{"Utf16BigEndian", utf16(kSmallConfig, true), "it is UTF-16 text"},
+                      TextCase{"CarriageReturnsAlone", crOnly(kSmallConfig),
+                               "its lines end with a carriage return alone"}),
+    [](const ::testing::TestParamInfo<TextCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ConfigFile, Utf8ByteOrderMarkDoesNotHideTheFirstSection) {
+    write("\xef\xbb\xbf[GENERAL]\r\nCodeBase=1\r\n" + kSmallConfig);
+    EXPECT_EQ(ReadCodeBase(ops, path), 1);
+    EXPECT_EQ(ops.TextProblem(path), "");
+    EXPECT_TRUE(ReadDefinitions(ops, path, "LOCATION").ok());
+    // A mark anywhere else is text of its line, as before.
+    write("[GENERAL]\r\n\xef\xbb\xbf" "CodeBase=1\r\n");
+    EXPECT_EQ(ReadCodeBase(ops, path), 0);
+}
+
+TEST_F(ConfigFile, OverFourMebibytesIsRefused) {
+    const size_t limit = 4u << 20;
+    std::string text = kSmallConfig;
+    const std::string comment = "; " + std::string(76, 'x') + "\r\n";
+    while (text.size() + comment.size() <= limit) text += comment;
+    text += std::string(limit - text.size(), ';');
+    write(text);
+    ASSERT_TRUE(ReadDefinitions(ops, path, "LOCATION").ok()) << "exactly 4 MiB is still read";
+    write(text + ";");
+    const auto r = ReadDefinitions(ops, path, "LOCATION");
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(mentions(r.error(), "it is " + std::to_string(limit + 1) + " bytes long, more than the 4 MiB"))
+        << r.error().message;
+    EXPECT_EQ(ops.uGetKeyValue(path, "LOCATION", "param", "none"), "none");
+}
 
 TEST_F(ConfigFile, HugeCountMessageSaysTheLimit) {
     write("[ZONE]\r\nPARAM=99999999999\r\n");
@@ -448,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ShippedConfig,
 TEST(ShippedConfigDuskmarrow, TiedLastFieldsAndLocationLayout) {
     const std::string path = dataPath("flags/Duskmarrow.kq");
     clsFileOps ops;
-    if (!ops.foFSO.FileExists(path)) GTEST_SKIP();
+    if (!ops.foFSO.FileExists(path)) GTEST_SKIP() << path << " not present";
     for (const std::string section : {"MOBILE", "OBJECT"}) {
         const auto f = ReadEditorFields(ops, path, section);
         ASSERT_TRUE(f.ok());

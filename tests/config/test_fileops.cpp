@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "TestSupport.h"
+#include "AsUser.h"
 #include "config/FileOps.h"
 
 namespace fs = std::filesystem;
@@ -358,7 +359,7 @@ TEST_F(PutFile, MissingFolderIsAnErrorValue) {
 }
 
 TEST_F(PutFile, UnwritableFolderIsAnErrorValue) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+    RUN_BODY_AS_UNPRIVILEGED_USER();  // root may write anywhere
     const std::string ro = dir.file("ro");
     fs::create_directory(ro);
     fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
@@ -448,7 +449,7 @@ TEST_F(DelFile, SymbolicLinkIsNotFollowed) {
 }
 
 TEST_F(DelFile, UndeletableFileIsAnErrorValue) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may delete anywhere";
+    RUN_BODY_AS_UNPRIVILEGED_USER();  // root may delete anywhere
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     const auto r = ops.DelFile("c", folder, "NONE", ".txt");
     fs::permissions(folder, fs::perms::owner_all);

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include "AsUser.h"
 #include "TestSupport.h"
 #include "config/Settings.h"
 
@@ -61,9 +64,66 @@ TEST(Options, CaptionsAndKeys) {
         } else {
             EXPECT_EQ(OptionKeys[i], nullptr) << i;
         }
-        EXPECT_EQ(OptionDefaults[i], OptionInitial[i]) << i;
     }
 }
+
+// What users see: each entry's state before any settings are applied, and
+// the state each persisted key gives when the store does not hold it.
+struct EntryCase {
+    const char* name;
+    int index;
+    bool initially;
+    const char* key;  // nullptr: not persisted
+    bool whenAbsent;
+};
+
+class OptionEntry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(OptionEntry, InitialStateAndDefaultWhenAbsent) {
+    const EntryCase& c = GetParam();
+    EXPECT_EQ(Options()[c.index], c.initially);
+    if (c.key) {
+        ASSERT_NE(OptionKeys[c.index], nullptr);
+        EXPECT_STREQ(OptionKeys[c.index], c.key);
+    } else {
+        EXPECT_EQ(OptionKeys[c.index], nullptr);
+    }
+    // Applying an empty store to entries all turned the other way: a
+    // persisted entry takes its default, any other keeps what it had.
+    MemorySettingsStore empty;
+    Options o;
+    for (bool& on : o.on) on = !on;
+    ApplySettings(empty, o, "/opt/kestrane");
+    EXPECT_EQ(o[c.index], c.key ? c.whenAbsent : !c.initially);
+    // The same default when the store holds only the other keys.
+    MemorySettingsStore others;
+    for (int i = 0; i < kOptionCount; ++i)
+        if (OptionKeys[i] && i != c.index) others.write(kAppName, kGeneral, OptionKeys[i], "False");
+    Options p;
+    p.on[c.index] = !p.on[c.index];
+    ApplySettings(others, p, "/opt/kestrane");
+    EXPECT_EQ(p[c.index], c.key ? c.whenAbsent : !c.initially);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, OptionEntry,
+    ::testing::Values(EntryCase{"ConfirmExit", 0, true, nullptr, false},
+                      EntryCase{"SaveSettingsOnExit", 1, true, nullptr, false},
+                      EntryCase{"SaveZoneOnExit", 2, true, nullptr, false},
+                      EntryCase{"PromptZone", 3, false, "PromptZone", false},
+                      EntryCase{"AutoMobile", 4, true, "AutoMobile", true},
+                      EntryCase{"AutoObject", 5, true, "AutoObject", true},
+                      EntryCase{"AutoRoomID", 6, true, "AutoRoomID", true},
+                      EntryCase{"ReplaceSpace", 7, true, "ReplaceSpace", true},
+                      EntryCase{"RemoveSpace", 8, false, "RemoveSpace", false},
+                      EntryCase{"AutoUpdate", 9, false, nullptr, false},
+                      EntryCase{"WordWrap", 10, false, nullptr, false},
+                      EntryCase{"TermColorCode", 11, true, "TermColorCode", true},
+                      EntryCase{"TermColorCode2", 12, false, "TermColorCode2", false},
+                      EntryCase{"ShowAbout", 13, true, "ShowAbout", true},
+                      EntryCase{"SaveAsUnix", 14, false, "SaveAsUnix", false},
+                      EntryCase{"SaveAsWindows", 15, true, "SaveAsWindows", true}),
+    [](const ::testing::TestParamInfo<EntryCase>& i) { return std::string(i.param.name); });
 
 // ---- click rule
 
@@ -312,4 +372,114 @@ TEST_F(QSettingsStoreTest, HandEditedListValueReadsAsText) {
     writeFile(dir + "/Vantrell.conf", "[Skin]\nPath=a, b\n");
     QSettingsStore store;
     EXPECT_EQ(store.read("Vantrell", "Skin", "Path", ""), "a,b");
+}
+
+// ---- the settings file: paths, links, owner, and a file that cannot be kept
+
+TEST_F(QSettingsStoreTest, IsTheFileQSettingsUses) {
+    EXPECT_EQ(QSettingsStore::FileFor("Kestrane"), home->path() + "/Kestrane/Kestrane.conf");
+    EXPECT_EQ(QSettingsStore::FileFor("Vantrell"), home->path() + "/Vantrell/Vantrell.conf");
+}
+
+TEST_F(QSettingsStoreTest, PathsAreStoredInTheFileSystemsEncoding) {
+    QSettingsStore store;
+    const std::string zoe = "/home/b/Zo\xc3\xab/\xe6\x9d\xb1";  // UTF-8, as the file system names it
+    store.write("PathsApp", kGeneral, "LoadDir", zoe);
+    EXPECT_EQ(store.read("PathsApp", kGeneral, "LoadDir", ""), zoe);
+    const std::string file = QSettingsStore::FileFor("PathsApp");
+    EXPECT_NE(readFile(file).find("LoadDir=" + zoe + "\n"), std::string::npos) << readFile(file);
+
+    // A hand-edited file holds UTF-8 text, and so do the paths read from it.
+    writeFile(file, "[General]\nSaveDir=/srv/Caf\xc3\xa9\n");
+    EXPECT_EQ(QSettingsStore().read("PathsApp", kGeneral, "SaveDir", ""), "/srv/Caf\xc3\xa9");
+    EXPECT_EQ(store.read("PathsApp", kGeneral, "SaveDir", ""), "/srv/Caf\xc3\xa9") << "a change on disk is seen";
+    EXPECT_EQ(store.problem(), "");
+}
+
+TEST_F(QSettingsStoreTest, ALinkedSettingsFileStaysALink) {
+    const std::string dotfiles = home->path() + "/dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(home->path() + "/LinkedApp");
+    writeFile(dotfiles + "/LinkedApp.conf", "[General]\nShowAbout=False\n");
+    const std::string file = QSettingsStore::FileFor("LinkedApp");
+    fs::create_symlink(dotfiles + "/LinkedApp.conf", file);
+    QSettingsStore store;
+    EXPECT_EQ(store.read("LinkedApp", kGeneral, "ShowAbout", ""), "False");
+    store.write("LinkedApp", kGeneral, "ShowAbout", "True");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(readFile(dotfiles + "/LinkedApp.conf"), "[General]\nShowAbout=True\n");
+}
+
+TEST_F(QSettingsStoreTest, SavingSettingsWritesTheFileOnce) {
+    QSettingsStore store;
+    const std::string file = QSettingsStore::FileFor("OnceApp");
+    store.write("OnceApp", kGeneral, "FlagFile", "/x.kq");
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    {
+        const SettingsWrites together(store);
+        for (int i = 0; i < 20; ++i) store.write("OnceApp", kGeneral, "Key" + std::to_string(i), "v");
+        struct stat during {};
+        ASSERT_EQ(::stat(file.c_str(), &during), 0);
+        EXPECT_EQ(during.st_ino, before.st_ino) << "nothing written before the batch ends";
+        EXPECT_EQ(store.read("OnceApp", kGeneral, "Key3", ""), "v") << "the batch's own writes are read back";
+    }
+    EXPECT_NE(readFile(file).find("Key19=v"), std::string::npos);
+}
+
+TEST_F(QSettingsStoreTest, RootKeepsTheOwnerOfAUsersSettingsFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: only root may give a file to another user";
+    // Run with sudo and the user's home: the user's settings stay the user's.
+    const std::string file = QSettingsStore::FileFor("SudoApp");
+    fs::create_directories(fs::path(file).parent_path());
+    writeFile(file, "[General]\nShowAbout=True\n");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    QSettingsStore store;
+    store.write("SudoApp", kGeneral, "ShowAbout", "False");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(readFile(file), "[General]\nShowAbout=False\n");
+}
+
+TEST_F(QSettingsStoreTest, ASettingsFileThatIsAFolderIsSaidAndLeftAlone) {
+    const std::string file = QSettingsStore::FileFor("FolderApp");
+    fs::create_directories(file + "/inside");
+    QSettingsStore store;
+    EXPECT_EQ(store.problem(), "");
+    EXPECT_EQ(store.read("FolderApp", kGeneral, "ShowAbout", "dflt"), "dflt");
+    EXPECT_EQ(store.problem(), "The settings file \"" + file + "\" is a folder.");
+    Options o;
+    SaveSettings(store, o, "/f.kq", "/in", "/out");
+    EXPECT_TRUE(fs::is_directory(file + "/inside"));
+    EXPECT_EQ(store.problem(), "The settings file \"" + file + "\" is a folder.");
+}
+
+TEST(QSettingsStoreAsUser, AnUnreadableSettingsFileIsSaidAndNotOverwritten) {
+    RUN_BODY_AS_UNPRIVILEGED_USER();
+    TempDir home;
+    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    const std::string file = QSettingsStore::FileFor("Kestrane");
+    fs::create_directories(fs::path(file).parent_path());
+    writeFile(file, "[General]\nFlagFile=/mine.kq\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+    QSettingsStore store;
+    Options o;
+    EXPECT_EQ(ApplySettings(store, o, "/x").FlagFile, "");
+    EXPECT_EQ(store.problem(), "The settings file \"" + file + "\" cannot be read (Permission denied).");
+    SaveSettings(store, o, "/other.kq", "/in", "/out");
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    EXPECT_EQ(readFile(file), "[General]\nFlagFile=/mine.kq\n") << "what could not be read is not written over";
+
+    // A folder the user may not write: the first write says so.
+    const std::string locked = home.path() + "/Locked";
+    fs::create_directories(locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    QSettingsStore second;
+    second.write("Locked", kGeneral, "ShowAbout", "True");
+    EXPECT_EQ(second.problem().rfind("The settings file \"" + locked + "/Locked.conf\" cannot be written: No permission", 0),
+              0u)
+        << second.problem();
 }

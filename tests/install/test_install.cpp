@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <QThread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -161,6 +164,73 @@ TEST_F(Installed, EditorStartsThroughItsLauncherAsTheRealProgram) {
     }
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
     EXPECT_EQ(p.exitCode(), 0) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
+}
+
+// Installed by root, run by a normal user: the program's folder is not the
+// user's, so zone files go to a per-user folder that starts with the samples.
+TEST_F(Installed, AnUnprivilegedUserGetsAZonesFolderOfTheirOwn) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the installed files must belong to another user than the one who runs them";
+    // The installation as root leaves it, reachable by everybody.
+    ASSERT_EQ(::chmod(prefixDir->path().c_str(), 0755), 0);
+    TempDir userTemp;
+    const std::string home = userTemp.file("home");
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(userTemp.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+
+    auto asUser = [&](const QString& program, const QStringList& args, QString& output) {
+        QProcess p;
+        QProcessEnvironment e = childEnv();
+        e.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home + "/config"));
+        e.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(home + "/data"));
+        e.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        p.setProcessEnvironment(e);
+        p.setWorkingDirectory(QDir::rootPath());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("setpriv"),
+                QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", program} + args);
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        output = QString::fromLocal8Bit(p.readAll());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+
+    QString out;
+    ASSERT_EQ(asUser(prefix() + "/bin/kestrane", {QStringLiteral("--no-splash")}, out), 0) << out.toStdString();
+    const std::string own = home + "/data/Kestrane/Zones";
+    for (const char* sample : {"Sample.zone", "Sample.area"}) {
+        EXPECT_EQ(readFile(own + "/" + sample), readFile(dataPath(std::string("Zones/") + sample))) << sample;
+        struct stat st {};
+        EXPECT_EQ(::stat((own + "/" + sample).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u) << sample;
+    }
+
+    // The editor took that folder as its save folder and kept it on exit.
+    const std::string settings = readFile(home + "/config/Kestrane/Kestrane.conf");
+    EXPECT_NE(settings.find("\nSaveDir=" + own + "\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nLoadDir=" + own + "\n"), std::string::npos) << settings;
+
+    // Saving as the editor does, into that folder, with the installed tool.
+    const QString lib = programDir();
+    EXPECT_EQ(asUser(prefix() + "/bin/kestrane-zone",
+                     {"resave", "--config", lib + "/flags/Duskmarrow.kq", "--out", QString::fromStdString(own),
+                      lib + "/Zones/Sample.zone"},
+                     out),
+              0)
+        << out.toStdString();
+    EXPECT_TRUE(fileExists(own + "/Sample.zonebk")) << out.toStdString();
+    // The program's own folder stays root's.
+    EXPECT_NE(asUser(prefix() + "/bin/kestrane-zone",
+                     {"resave", "--config", lib + "/flags/Duskmarrow.kq", "--out", lib + "/Zones",
+                      lib + "/Zones/Sample.zone"},
+                     out),
+              0);
+    EXPECT_TRUE(out.contains(QStringLiteral("No permission to write"))) << out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lib + "/Zones/Sample.zonebk"));
 }
 
 }  // namespace

@@ -578,7 +578,7 @@ std::string corpusConfig() { return dataPath("flags/Duskmarrow.kq"); }
 
 TEST(LoadReportCorpus, FindingsExplainEveryChangeOfAReSave) {
     const std::string corpus = corpusPath();
-    if (corpus.empty()) GTEST_SKIP() << "KESTRANE_CORPUS not set";
+    if (corpus.empty()) GTEST_SKIP() << whyNoCorpus();
     if (!fileExists(corpusConfig())) GTEST_SKIP() << "no " << corpusConfig();
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(corpus))
@@ -609,7 +609,7 @@ class CorpusLiberties : public ::testing::TestWithParam<Liberty> {};
 
 TEST_P(CorpusLiberties, ChangeIsSeenAndTold) {
     const std::string corpus = corpusPath();
-    if (corpus.empty()) GTEST_SKIP() << "KESTRANE_CORPUS not set";
+    if (corpus.empty()) GTEST_SKIP() << whyNoCorpus();
     const std::string file = corpus + "/castle.zone";
     if (!fileExists(file) || !fileExists(corpusConfig())) GTEST_SKIP() << "no castle.zone";
     std::string text = readFile(file);

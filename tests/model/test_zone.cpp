@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <ostream>
 
 #include "TestSupport.h"
 #include "model/Zone.h"
@@ -23,6 +25,8 @@ public:
     void endReset() override { log.push_back("endReset"); }
     void beginInsertTop() override { log.push_back("beginInsertTop"); }
     void endInsertTop() override { log.push_back("endInsertTop"); }
+    void beginInsert(size_t position) override { log.push_back("beginInsert " + std::to_string(position)); }
+    void endInsert() override { log.push_back("endInsert"); }
     void beginRemove(size_t position) override { log.push_back("beginRemove " + std::to_string(position)); }
     void endRemove() override { log.push_back("endRemove"); }
     void changed(size_t position) override { log.push_back("changed " + std::to_string(position)); }
@@ -166,14 +170,15 @@ TEST(RecordList, DuplicateKeyRefusedAndListUnchanged) {
     l.setObserver(nullptr);
 }
 
-TEST(RecordList, SetTextAndRecordStringByKey) {
+TEST(RecordList, ReplaceAndRecordStringByKey) {
     RecordList l(rkMobile);
     l.insertTop("k", "goblin");
     EXPECT_TRUE(l.setRecordString("k", "rs"));
-    EXPECT_TRUE(l.setText("k", "hobgoblin"));
-    EXPECT_EQ(l.findByKey("k")->text, "hobgoblin");
     EXPECT_EQ(l.findByKey("k")->recordString, "rs");
-    EXPECT_FALSE(l.setText("missing", "x"));
+    EXPECT_TRUE(l.replace({"k", "hobgoblin", "rs2"}));
+    EXPECT_EQ(l.findByKey("k")->text, "hobgoblin");
+    EXPECT_EQ(l.findByKey("k")->recordString, "rs2");
+    EXPECT_FALSE(l.replace({"missing", "x", ""}));
     EXPECT_FALSE(l.setRecordString("missing", "x"));
     EXPECT_EQ(l.findByText("goblin"), nullptr);
     EXPECT_EQ(l.findByText("HOBGOBLIN")->key, "k");
@@ -216,7 +221,7 @@ TEST(RecordList, FindByTextIgnoresCaseAndTakesTheFirstPosition) {
     EXPECT_EQ(l.findByText(""), nullptr);
     l.remove("c");
     EXPECT_EQ(l.findByText("goblin")->key, "a");
-    l.setText("b", "goblin");
+    l.replace({"b", "goblin", ""});
     EXPECT_EQ(l.findByText("goblin")->key, "b");  // b is above a
     EXPECT_EQ(l.findByText("orc"), nullptr);
     l.clear();
@@ -372,7 +377,7 @@ TEST(RecordList, LoadRecordStringsChangesFirstThingAfterLoad) {
     EXPECT_EQ(a.findByText("one"), nullptr);
     RecordList b(rkMobile);
     b.loadRecordStrings({"one" + FS, "two" + FS});
-    EXPECT_TRUE(b.setText("MOBILE_1", "three"));
+    EXPECT_TRUE(b.replace({"MOBILE_1", "three", "three" + FS}));
     EXPECT_EQ(b.findByText("two"), nullptr);
     EXPECT_EQ(b.findByText("three")->key, "MOBILE_1");
     RecordList c(rkMobile);
@@ -404,16 +409,115 @@ TEST(RecordList, ObserverSeesPairedNotifications) {
     l.setObserver(&obs);
     l.insertTop("a", "x");
     l.insertTop("b", "y");
-    l.setText("a", "z");
+    l.replace({"a", "z", ""});
     l.remove("a");
     l.updateHeader();
     l.appendLoaded({{"c", "w", ""}});
     l.clear();
     l.remove("nothing");
-    l.setText("nothing", "t");
+    l.replace({"nothing", "t", ""});
     EXPECT_EQ(obs.log, (std::vector<std::string>{"beginInsertTop", "endInsertTop", "beginInsertTop", "endInsertTop",
                                                  "changed 2", "beginRemove 2", "endRemove", "headerChanged",
                                                  "beginReset", "endReset", "beginReset", "endReset"}));
+    l.setObserver(nullptr);
+}
+
+// Taking an entry out and putting it back, as undoing a remove does: it
+// returns at its position with its key, text and RecordString, and the
+// lookups find it as before.
+struct TakeCase {
+    const char* name;
+    size_t count;
+    size_t position;  // of the entry taken, 1 the top
+};
+std::ostream& operator<<(std::ostream& o, const TakeCase& c) { return o << c.name; }
+class TakeAndPutBack : public ::testing::TestWithParam<TakeCase> {};
+
+TEST_P(TakeAndPutBack, ReturnsToItsPosition) {
+    const TakeCase& c = GetParam();
+    RecordList l(rkLocation);
+    for (size_t i = 0; i < c.count; ++i) {
+        const std::string key = l.nextAutoKey();
+        ASSERT_TRUE(l.insertTop(key, "room" + std::to_string(i)));
+        l.setRecordString(key, "room" + std::to_string(i) + FS);
+    }
+    const std::vector<std::string> order = keysInPositionOrder(l);
+    const RecordEntry before = l.at(c.position);
+    l.select(before.key);
+    RecordingObserver obs;
+    l.setObserver(&obs);
+
+    std::optional<TakenEntry> taken = l.take(before.key);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->position, c.position);
+    EXPECT_EQ(taken->entry.recordString, before.recordString);
+    EXPECT_EQ(l.count(), c.count - 1);
+    EXPECT_EQ(l.findByKey(before.key), nullptr);
+    EXPECT_EQ(l.findByText(before.text), nullptr);
+    EXPECT_EQ(l.selected(), nullptr);
+
+    ASSERT_TRUE(l.putBack(std::move(*taken)));
+    EXPECT_EQ(keysInPositionOrder(l), order);
+    EXPECT_EQ(l.positionOfKey(before.key), c.position);
+    EXPECT_EQ(l.findByText(before.text)->key, before.key);
+    EXPECT_EQ(l.at(c.position).recordString, before.recordString);
+    EXPECT_EQ(obs.log, (std::vector<std::string>{"beginRemove " + std::to_string(c.position), "endRemove",
+                                                 "beginInsert " + std::to_string(c.position), "endInsert"}));
+    // Later entries still go to the top and every key is still found.
+    ASSERT_TRUE(l.insertTop("LOCATION_X", "yard"));
+    EXPECT_EQ(l.positionOfKey("LOCATION_X"), 1u);
+    for (size_t p = 2; p <= l.count(); ++p) EXPECT_EQ(l.positionOfKey(l.at(p).key), p);
+    l.setObserver(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, TakeAndPutBack,
+                         ::testing::Values(TakeCase{"Top", 5, 1}, TakeCase{"Middle", 5, 3}, TakeCase{"Oldest", 5, 5},
+                                           TakeCase{"Only", 1, 1}, TakeCase{"OldestOfMany", 20000, 20000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordList, PutBackIntoAChangedListStaysConsistent) {
+    RecordList l(rkMobile);
+    for (const char* k : {"a", "b", "c", "d"}) l.insertTop(k, k);
+    std::optional<TakenEntry> taken = l.take("b");  // position 3
+    ASSERT_TRUE(taken);
+    l.remove("a");
+    l.insertTop("e", "e");
+    // The list is no longer as the take left it: the entry still goes back
+    // at its position, and the order stamps are made afresh.
+    ASSERT_TRUE(l.putBack(std::move(*taken)));
+    EXPECT_EQ(keysInPositionOrder(l), (std::vector<std::string>{"e", "d", "b", "c"}));
+    ASSERT_TRUE(l.insertTop("f", "f"));
+    EXPECT_EQ(keysInPositionOrder(l), (std::vector<std::string>{"f", "e", "d", "b", "c"}));
+    for (size_t p = 1; p <= l.count(); ++p) EXPECT_EQ(l.positionOfKey(l.at(p).key), p);
+    // A key in use meanwhile is refused.
+    std::optional<TakenEntry> c = l.take("c");
+    l.insertTop("c", "again");
+    EXPECT_FALSE(l.putBack(std::move(*c)));
+    EXPECT_EQ(l.findByKey("c")->text, "again");
+}
+
+TEST(RecordList, TakeFromALoadedListBuildsItsLookupsFirst) {
+    RecordList l(rkObject);
+    l.loadRecordStrings({"sword" + FS, "shield" + FS, "helm" + FS});
+    std::optional<TakenEntry> t = l.take("OBJECT_0");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->entry.text, "sword");
+    EXPECT_EQ(t->position, 3u);
+    EXPECT_FALSE(l.take("OBJECT_0"));
+    ASSERT_TRUE(l.putBack(std::move(*t)));
+    EXPECT_EQ(l.at(3).key, "OBJECT_0");
+}
+
+TEST(RecordList, ReplaceTakesTheWholeEntryAndReindexesTheName) {
+    RecordList l(rkMobile);
+    l.insertTop("MOBILE_0", "guard");
+    RecordingObserver obs;
+    l.setObserver(&obs);
+    EXPECT_TRUE(l.replace(RecordEntry{"MOBILE_0", "captain", "captain" + FS}));
+    EXPECT_EQ(l.findByText("guard"), nullptr);
+    EXPECT_EQ(l.findByText("CAPTAIN")->recordString, "captain" + FS);
+    EXPECT_FALSE(l.replace(RecordEntry{"MOBILE_9", "x", ""}));
+    EXPECT_EQ(obs.log, std::vector<std::string>{"changed 1"});
     l.setObserver(nullptr);
 }
 
@@ -469,17 +573,4 @@ TEST(Zone, NewZoneAfterSeventeenMobiles) {
     }
     EXPECT_EQ(mobiles.nextAutoKey(), "MOBILE_0");
     EXPECT_EQ(z.ZoneValues, (std::vector<std::string>{""}));
-}
-
-TEST(Zone, ZoneValuesResizeRules) {
-    Zone z;
-    z.newZone();
-    z.ZoneValues[0] = "castle";
-    z.resizeZoneValuesForEditor(2);  // indexes 0..3, contents kept
-    EXPECT_EQ(z.ZoneValues, (std::vector<std::string>{"castle", "", "", ""}));
-    z.commitZoneValues({"keep", "Anna"});  // indexes 0..2, last empty
-    EXPECT_EQ(z.ZoneValues, (std::vector<std::string>{"keep", "Anna", ""}));
-    z.ZoneValues = {"a", "b", "c", "d", "e", "f"};
-    z.resizeZoneValuesForEditor(1);  // shrinks to 0..2
-    EXPECT_EQ(z.ZoneValues, (std::vector<std::string>{"a", "b", "c"}));
 }

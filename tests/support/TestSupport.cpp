@@ -43,9 +43,28 @@ static std::string envOr(const char* name, const std::string& def) {
 std::string fixturePath(const std::string& name) { return envOr("KESTRANE_FIXTURES", "tests/fixtures") + "/" + name; }
 std::string dataPath(const std::string& name) { return envOr("KESTRANE_DATA", "data") + "/" + name; }
 std::string binPath(const std::string& name) { return envOr("KESTRANE_BIN", "bin") + "/" + name; }
+static std::string corpusLookedFor() {
+#ifdef KESTRANE_SOURCE_DIR
+    const std::string beside = std::string(KESTRANE_SOURCE_DIR) + "/../shared/corpus/dirt0";
+#else
+    const std::string beside = "../shared/corpus/dirt0";
+#endif
+    return envOr("KESTRANE_CORPUS", beside);
+}
+
 std::string corpusPath() {
-    const std::string p = envOr("KESTRANE_CORPUS", "");
-    return !p.empty() && fs::is_directory(p) ? p : std::string();
+    const std::string p = corpusLookedFor();
+    return fs::is_directory(p) ? p : std::string();
+}
+
+std::string whyNoCorpus() {
+    return "no zone corpus at " + corpusLookedFor() + " (set KESTRANE_CORPUS to the folder of real zone files)";
+}
+
+std::string whyNotMounting() {
+    if (envOr("KESTRANE_TEST_MOUNT", "") != "1")
+        return "mounts a small tmpfs on this machine: set KESTRANE_TEST_MOUNT=1 to run it";
+    return "";
 }
 
 std::string visible(const std::string& s) {

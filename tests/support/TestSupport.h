@@ -24,7 +24,16 @@ bool fileExists(const std::string& path);
 std::string fixturePath(const std::string& name);  // tests/fixtures/<name>
 std::string dataPath(const std::string& name);     // data/<name>
 std::string binPath(const std::string& name);      // beside the built program
-std::string corpusPath();                          // "" when the corpus is absent
+// The zone corpus: KESTRANE_CORPUS, else ../shared/corpus/dirt0 beside the
+// project, looked up when the test runs; "" when absent.
+std::string corpusPath();
+// Why corpusPath() is "", as a sentence for GTEST_SKIP().
+std::string whyNoCorpus();
+
+// "" when a test may mount a file system on this machine, else why not: a
+// plain test run leaves the machine as it was, so it is asked for with
+// KESTRANE_TEST_MOUNT=1 (and needs root).
+std::string whyNotMounting();
 
 // Shows control characters visibly: CR as \r, LF as \n, 4 as <VS>, 5 as <FS>.
 std::string visible(const std::string& s);

@@ -1,6 +1,6 @@
 #pragma once
-// A stand-in for the main window as the record editor sees it: a zone, the
-// shared state and options, and a log of every call the editor makes.
+// A stand-in for the main window as the record editor sees it: a zone
+// document, the options, and a log of every call the editor makes.
 #include <QApplication>
 #include <QWidget>
 #include <deque>
@@ -14,13 +14,13 @@
 
 class FakeHost : public EditorHost {
 public:
-    explicit FakeHost(std::string flagFile = {}, int codeBase = 0) {
+    explicit FakeHost(std::string flagFile = {}, int codeBase = 0)
+        : z(const_cast<Zone&>(doc.zone())), st(doc.state()) {
         st.FlagFilePath = std::move(flagFile);
         st.CodeBase = codeBase;
     }
 
-    Zone& zone() override { return z; }
-    GlobalState& state() override { return st; }
+    ZoneDocument& document() override { return doc; }
     const Options& options() const override { return opts; }
     QWidget* mainWidget() override { return &main; }
 
@@ -39,11 +39,15 @@ public:
             if (qobject_cast<Form1*>(w) && w->isVisible()) ++n;
         return n;
     }
-    void zoneChanged() override { ++zoneChangedCount; }
+    // Steps the document holds: one per commit that changed something.
+    size_t steps() const { return doc.history().count(); }
 
     QWidget main;
-    Zone z;
-    GlobalState st;
+    ZoneDocument doc;
+    // The document's zone and state, filled directly by a test before it
+    // edits (as a load would leave them), bypassing the document's steps.
+    Zone& z;
+    GlobalState& st;
     Options opts;
 
     std::vector<int> setMenusCalls;
@@ -51,7 +55,6 @@ public:
     int saveZoneEnabled = 0;
     bool closeAllEnabled = false;
     std::vector<bool> closeAllLog;
-    int zoneChangedCount = 0;
     int extraWindows = 0;  // other windows (help viewer...) besides editors
 };
 

@@ -67,7 +67,10 @@ public:
     // The record menus as a commit of the zone information leaves them.
     void enableRecordMenus() { w->enableRecordMenus(); }
 
-    RecordList& list(int k) { return w->zone().lists[static_cast<size_t>(k)]; }
+    // The document's zone, filled directly as a load would leave it: set-up
+    // for a test, bypassing the document (and so its undo steps).
+    Zone& setupZone() { return const_cast<Zone&>(w->zone()); }
+    RecordList& list(int k) { return setupZone().lists[static_cast<size_t>(k)]; }
 
     // An entry as an editor's commit stores it.
     void addEntry(int kind, const std::string& key, const std::vector<std::string>& values) {

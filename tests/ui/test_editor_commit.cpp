@@ -41,7 +41,7 @@ TEST_P(EditorNameCheck, NumericOrEmptyNamesAreRefused) {
         EXPECT_EQ(host.z.lists[0].count(), 0u);
         EXPECT_FALSE(e->isHidden());  // the editor stays open
         EXPECT_EQ(host.saveZoneEnabled, 0);
-        EXPECT_EQ(host.zoneChangedCount, 0);
+        EXPECT_EQ(host.steps(), 0u);
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(EditorTest, NewRecordGoesToTheTopWithItsRecordString) {
     EXPECT_EQ(list.headerCaption(), "Mobiles: 2");
     EXPECT_EQ(host.setMenusCalls, std::vector<int>{0});
     EXPECT_EQ(host.saveZoneEnabled, 1);
-    EXPECT_EQ(host.zoneChangedCount, 1);
+    EXPECT_EQ(host.steps(), 1u);
     EXPECT_TRUE(e->isHidden());
 }
 
@@ -248,7 +248,7 @@ TEST_F(EditorTest, RemovedRecordStoresNothing) {
     Form1* e = openExisting(rkObject, "OBJECT_0");
     ASSERT_NE(e, nullptr);
     editRow(*e, 1, "blade");
-    host.z.lists[1].remove("OBJECT_0");  // Remove Object while the editor is open
+    ASSERT_TRUE(host.doc.removeRecord(rkObject, "OBJECT_0").ok());  // Remove Object while the editor is open
     click(*e, "cmdOK");
     ASSERT_EQ(prompts.records.size(), 1u);
     EXPECT_EQ(prompts.records[0].title, "Kestrane");
@@ -258,7 +258,7 @@ TEST_F(EditorTest, RemovedRecordStoresNothing) {
     ASSERT_EQ(host.z.lists[1].count(), 1u);
     EXPECT_EQ(host.z.lists[1].at(1).text, "shield");
     EXPECT_EQ(host.saveZoneEnabled, 0);
-    EXPECT_EQ(host.zoneChangedCount, 0);
+    EXPECT_EQ(host.steps(), 1u);  // the remove only
     EXPECT_FALSE(e->isHidden());
     // Cancel still ends it.
     click(*e, "cmdCancel");
@@ -282,7 +282,7 @@ TEST_F(EditorTest, ApplyTwiceAddsOnceThenOkUpdates) {
     EXPECT_EQ(host.z.lists[0].headerCaption(), "Mobiles: 1");
     EXPECT_TRUE(host.setMenusCalls.empty());  // only OK touches the menus
     EXPECT_EQ(host.saveZoneEnabled, 0);
-    EXPECT_EQ(host.zoneChangedCount, 1);
+    EXPECT_EQ(host.steps(), 1u);
 
     editRow(*e, 1, "captain");
     click(*e, "cmdApply");
@@ -350,7 +350,7 @@ TEST_F(EditorTest, ZoneCommitStoresZoneValuesAndEnablesMenus) {
     EXPECT_EQ(host.recordMenusEnabled, 1);
     EXPECT_TRUE(host.setMenusCalls.empty());
     EXPECT_EQ(host.saveZoneEnabled, 1);
-    EXPECT_EQ(host.zoneChangedCount, 1);
+    EXPECT_EQ(host.steps(), 1u);
     EXPECT_TRUE(e->isHidden());
     for (const RecordList& l : host.z.lists) EXPECT_EQ(l.count(), 0u);
 }

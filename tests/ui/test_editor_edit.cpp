@@ -191,7 +191,7 @@ TEST_F(EditorTest, EscapeInTheListCancels) {
     EXPECT_EQ(host.z.lists[0].count(), 0u);
     EXPECT_TRUE(host.setMenusCalls.empty());
     EXPECT_EQ(host.saveZoneEnabled, 0);
-    EXPECT_EQ(host.zoneChangedCount, 0);
+    EXPECT_EQ(host.steps(), 0u);
     EXPECT_TRUE(prompts.records.empty());  // no question asked
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());  // released once closed

@@ -62,13 +62,10 @@ TEST_P(EditorTypeCode, RowTagColourAndEditing) {
 
 INSTANTIATE_TEST_SUITE_P(Definitions, EditorTypeCode,
                          ::testing::Values(TypeCase{"Number", "Level,1", 1, false, 0},
-                                           TypeCase{"NotNumeric", "Desc,abc", 0, false, 0},
                                            TypeCase{"Negative", "Foo,-5", 0, false, 0},
                                            TypeCase{"AboveRange", "Foo,250", 99, true, 0},
                                            TypeCase{"Wee", "Foo,1000", 99, true, 1},
-                                           TypeCase{"ReadOnly", "Foo,99", 99, true, 0},
-                                           TypeCase{"Fraction", "Foo,3.5", 0, false, 0},
-                                           TypeCase{"LastCommaCounts", "Foo,bar,4", 4, false, 0}),
+                                           TypeCase{"ReadOnly", "Foo,99", 99, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, WeeShownOncePerDefinition) {
@@ -176,10 +173,9 @@ TEST_F(EditorTest, RowsFollowTheConfiguration) {
 
 // ---- SetMudObj -----------------------------------------------------------
 
-TEST_F(EditorTest, SetMudObjFillsRowsByPosition) {
-    // The heads do not have to match the rows: values go by position.
-    const std::string s = rs({"guard", "Name,0=guard", "Other,1=7", "X,8=", "Pname,3=The guard",
-                              "End,0=guard", "Extra,0=ignored"});
+TEST_F(EditorTest, SetMudObjFillsRowsByPositionWhileTheHeadsLineUp) {
+    const std::string s =
+        rs({"guard", "Name,0=guard", "Level,1=7", "Aggression,8=", "Pname,3=The guard", "End,0=guard"});
     Form1* e = open(rkMobile, "MOBILE_0", -1);
     ASSERT_NE(e, nullptr);
     e->SetMudObj(RecordElements(s));
@@ -188,9 +184,44 @@ TEST_F(EditorTest, SetMudObjFillsRowsByPosition) {
     EXPECT_EQ(e->rowValue(3), "");
     EXPECT_EQ(e->rowValue(4), "The guard");
     EXPECT_EQ(e->rowValue(5), "guard");
+    EXPECT_EQ(e->keptRowCount(), 0);
     EXPECT_EQ(e->windowTitle(), "[Mobile] guard");
     EXPECT_TRUE(isGrey(valueColour(*e, 5)));
     EXPECT_FALSE(isGrey(valueColour(*e, 1)));
+    EXPECT_TRUE(prompts.records.empty());
+}
+
+TEST_F(EditorTest, SetMudObjMatchesByStatNameOnceTheHeadsDiffer) {
+    // Stored under another configuration: by position, Level would show 7
+    // from Other and Aggression nothing from X.
+    const std::string s =
+        rs({"guard", "Name,0=guard", "Other,1=7", "X,8=", "Pname,3=The guard", "End,0=guard", "Extra,0=old"});
+    ASSERT_TRUE(host.z.lists[rkMobile].insertTop("MOBILE_0", "guard"));
+    host.z.lists[rkMobile].setRecordString("MOBILE_0", s);
+    Form1* e = open(rkMobile, "MOBILE_0", -1);
+    ASSERT_NE(e, nullptr);
+    e->SetMudObj(RecordElements(s));
+    EXPECT_EQ(e->rowValue(1), "guard");
+    EXPECT_EQ(e->rowValue(2), "");
+    EXPECT_EQ(e->rowValue(3), "");
+    EXPECT_EQ(e->rowValue(4), "The guard");
+    EXPECT_EQ(e->rowValue(5), "guard");
+    EXPECT_TRUE(isGrey(valueColour(*e, 5)));  // the tied last row is still the last of the fields
+    ASSERT_EQ(e->keptRowCount(), 3);
+    EXPECT_EQ(e->keptRow(1)->text(0), "Other (not in configuration)");
+    EXPECT_EQ(e->keptRow(1)->text(1), "7");
+    EXPECT_EQ(e->keptRow(3)->text(0), "Extra (not in configuration)");
+    EXPECT_EQ(e->keptRow(3)->text(1), "old");
+    EXPECT_EQ(e->list()->topLevelItemCount(), 8);
+    ASSERT_EQ(prompts.records.size(), 1u);
+    EXPECT_EQ(prompts.records[0].title, "Configuration Changed");
+
+    // The kept fields go back into the record with it, in their places:
+    // after the fields they followed, and before the tied End.
+    click(*e, "cmdOK");
+    EXPECT_EQ(visible(host.z.lists[rkMobile].findByKey("MOBILE_0")->recordString),
+              visible(rs({"guard", "Name,0=guard", "Other,1=7", "X,8=", "Level,1=0", "Aggression,8=0",
+                          "Pname,3=The guard", "Extra,0=old", "End,0=guard"})));
 }
 
 TEST_F(EditorTest, SetMudObjValueAfterFirstValueSepOnly) {
@@ -278,6 +309,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfigCase{"MissingDefinition", "[OBJECT]\nparam=2\nP1=Name,0\n", {"OBJECT", "P2", nullptr}},
         BadConfigCase{"NoComma", "[OBJECT]\nparam=1\nP1=Name\n", {"OBJECT", "P1", nullptr}},
         BadConfigCase{"RepeatedStat", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Name,3\n", {"OBJECT", "P2", nullptr}},
+        // The editor would read these as type 0 and 4, but no save of the
+        // record could read them again.
+        BadConfigCase{"TypeCodeNotANumber", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,abc\n", {"OBJECT", "P2", "Desc,abc"}},
+        BadConfigCase{"TypeCodeFraction", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,3.5\n", {"OBJECT", "P2", "Desc,3.5"}},
+        BadConfigCase{"TwoCommas", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,bar,4\n", {"OBJECT", "P2", "Desc,bar,4"}},
         BadConfigCase{"NoFile", "", {nullptr, nullptr, nullptr}}),
     [](const auto& info) { return std::string(info.param.name); });
 

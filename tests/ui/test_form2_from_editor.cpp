@@ -53,7 +53,7 @@ TEST_P(Form2FromEditor, DoubleClickEditsTheRow) {
     QPointer<Form1> editor = new Form1(host);
     ASSERT_TRUE(editor->SetUp(c.kind, "KEY_0"));
     editor->show();
-    editor->row(c.row)->setText(1, QString::fromLatin1(c.stored));
+    Form1::setValue(editor->row(c.row), QString::fromLatin1(c.stored));
 
     bool opened = false;
     QString caption;

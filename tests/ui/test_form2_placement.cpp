@@ -90,16 +90,40 @@ TEST(Form2Placement, ThreeColonsSplitAtFirstAndLast) {
     EXPECT_EQ(h.child<QComboBox>("Combo1_1")->currentText(), QStringLiteral("c"));
 }
 
-TEST(Form2Placement, NoLocationsForInRoom) {
+// With nothing to offer, the box says so in grey and holds no text of its
+// own: what "OK" stores is what the user typed, or the stored target.
+struct NoCandidateCase {
+    const char* name;
+    const char* stored;
+    const char* typed;  // nullptr: nothing typed
+    const char* shown;
+    const char* onOK;
+};
+std::ostream& operator<<(std::ostream& o, const NoCandidateCase& c) { return o << c.name; }
+class Form2NoCandidates : public ::testing::TestWithParam<NoCandidateCase> {};
+
+TEST_P(Form2NoCandidates, HintIsNeverTheValue) {
+    const NoCandidateCase& c = GetParam();
     Form2Harness h;
     h.add(rkMobile, {"guard"});
-    ASSERT_TRUE(h.open(h.request("Location", ftPlacement, "IN_ROOM:x")));
+    ASSERT_TRUE(h.open(h.request("Location", ftPlacement, QString::fromLatin1(c.stored))));
+    auto* kinds = h.child<QComboBox>("Combo1_0");
     auto* targets = h.child<QComboBox>("Combo1_1");
+    if (kinds->currentText() != QStringLiteral("IN_ROOM")) kinds->setCurrentIndex(kinds->findText("IN_ROOM"));
     EXPECT_EQ(targets->count(), 0);
-    EXPECT_EQ(targets->currentText(), QStringLiteral("No Locations"));
+    EXPECT_EQ(targets->lineEdit()->placeholderText(), QStringLiteral("No Locations"));
+    EXPECT_EQ(targets->currentText(), QString::fromLatin1(c.shown));
+    if (c.typed) QTest::keyClicks(targets->lineEdit(), c.typed);
     h.clickOK();
-    EXPECT_EQ(h.form->value().value_or("<none>"), QStringLiteral("IN_ROOM:No Locations"));
+    EXPECT_EQ(h.form->value().value_or("<none>"), QString::fromLatin1(c.onOK));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Form2NoCandidates,
+    ::testing::Values(NoCandidateCase{"ChosenKindEmptyTarget", "", nullptr, "", "IN_ROOM:"},
+                      NoCandidateCase{"ChosenKindTypedTarget", "", "hall@castle", "", "IN_ROOM:hall@castle"},
+                      NoCandidateCase{"StoredTargetKept", "IN_ROOM:x", nullptr, "x", "IN_ROOM:x"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Form2Placement, ChoosingAKindRefillsTheTargets) {
     PlacementFixture h;
@@ -111,16 +135,16 @@ TEST(Form2Placement, ChoosingAKindRefillsTheTargets) {
     kinds->setFocus();
     QTest::keyClick(kinds, Qt::Key_Down);  // IN_ROOM
     EXPECT_EQ(kinds->currentText(), QStringLiteral("IN_ROOM"));
-    EXPECT_EQ(targets->currentText(), QStringLiteral("No Locations"));
+    EXPECT_EQ(targets->currentText(), QString());
+    EXPECT_EQ(targets->lineEdit()->placeholderText(), QStringLiteral("No Locations"));
     QTest::keyClick(kinds, Qt::Key_Home);  // CARRIED_BY
     EXPECT_EQ(items(targets), (QStringList{"Archer", "guard"}));
     EXPECT_EQ(targets->currentText(), QStringLiteral("Archer"));
+    EXPECT_EQ(targets->lineEdit()->placeholderText(), QString()) << "no hint while there are targets";
     // A typed target is kept as typed.
     targets->lineEdit()->selectAll();
     QTest::keyClicks(targets->lineEdit(), "gu");
     EXPECT_EQ(targets->currentText(), QStringLiteral("gu"));
-    QTest::keyClick(targets->lineEdit(), Qt::Key_Return);  // no meaning here
-    EXPECT_TRUE(h.form->isVisible());
     EXPECT_EQ(targets->count(), 2);
     h.clickOK();
     EXPECT_EQ(h.form->value().value_or("<none>"), QStringLiteral("CARRIED_BY:gu"));
@@ -129,9 +153,14 @@ TEST(Form2Placement, ChoosingAKindRefillsTheTargets) {
 TEST(Form2Placement, EmptyObjectAndMobileTexts) {
     Form2Harness h;
     ASSERT_TRUE(h.open(h.request("Location", ftPlacement, "")));
-    EXPECT_EQ(h.child<QComboBox>("Combo1_1")->currentText(), QStringLiteral("No Objects"));
+    auto* targets = h.child<QComboBox>("Combo1_1");
+    EXPECT_EQ(targets->currentText(), QString());
+    EXPECT_EQ(targets->lineEdit()->placeholderText(), QStringLiteral("No Objects"));
     h.child<QComboBox>("Combo1_0")->setCurrentIndex(0);
-    EXPECT_EQ(h.child<QComboBox>("Combo1_1")->currentText(), QStringLiteral("No Mobiles"));
+    EXPECT_EQ(targets->currentText(), QString());
+    EXPECT_EQ(targets->lineEdit()->placeholderText(), QStringLiteral("No Mobiles"));
+    h.clickOK();
+    EXPECT_EQ(h.form->value().value_or("<none>"), QStringLiteral("CARRIED_BY:"));
 }
 
 TEST(Form2Placement, CandidatesLeaveOutTheRecordNamedLikeTheEditorCaption) {
@@ -174,16 +203,6 @@ TEST(Form2Placement, UnusableCFlagsClosesAtOnce) {
     EXPECT_EQ(h.prompts.records[0].icon, Prompter::Icon::Information);
     EXPECT_TRUE(h.prompts.records[0].text.contains(QStringLiteral("[CFLAGS]"))) << h.prompts.records[0].text;
     EXPECT_FALSE(EditFieldValue(nullptr, r).has_value());
-}
-
-TEST(Form2Placement, EnterAndEscapeDoNotCloseIt) {
-    PlacementFixture h;
-    ASSERT_TRUE(h.open(h.request("Location", ftPlacement, "")));
-    QTest::keyClick(h.child<QComboBox>("Combo1_0"), Qt::Key_Escape);
-    QTest::keyClick(h.child<QComboBox>("Combo1_1")->lineEdit(), Qt::Key_Escape);
-    EXPECT_TRUE(h.form->isVisible());
-    h.clickCancel();
-    EXPECT_FALSE(h.form->value().has_value());
 }
 
 // Exit ------------------------------------------------------------------
@@ -304,13 +323,11 @@ TEST(Form2ExitDoorLink, NoLocationMessageEachTimeTheLocationsAreAskedFor) {
     EXPECT_EQ(h.form->value().value_or("<none>"), QStringLiteral("Temple@Start"));
 }
 
-TEST(Form2ExitDoorLink, EscapeDoesNotCloseCancelDoes) {
+TEST(Form2ExitDoorLink, CloseBoxActsAsCancel) {
     Form2Harness h;
     h.add(rkLocation, {"yard"});
     ASSERT_TRUE(h.open(h.request("north", ftExit, "yard")));
-    QTest::keyClick(h.child<QComboBox>("Combo1_2")->lineEdit(), Qt::Key_Escape);
-    EXPECT_TRUE(h.form->isVisible());
-    h.form->close();  // the close box acts as Cancel
+    h.form->close();
     EXPECT_FALSE(h.form->value().has_value());
 }
 

@@ -187,7 +187,14 @@ INSTANTIATE_TEST_SUITE_P(Types, Form2Size,
 TEST(Form2Controls, CaptionsPlacesAndOnlyOneInputShown) {
     Form2Harness h;
     ASSERT_TRUE(h.open(h.request("Name", ftName, "guard")));
-    EXPECT_EQ(h.child<QLabel>("Label1")->text(), QStringLiteral("Please enter the new value:"));
+    auto* label = h.child<QLabel>("Label1");
+    EXPECT_EQ(label->text(), QStringLiteral("Please enter the new value:"));
+    // The whole text shows at the default font: the label takes the width
+    // up to the buttons, and is at least as high as a line of it.
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    EXPECT_GE(label->height(), label->fontMetrics().height());
+    EXPECT_EQ(label->geometry().topLeft(), QPoint(twipsToPixelsX(120), twipsToPixelsY(120)));
+    EXPECT_LT(label->geometry().right(), h.child<QWidget>("Command1")->geometry().left());
     EXPECT_EQ(h.child<QPushButton>("Command1")->text(), QStringLiteral("OK"));
     EXPECT_EQ(h.child<QPushButton>("Command2")->text(), QStringLiteral("Cancel"));
     auto* box = h.child<QLineEdit>("Text1_0");

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <QListWidget>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "MainWindowFixture.h"
+#include "AsUser.h"
 #include "dialogs/frmLoadZone.h"
 
 namespace fs = std::filesystem;
@@ -30,7 +33,7 @@ struct ZoneShot {
     std::array<std::string, 3> counters, headers;
     bool operator==(const ZoneShot&) const = default;
 };
-ZoneShot shot(Zone& z) {
+ZoneShot shot(const Zone& z) {
     ZoneShot s;
     s.values = z.ZoneValues;
     for (size_t k = 0; k < 3; ++k) {
@@ -63,7 +66,7 @@ public:
         store.write(kAppName, kGeneral, "LoadDir", dir.file("Zones"));
         start();
         enableRecordMenus();
-        w->zone().ZoneValues = {"keep", "me", "", ""};  // as sized by the zone editor
+        setupZone().ZoneValues = {"keep", "me", "", ""};  // as sized by the zone editor
         addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
         list(0).setKeyCounter("1");
         list(0).updateHeader();
@@ -257,7 +260,7 @@ TEST_F(HostileOpen, LargerThanAZoneFileMayBe) {
 }
 
 TEST_F(HostileOpen, UnreadableFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+    RUN_BODY_AS_UNPRIVILEGED_USER();  // permissions do not bind root
     startEditing();
     writeFile(dir.file("Zones/locked.zone"), "%mobiles\r\n");
     ASSERT_EQ(::chmod(dir.file("Zones/locked.zone").c_str(), 0), 0);
@@ -394,8 +397,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileOpen, SaveZoneOnAFullDisk) {
     const std::string mnt = dir.file("small");
     fs::create_directory(mnt);
+    if (const std::string why = whyNotMounting(); !why.empty()) GTEST_SKIP() << why;
     if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here";
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
     struct Unmount {
         std::string p;
         ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }

@@ -2,6 +2,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 
 #include "MainWindowFixture.h"
@@ -117,13 +119,46 @@ TEST_F(LoadReportWindow, CleanFileShowsNoWindowButItsCounts) {
     EXPECT_TRUE(p.records.empty());
 }
 
+TEST_F(LoadReportWindow, OpensBelowTheMenuBarAndClosesWithEscapeOrCloseAll) {
+    writeFile(dir.file("Zones/odd.zone"), kOdd);
+    start();
+    openThroughChooser("odd.zone");
+    QPointer<frmLoadReport> r = report();
+    ASSERT_TRUE(r);
+    // The menus of the main window stay in sight.
+    QMenuBar* bar = w->menuBar();
+    const QRect menus(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    EXPECT_FALSE(r->frameGeometry().intersects(menus))
+        << "report at " << r->frameGeometry().y() << ", menu bar down to " << menus.bottom();
+    EXPECT_TRUE(act("mnuWindows")->isEnabled());
+
+    // Escape closes it, wherever in it the focus is.
+    QTest::keyClick(r->lstFindings(), Qt::Key_Escape);
+    flush();
+    EXPECT_TRUE(r.isNull());
+
+    // Window > Close All closes it along with the editors, also when the
+    // zone information editor was closed first.
+    openThroughChooser("odd.zone");
+    r = report();
+    ASSERT_TRUE(r);
+    ASSERT_EQ(editors().size(), 1);
+    click(editors()[0], "cmdCancel");
+    flush();
+    EXPECT_TRUE(act("mnuWindows")->isEnabled()) << "the report is still open";
+    act("mnuWindows")->trigger();
+    flush();
+    EXPECT_TRUE(r.isNull());
+    EXPECT_TRUE(editors().isEmpty());
+}
+
 TEST_F(LoadReportWindow, FileWithoutZoneInformationIsNamedAfterItself) {
     // A zone of another name is being edited; the opened file has no zone
     // information of its own and so must not keep that name: a dialect 0
     // zone is named after its file, as the server names it.
     writeFile(dir.file("Zones/rooms.zone"), "%locations\nhall;\nLflags {}\nHall^\nA hall.\n^\n");
     start();
-    w->zone().ZoneValues = {"castle", "Al"};
+    setupZone().ZoneValues = {"castle", "Al"};
     openThroughChooser("rooms.zone");
     ASSERT_FALSE(w->zone().ZoneValues.empty());
     EXPECT_EQ(w->zone().ZoneValues[0], "rooms");

@@ -3,7 +3,11 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <QFile>
+
 #include "MainWindowFixture.h"
+#include "dialogs/Splash.h"
+#include "dialogs/frmAbout.h"
 
 namespace {
 struct MenuItem {
@@ -35,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuItem{"mnufile2", "&Save Zone", "Ctrl+S", false},
                       MenuItem{"mnufile3", "Save &As...", "Ctrl+A", false}, MenuItem{"mnufile4", "&Close", "", false},
                       MenuItem{"mnufile7", "&Print Zone", "", false}, MenuItem{"mnufile9", "E&xit", "", true},
+                      MenuItem{"mnuEdit", "&Edit", "", true}, MenuItem{"mnuUndo", "&Undo", "Ctrl+Z", false},
+                      MenuItem{"mnuRedo", "&Redo", "Ctrl+Shift+Z", false},
                       MenuItem{"mnuZone", "&Zone", "", true},
                       MenuItem{"mnuZones0", "Edit Zone &Information", "Ctrl+I", true},
                       MenuItem{"mnuMobile", "&Mobile", "", false}, MenuItem{"mnuObject", "&Object", "", false},
@@ -51,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuItem{"mnuLocations1", "&Edit Location", "", false},
                       MenuItem{"mnuLocations2", "&Remove Location", "", false},
                       MenuItem{"mnuLocations3", "&Copy Location", "", false},
-                      MenuItem{"mnuOption", "&Options", "", true},
+                      MenuItem{"mnuOption", "O&ptions", "", true},
                       MenuItem{"mnuDefaultFlag", "Default Flag File: Duskmarrow", "", true},
                       MenuItem{"mnuOptionSave", "Save Settings", "", true},
                       MenuItem{"mnuWindow", "&Window", "", true}, MenuItem{"mnuWindows", "&Close All", "", true},
@@ -62,7 +68,7 @@ TEST_F(MainWindowTest, MenuBarOrderAndSeparators) {
     start();
     QStringList titles;
     for (QAction* a : w->menuBar()->actions()) titles << a->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Zone", "&Mobile", "&Object", "&Location", "&Options", "&Window", "&Help"}));
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Zone", "&Mobile", "&Object", "&Location", "O&ptions", "&Window", "&Help"}));
     for (const char* sep : {"mnufile5", "mnufile8", "mnuSaveSep", "mnuHelpSep0"}) {
         QAction* a = act(sep);
         ASSERT_NE(a, nullptr);
@@ -73,6 +79,97 @@ TEST_F(MainWindowTest, MenuBarOrderAndSeparators) {
     for (QAction* a : find<QMenu>("mnuFile1")->actions()) file << a->objectName();
     EXPECT_EQ(file, QStringList({"mnufile0", "mnufile1", "mnufile2", "mnufile3", "mnufile4", "mnufile5", "mnufile7",
                                  "mnufile8", "mnufile9"}));
+}
+
+TEST_F(MainWindowTest, EveryMenuHasAnAccessKeyOfItsOwn) {
+    start();
+    QStringList keys;
+    for (QAction* a : w->menuBar()->actions()) {
+        const QString t = a->text();
+        const qsizetype amp = t.indexOf('&');
+        ASSERT_GE(amp, 0) << t.toStdString();
+        const QString key = t.mid(amp + 1, 1).toUpper();
+        EXPECT_FALSE(keys.contains(key)) << "Alt+" << key.toStdString() << " again in " << t.toStdString();
+        keys << key;
+    }
+    // Alt+O reaches the Object menu alone, Alt+P the options.
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get())) GTEST_SKIP() << "the platform gives no active window for shortcuts";
+    enableRecordMenus();
+    const std::pair<Qt::Key, const char*> reach[] = {{Qt::Key_O, "mnuObject"}, {Qt::Key_P, "mnuOption"}};
+    for (auto [key, menu] : reach) {
+        QTest::keyClick(w.get(), key, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        auto* m = find<QMenu>(menu);
+        EXPECT_TRUE(m->isVisible()) << menu;
+        m->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The splash window disables the main window and enables it again when it
+// closes; the record menus keep the state the zone gives them.
+class SplashOverMainWindow : public MainWindowTest {
+public:
+    void closeSplash() {
+        frmAbout* about = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* a = qobject_cast<frmAbout*>(t); a && a->isVisible()) about = a;
+        ASSERT_NE(about, nullptr) << "no splash";
+        QTest::keyClick(about, Qt::Key_Space);
+        flush();
+        ASSERT_TRUE(w->isVisible());
+        ASSERT_TRUE(w->isEnabled());
+    }
+    void expectRecordMenus(bool enabled) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(w->recordMenu(k)->menuAction()->isEnabled(), enabled) << k;
+            EXPECT_EQ(w->recordMenu(k)->isEnabled(), enabled) << k;
+        }
+    }
+};
+
+TEST_F(SplashOverMainWindow, RecordMenusStayOffUntilTheZoneHasAName) {
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(dataPath("rlwback.gif")), QDir(programDir()).filePath("rlwback.gif")));
+    // Start-up with the splash: the main window waits behind it, not shown.
+    w = std::make_unique<mdiMain>(store, programDir());
+    ShowSplash(w.get(), store, programDir());
+    closeSplash();
+    expectRecordMenus(false);
+    w->activateWindow();
+    const bool active = QTest::qWaitForWindowActive(w.get());
+    if (active) {
+        QTest::keyClick(w.get(), Qt::Key_M, Qt::ControlModifier);
+        flush();
+        EXPECT_TRUE(editors().isEmpty()) << "Ctrl+M opened an editor before the zone has a name";
+    }
+    act("mnuMobiles0")->trigger();
+    EXPECT_TRUE(editors().isEmpty());
+
+    // Help > About does the same to a visible main window.
+    act("mnuAbout")->trigger();
+    closeSplash();
+    expectRecordMenus(false);
+
+    // A zone with a name: the menus are on, and stay on across the splash.
+    act("mnuZones0")->trigger();
+    ASSERT_EQ(editors().size(), 1);
+    editRow(*editors()[0], 1, "castle");
+    click(editors()[0], "cmdOK");
+    flush();
+    expectRecordMenus(true);
+    act("mnuAbout")->trigger();
+    closeSplash();
+    expectRecordMenus(true);
+
+    // New Zone takes them away again, and the splash does not bring them back.
+    p.yesNoAnswers = {true};  // should it ask about the unsaved zone information
+    act("mnufile0")->trigger();
+    flush();
+    expectRecordMenus(false);
+    act("mnuAbout")->trigger();
+    closeSplash();
+    expectRecordMenus(false);
 }
 
 TEST_F(MainWindowTest, StartsWithCaptionListsAndDefaultsOnEmptyStore) {

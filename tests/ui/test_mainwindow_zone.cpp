@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QFileSystemModel>
 #include <QListWidget>
+#include <QTreeView>
 
 #include "MainWindowFixture.h"
 #include "dialogs/frmFlagFiles.h"
@@ -59,8 +60,11 @@ TEST_F(MainWindowTest, NewZoneClosesEditorsWithoutCommittingAndResets) {
     editRow(*editors()[0], 1, "orc");
     act("mnuObjects0")->trigger();
     ASSERT_EQ(editors().size(), 2);
+    p.yesNoAnswers = {true};  // the edit of orc is not committed: discard it
     act("mnufile0")->trigger();
     flush();
+    ASSERT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.records[0].title, "New Zone");
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors()[0]->MeObjTyp, rkZone);
     EXPECT_EQ(editors()[0]->windowTitle(), "Zone Properties");
@@ -187,6 +191,10 @@ TEST(ZoneFileChooser, ListsByDialectPatternAndPicks) {
     writeFile(dir.file("a.zone"), "");
     writeFile(dir.file("b.area"), "");
     writeFile(dir.file("c.txt"), "");
+    // What Save Zone writes is listed too, so a saved zone opens again.
+    writeFile(dir.file("a.zonebk"), "");
+    writeFile(dir.file("b.areabk"), "");
+    writeFile(dir.file("d.zonebak"), "");
     for (int codeBase : {0, 1, 5}) {
         GlobalState st;
         st.CodeBase = codeBase;
@@ -194,9 +202,10 @@ TEST(ZoneFileChooser, ListsByDialectPatternAndPicks) {
         MemorySettingsStore store;
         frmLoadZone chooser(st, store, "/");
         EXPECT_EQ(chooser.windowTitle(), "Load Zone/Area");
-        const QStringList expected = codeBase == 0   ? QStringList{"a.zone"}
-                                     : codeBase == 1 ? QStringList{"b.area"}
-                                                     : QStringList{"a.zone", "b.area", "c.txt"};
+        const QStringList expected = codeBase == 0   ? QStringList{"a.zone", "a.zonebk"}
+                                     : codeBase == 1 ? QStringList{"b.area", "b.areabk"}
+                                                     : QStringList{"a.zone", "a.zonebk", "b.area", "b.areabk",
+                                                                   "c.txt", "d.zonebak"};
         EXPECT_EQ(items(chooser.File1()), expected) << codeBase;
         EXPECT_FALSE(st.LoadConfirmed);
     }
@@ -239,6 +248,56 @@ TEST(ZoneFileChooser, MissingLoadDirOpensOnTheProgramFolder) {
     EXPECT_EQ(st.ZoneFilePath, dir.file("here.zone"));
     EXPECT_EQ(st.LoadDir, dir.path());
     EXPECT_EQ(store.values["Kestrane/General/LoadDir"], dir.path());
+}
+
+TEST(ZoneFileChooser, ShowsWhichFolderItListsAndFollowsItsChanges) {
+    TempDir top;
+    // Far down the tree, below many other folders.
+    for (int i = 0; i < 30; ++i) QDir().mkpath(QString::fromStdString(top.file("a" + std::to_string(i))));
+    const QString folder = QString::fromStdString(top.file("z/zones"));
+    const auto at = [&](const char* name) { return QDir(folder).filePath(name); };
+    QDir().mkpath(at("sub"));
+    writeFile(spath(at("a.zone")), "");
+    GlobalState st;
+    st.LoadDir = spath(folder);
+    MemorySettingsStore store;
+    frmLoadZone chooser(st, store, "/");
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    auto* label = chooser.findChild<QLabel*>("lblFolder");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QDir::toNativeSeparators(folder));
+
+    // The folder tree shows the folder chosen and in sight, not the top of the drive.
+    QTreeView* tree = chooser.Dir1();
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    const QModelIndex here = model->index(folder);
+    ASSERT_TRUE(here.isValid());
+    const auto inSight = [&] {
+        const QRect r = tree->visualRect(tree->currentIndex());
+        return tree->currentIndex() == here && !r.isEmpty() && tree->viewport()->rect().contains(r);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(inSight, 5000)) << "current row at " << tree->visualRect(tree->currentIndex()).y();
+    QTest::qWait(200);  // and it stays there while the tree fills
+    EXPECT_TRUE(inSight());
+
+    // A file that turns up in the folder is listed; the selection stays.
+    chooser.File1()->setCurrentRow(0);
+    writeFile(spath(at("new.zone")), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return items(chooser.File1()).contains("new.zone"); }, 5000));
+    EXPECT_EQ(items(chooser.File1()), QStringList({"a.zone", "new.zone"}));
+    ASSERT_NE(chooser.File1()->currentItem(), nullptr);
+    EXPECT_EQ(chooser.File1()->currentItem()->text(), "a.zone");
+    QFile::remove(at("a.zone"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return items(chooser.File1()) == QStringList({"new.zone"}); }, 5000));
+
+    // Another folder chosen in the tree: its path is shown, its files listed and followed.
+    tree->setCurrentIndex(model->index(at("sub")));
+    EXPECT_EQ(label->text(), QDir::toNativeSeparators(at("sub")));
+    EXPECT_TRUE(items(chooser.File1()).isEmpty());
+    writeFile(spath(at("sub/inner.zone")), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return items(chooser.File1()) == QStringList({"inner.zone"}); }, 5000));
 }
 
 TEST(ZoneFileChooser, FolderTreeChoiceShowsThatFolder) {
@@ -332,6 +391,53 @@ TEST_F(MainWindowTest, OpenZoneThroughTheChooser) {
     ASSERT_EQ(editors().size(), 2);
     EXPECT_EQ(editors()[1]->windowTitle(), "[Mobile] guard");
     EXPECT_EQ(editors()[1]->rowValue(3), "7");
+}
+
+TEST_F(MainWindowTest, LoadedTiedFieldsAreGreyInEveryEditor) {
+    start();
+    w->state().FlagFilePath = fixturePath("loader/area.kq");
+    w->state().CodeBase = 1;
+    ASSERT_TRUE(w->openZoneFile(fixturePath("loader/castle.area")));
+    flush();
+    Form1* zone = w->zoneEditor();
+    ASSERT_NE(zone, nullptr);
+    const int last = zone->rowCount();
+    ASSERT_EQ(zone->row(last)->text(0), "ENDZONE");
+    EXPECT_EQ(zone->rowValue(last), "castle");
+    EXPECT_EQ(zone->row(last)->foreground(1).color(), Form1::greyColour()) << "ENDZONE value";
+    EXPECT_EQ(zone->row(last)->foreground(0).color(), Form1::greyColour()) << "ENDZONE name";
+    // As the End of a mobile opened from the list.
+    w->comSelect(0)->setCurrentIndex(w->listModel(0)->index(0, 0));
+    w->comSelect_DblClick(0);
+    Form1* mobile = editors().last();
+    ASSERT_EQ(mobile->MeObjTyp, rkMobile);
+    EXPECT_EQ(mobile->row(mobile->rowCount())->foreground(1).color(), Form1::greyColour());
+    // The untied fields of the zone keep the usual colour.
+    EXPECT_NE(zone->row(1)->foreground(1).color(), Form1::greyColour());
+}
+
+TEST_F(MainWindowTest, SavedZoneOpensAgainAsWritten) {
+    start();
+    buildZone(*this);
+    act("mnufile2")->trigger();
+    ASSERT_TRUE(fileExists(dir.file("Zones/castle.zonebk")));
+    w.reset();
+    start();
+    bool listed = false;
+    whenModal([&listed](QWidget* d) {
+        auto* files = d->findChild<QListWidget*>("File1");
+        listed = itemNamed(files, "castle.zonebk") != nullptr;
+        if (listed) files->setCurrentItem(itemNamed(files, "castle.zonebk"));
+        click(d, listed ? "Command1" : "Command2");
+    });
+    act("mnufile1")->trigger();
+    flush();
+    ASSERT_TRUE(listed) << "the file Save Zone wrote is not offered";
+    EXPECT_EQ(w->state().ZoneFilePath, dir.file("Zones/castle.zonebk"));
+    ASSERT_EQ(w->listModel(0)->rowCount(), 1);
+    EXPECT_EQ(w->listModel(0)->index(0, 0).data().toString(), "guard");
+    ASSERT_FALSE(w->zone().ZoneValues.empty());
+    EXPECT_EQ(w->zone().ZoneValues[0], "castle");
 }
 
 TEST_F(MainWindowTest, OpenZoneCancelledChangesNothing) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "AsUser.h"
 #include "WriterTestSupport.h"
 
 using namespace wt;
@@ -62,7 +63,7 @@ std::vector<ConfigRow> configRows() {
         {"ZoneDefinitionWithoutComma", replaced(kGoodKq, "Author,3", "Author"), 0, {"ZONE", "P2", "comma"}, "ZONE", "P2"},
         {"ZoneDefinitionMissing", replaced(kGoodKq, "P2=Author,3\r\n", ""), 1, {"ZONE", "P2", "missing"}, "ZONE", "P2"},
         {"ZoneTypeNotANumber", replaced(kGoodKq, "Author,3", "Author,x"), 0, {"ZONE", "P2", "whole number", "Author,x"}, "ZONE", "P2"},
-        {"ZoneTypeAfterFirstCommaNotANumber", replaced(kGoodKq, "Author,3", "Author,3,3"), 1, {"ZONE", "P2", "whole number"}, "ZONE", "P2"},
+        {"ZoneTypeAfterFirstCommaNotANumber", replaced(kGoodKq, "Author,3", "Author,3,3"), 1, {"ZONE", "P2", "more than one comma", "Author,3,3"}, "ZONE", "P2"},
         {"ZoneTypeEmpty", replaced(kGoodKq, "Author,3", "Author,"), 0, {"ZONE", "P2", "whole number"}, "ZONE", "P2"},
         {"NoConfigurationFile", "", 0, {"does not exist"}, "ZONE", ""},
         {"DialectTwo", kGoodKq, 2, {"CodeBase", "2"}, "GENERAL", "CodeBase"},
@@ -195,8 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Writer, RecordFailure, ::testing::ValuesIn(kRecordFailu
 
 struct NameRow {
     const char* name;
-    std::string zoneName;
+    std::string zoneName;  // zone text: Latin-1
     bool accepted;
+    std::string fileName = "";  // the file's name without extension, when not zoneName itself
 };
 
 void PrintTo(const NameRow& r, std::ostream* os) { *os << r.name; }
@@ -221,7 +223,9 @@ const NameRow kNames[] = {
     {"Dots", "castle.v2", true},
     {"ThreeDots", "...", true},
     {"LeadingDotDot", "..castle", true},
-    {"Latin1", "ch\xe2teau", true},
+    // A file name is in the file system's encoding (UTF-8), not Latin-1.
+    {"Latin1", "ch\xe2teau", true, "ch\xc3\xa2teau"},
+    {"Latin1Symbols", "\xa9\xbd\xff", true, "\xc2\xa9\xc2\xbd\xc3\xbf"},
     {"Punctuation", "castle(1)&[x]", true},
 };
 
@@ -242,8 +246,9 @@ TEST_P(ZoneName, UnsafeNamesAreRefusedOthersUsedUnchanged) {
     auto r = SaveZone(ops, kq, WriterOptions{}, saveDir, zone, zoneFilePath);
     EXPECT_EQ(r.ok(), row.accepted) << (r.ok() ? std::string() : r.error().message);
     if (row.accepted) {
-        EXPECT_EQ(entries(saveDir), std::vector<std::string>{row.zoneName + ".zonebk"});
-        EXPECT_EQ(zoneFilePath, saveDir + "/" + row.zoneName + ".zone");
+        const std::string file = row.fileName.empty() ? row.zoneName : row.fileName;
+        EXPECT_EQ(entries(saveDir), std::vector<std::string>{file + ".zonebk"});
+        EXPECT_EQ(zoneFilePath, saveDir + "/" + file + ".zone");
     } else {
         EXPECT_TRUE(entries(saveDir).empty());
         EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Zones", "t.kq"}));
@@ -314,7 +319,7 @@ TEST_F(WriteFailure, NoSaveFolderSet) {
 }
 
 TEST_F(WriteFailure, NoPermissionForTheFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    RUN_BODY_AS_UNPRIVILEGED_USER();
     const std::string ro = dir.file("ro");
     fs::create_directory(ro);
     writeFile(ro + "/castle.zonebk", "previous save\r\n");
@@ -327,8 +332,8 @@ TEST_F(WriteFailure, NoPermissionForTheFolder) {
     EXPECT_EQ(entries(ro), std::vector<std::string>{"castle.zonebk"});
 }
 
+// Root too: the file's mode says it is not to be written.
 TEST_F(WriteFailure, ReadOnlyTargetIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     const std::string target = dir.file("castle.zonebk");
     writeFile(target, "previous save\r\n");
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);

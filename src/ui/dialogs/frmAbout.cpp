@@ -146,8 +146,11 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
 void frmAbout::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
-        m_store.deleteSection("Vantrell", "Skin");
-        m_store.write("Vantrell", "Skin", "Skin Path", ss(picturePath()));
+        {
+            const SettingsWrites together(m_store);
+            m_store.deleteSection("Vantrell", "Skin");
+            m_store.write("Vantrell", "Skin", "Skin Path", spath(picturePath()));
+        }
         m_picture = QImage();
         if (m_mainWindow) {
             m_mainWindow->show();

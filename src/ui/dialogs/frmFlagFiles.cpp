@@ -55,7 +55,7 @@ frmFlagFiles::frmFlagFiles(const QString& flagsFolder, std::string& flagFilePath
 void frmFlagFiles::Command1_Click() {
     QListWidgetItem* item = m_file1->currentItem();
     if (!item) return;
-    m_flagFilePath = ss(QDir(m_folder).filePath(item->text()));
+    m_flagFilePath = spath(QDir(m_folder).filePath(item->text()));
     accept();
 }
 

@@ -2,10 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Prompter.h"
 
@@ -26,7 +30,7 @@ QString recordText(const LoadFinding& f) {
 
 QString LoadSummary(const LoadReport& report, const std::string& zoneFilePath) {
     const size_t n = report.findings.size();
-    return qs(baseFileName(zoneFilePath)) + ": " + qs(LoadCountsText(report)) + " loaded, " + QString::number(n) +
+    return qpath(baseFileName(zoneFilePath)) + ": " + qs(LoadCountsText(report)) + " loaded, " + QString::number(n) +
            (n == 1 ? " finding" : " findings");
 }
 
@@ -89,7 +93,31 @@ frmLoadReport* frmLoadReport::ShowFor(QWidget* owner, const LoadReport& report, 
     }
     if (report.findings.empty()) return nullptr;
     auto* w = new frmLoadReport(report, zoneFilePath, owner);
+    w->placeOver(owner);
     w->show();
     w->raise();
     return w;
+}
+
+void frmLoadReport::placeOver(QWidget* owner) {
+    // Over the lower part of the owner's working area, never over its menu
+    // bar: the menus stay usable while the report is read.
+    const auto* main = qobject_cast<QMainWindow*>(owner);
+    const QWidget* client = main && main->centralWidget() ? main->centralWidget() : owner;
+    const QRect area(client->mapToGlobal(QPoint(0, 0)), client->size());
+    QPoint at(area.center().x() - width() / 2, std::max(area.top(), area.bottom() + 1 - height()));
+    if (const QScreen* screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - width())));
+        at.setY(std::min(at.y(), std::max(area.top(), room.bottom() + 1 - height())));
+    }
+    move(at);
+}
+
+void frmLoadReport::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

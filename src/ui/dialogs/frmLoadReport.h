@@ -26,7 +26,12 @@ public:
     // report has findings. Returns the window shown, or nullptr.
     static frmLoadReport* ShowFor(QWidget* owner, const LoadReport& report, const std::string& zoneFilePath);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void placeOver(QWidget* owner);
+
     QTreeWidget* m_list = nullptr;
     QLabel* m_counts = nullptr;
     QPushButton* m_close = nullptr;

@@ -4,17 +4,24 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 
 #include "Prompter.h"
 #include "config/Settings.h"
 
 namespace {
+// Twips added to the design height for the row that shows the folder's path.
+constexpr int kPathRow = 360;
+
 QStringList machineRoots() {
     QStringList roots;
     for (const QFileInfo& d : QDir::drives()) roots << QDir::cleanPath(d.absoluteFilePath());
@@ -47,7 +54,8 @@ frmLoadZone::frmLoadZone(GlobalState& state, SettingsStore& store, const QString
     setWindowTitle("Load Zone/Area");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setFixedSize(twipsToPixelsX(6915), twipsToPixelsY(3585));
+    // One row taller than the design: the folder's path shows above the lists.
+    setFixedSize(twipsToPixelsX(6915), twipsToPixelsY(3585 + kPathRow));
     if (parent) setWindowIcon(parent->windowIcon());
 
     m_drive1 = new QComboBox(this);
@@ -61,27 +69,54 @@ frmLoadZone::frmLoadZone(GlobalState& state, SettingsStore& store, const QString
     m_dir1->setModel(m_dirs);
     for (int c = 1; c < m_dirs->columnCount(); ++c) m_dir1->hideColumn(c);
     m_dir1->header()->hide();
-    m_dir1->setGeometry(twipsToPixelsX(60), twipsToPixelsY(360), twipsToPixelsX(2355), twipsToPixelsY(2565));
+    m_dir1->setGeometry(twipsToPixelsX(60), twipsToPixelsY(360 + kPathRow), twipsToPixelsX(2355), twipsToPixelsY(2565));
+    // The tree fills in and sorts itself as the file system answers, and
+    // every folder that arrives above the chosen one pushes it out of sight:
+    // keep it in sight until the user takes the tree in hand.
+    const auto follow = [this] {
+        if (m_followFolder) QTimer::singleShot(0, this, [this] { showFolderInTree(); });
+    };
+    connect(m_dirs, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(m_dirs, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(m_dirs, &QAbstractItemModel::rowsInserted, this, follow);
+    for (QObject* o : {static_cast<QObject*>(m_dir1->viewport()), static_cast<QObject*>(m_dir1),
+                       static_cast<QObject*>(m_dir1->verticalScrollBar())})
+        o->installEventFilter(this);
+
+    m_path = new QLabel(this);
+    m_path->setObjectName("lblFolder");
+    m_path->setGeometry(twipsToPixelsX(60), twipsToPixelsY(360), twipsToPixelsX(6795), twipsToPixelsY(315));
+    m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    // Files that come or go while the chooser is open are listed at once.
+    m_watch = new QFileSystemWatcher(this);
+    connect(m_watch, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
+        if (path == m_folder) refreshFiles();
+    });
 
     m_file1 = new QListWidget(this);
     m_file1->setObjectName("File1");
-    m_file1->setGeometry(twipsToPixelsX(2460), twipsToPixelsY(360), twipsToPixelsX(4395), twipsToPixelsY(3150));
+    m_file1->setGeometry(twipsToPixelsX(2460), twipsToPixelsY(360 + kPathRow), twipsToPixelsX(4395),
+                         twipsToPixelsY(3150));
     m_file1->installEventFilter(this);
 
     m_command1 = new QPushButton("Load File", this);
     m_command1->setObjectName("Command1");
-    m_command1->setGeometry(twipsToPixelsX(60), twipsToPixelsY(3000), twipsToPixelsX(1155), twipsToPixelsY(495));
+    m_command1->setGeometry(twipsToPixelsX(60), twipsToPixelsY(3000 + kPathRow), twipsToPixelsX(1155),
+                            twipsToPixelsY(495));
     m_command2 = new QPushButton("Cancel", this);
     m_command2->setObjectName("Command2");
-    m_command2->setGeometry(twipsToPixelsX(1320), twipsToPixelsY(3000), twipsToPixelsX(1095), twipsToPixelsY(495));
+    m_command2->setGeometry(twipsToPixelsX(1320), twipsToPixelsY(3000 + kPathRow), twipsToPixelsX(1095),
+                            twipsToPixelsY(495));
 
     // Opening.
     m_state.LoadConfirmed = false;
-    if (m_state.CodeBase == 0) m_pattern = "*.zone";
-    else if (m_state.CodeBase == 1) m_pattern = "*.area";
+    // Save Zone writes <name>.zonebk (.areabk); those open again too.
+    if (m_state.CodeBase == 0) m_patterns = QStringList{"*.zone", "*.zonebk"};
+    else if (m_state.CodeBase == 1) m_patterns = QStringList{"*.area", "*.areabk"};
 
     // A folder that has gone (or was never set) opens on the program's folder.
-    QString start = qs(m_state.LoadDir);
+    QString start = qpath(m_state.LoadDir);
     if (start.isEmpty() || !QFileInfo(start).isDir()) start = programDir;
     start = QDir::cleanPath(QFileInfo(start).absoluteFilePath());
 
@@ -132,19 +167,43 @@ void frmLoadZone::Drive1_Change(int index) {
 
 void frmLoadZone::setFolder(const QString& folder) {
     m_folder = QDir::cleanPath(folder);
-    const QModelIndex i = m_dirs->index(m_folder);
-    if (i.isValid()) {
-        QSignalBlocker block(m_dir1->selectionModel());
-        m_dir1->setCurrentIndex(i);
-        m_dir1->scrollTo(i);
-    }
+    m_followFolder = true;
+    showFolderInTree();
     refreshFiles();
 }
 
+void frmLoadZone::showFolderInTree() {
+    if (!m_followFolder) return;
+    const QModelIndex i = m_dirs->index(m_folder);
+    if (!i.isValid()) return;
+    QSignalBlocker block(m_dir1->selectionModel());
+    m_dir1->setCurrentIndex(i);
+    m_dir1->scrollTo(i, QAbstractItemView::PositionAtCenter);
+}
+
+void frmLoadZone::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Scrolling means something only once the tree has its size and rows.
+    QTimer::singleShot(0, this, [this] { showFolderInTree(); });
+}
+
 void frmLoadZone::refreshFiles() {
+    const QString native = QDir::toNativeSeparators(m_folder);
+    m_path->setText(m_path->fontMetrics().elidedText(native, Qt::ElideMiddle, m_path->width()));
+    m_path->setToolTip(native);
+    if (m_watch->directories() != QStringList{m_folder}) {
+        if (!m_watch->directories().isEmpty()) m_watch->removePaths(m_watch->directories());
+        if (QFileInfo(m_folder).isDir()) m_watch->addPath(m_folder);
+    }
+
+    const QListWidgetItem* current = m_file1->currentItem();
+    const QString chosen = current && current->isSelected() ? current->text() : QString();
     m_file1->clear();
-    const QStringList filters = m_pattern.isEmpty() ? QStringList() : QStringList{m_pattern};
-    m_file1->addItems(QDir(m_folder).entryList(filters, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    m_file1->addItems(QDir(m_folder).entryList(m_patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    if (!chosen.isEmpty()) {
+        const QList<QListWidgetItem*> again = m_file1->findItems(chosen, Qt::MatchExactly);
+        if (!again.isEmpty()) m_file1->setCurrentItem(again.first());
+    }
 }
 
 void frmLoadZone::filePicked() {
@@ -152,13 +211,18 @@ void frmLoadZone::filePicked() {
     QListWidgetItem* item = m_file1->currentItem();
     if (!item || !item->isSelected()) return;
     m_state.LoadConfirmed = true;
-    m_state.ZoneFilePath = ss(QDir(m_folder).filePath(item->text()));
-    m_state.LoadDir = ss(m_folder);
+    m_state.ZoneFilePath = spath(QDir(m_folder).filePath(item->text()));
+    m_state.LoadDir = spath(m_folder);
     m_store.write(kAppName, kGeneral, "LoadDir", m_state.LoadDir);
     accept();
 }
 
 bool frmLoadZone::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_file1) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::Wheel || t == QEvent::KeyPress) m_followFolder = false;
+        return QDialog::eventFilter(watched, event);
+    }
     if (watched == m_file1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -3,11 +3,14 @@
 // files of the chosen folder, filtered by the active dialect's extension.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include "model/Zone.h"
 
 class QComboBox;
 class QFileSystemModel;
+class QFileSystemWatcher;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTreeView;
@@ -24,29 +27,35 @@ public:
     QTreeView* Dir1() const { return m_dir1; }
     QListWidget* File1() const { return m_file1; }
     QString folder() const { return m_folder; }
-    QString pattern() const { return m_pattern; }
+    QStringList patterns() const { return m_patterns; }
+    QLabel* lblFolder() const { return m_path; }
 
     // Shows the files of this folder (as a choice in the folder tree does).
     void setFolder(const QString& folder);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Drive1_Change(int index);
     void filePicked();
     void refreshFiles();
+    void showFolderInTree();
 
     GlobalState& m_state;
     SettingsStore& m_store;
     QString m_folder;
-    QString m_pattern;
+    QStringList m_patterns;  // none: every file
     int m_lastGoodDrive = 0;
     bool m_settingDrive = false;
+    bool m_followFolder = true;  // keep the chosen folder in sight while the tree fills
     QComboBox* m_drive1 = nullptr;
     QTreeView* m_dir1 = nullptr;
     QFileSystemModel* m_dirs = nullptr;
     QListWidget* m_file1 = nullptr;
+    QLabel* m_path = nullptr;  // the folder listed
+    QFileSystemWatcher* m_watch = nullptr;
     QPushButton* m_command1 = nullptr;
     QPushButton* m_command2 = nullptr;
 };

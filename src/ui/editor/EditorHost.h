@@ -2,15 +2,15 @@
 // What a record editor (Form1) needs from the main window. The main window
 // implements it; tests can too.
 #include "config/Settings.h"
-#include "model/Zone.h"
+#include "model/ZoneDocument.h"
 
 class QWidget;
 
 class EditorHost {
 public:
     virtual ~EditorHost() = default;
-    virtual Zone& zone() = 0;
-    virtual GlobalState& state() = 0;
+    // The zone, its configuration and its file; every commit goes there.
+    virtual ZoneDocument& document() = 0;
     virtual const Options& options() const = 0;
     virtual QWidget* mainWidget() = 0;  // owner of Form2 and of message boxes
 
@@ -22,6 +22,4 @@ public:
     virtual void setCloseAllEnabled(bool enabled) = 0;
     // Windows open besides the main window (editors, help viewer, ...).
     virtual int otherWindowCount() const = 0;
-    // A commit changed the zone since the last save or load.
-    virtual void zoneChanged() = 0;
 };

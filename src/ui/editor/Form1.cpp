@@ -12,6 +12,7 @@
 
 #include "Prompter.h"
 #include "config/Config.h"
+#include "model/RecordRules.h"
 
 namespace {
 
@@ -20,20 +21,26 @@ constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 375;
 constexpr int kMinWidthSpringBack = 3855;
 constexpr int kRowTagRole = Qt::UserRole;
+// The whole value of a row, as the zone's 8-bit text; the Value column
+// shows at most the start of it, so opening and painting the list cost the
+// same whatever a value's length.
+constexpr int kRowValueRole = Qt::UserRole + 1;
+constexpr qsizetype kShownValueLength = 2000;  // more than any column shows
+
+void setRowBytes(QTreeWidgetItem* item, const QByteArray& bytes) {
+    QString shown = QString::fromLatin1(bytes.constData(), std::min(bytes.size(), kShownValueLength));
+    if (bytes.size() > kShownValueLength) shown += QChar(0x2026);  // an ellipsis: there is more
+    item->setData(1, kRowValueRole, bytes);
+    item->setText(1, shown);
+}
+QByteArray rowBytes(const QTreeWidgetItem* item) { return item->data(1, kRowValueRole).toByteArray(); }
+std::string rowText(const QTreeWidgetItem* item) {
+    const QByteArray b = rowBytes(item);
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+constexpr int kKeptRole = Qt::UserRole + 2;  // true on the row of a kept field
 
 const char* const kAppTitle = "Kestrane";
-
-// A name that reads as a number (12, 3.5, -1, 1e3) would be taken for a
-// number by the server. QString::toDouble accepts blanks around the number
-// and the words inf and nan; those words are names, so a digit is required.
-bool readsAsNumber(const QString& text) {
-    bool ok = false;
-    text.toDouble(&ok);
-    if (!ok) return false;
-    for (const QChar c : text)
-        if (c.isDigit()) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -75,7 +82,7 @@ Form1::Form1(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) 
     layoutControls();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() { m_host.document().removeListener(this); }
 
 QSize Form1::sizeHint() const {
     // A child window of the main window gets a working size of its own; the
@@ -83,16 +90,16 @@ QSize Form1::sizeHint() const {
     return QSize(twipsToPixelsX(6000), twipsToPixelsY(4200));
 }
 
-int Form1::codeBase() const { return m_host.state().CodeBase; }
+int Form1::codeBase() const { return m_host.document().codeBase(); }
 
-bool Form1::hasTiedLastField() const {
-    // Mobiles and objects always; locations and the zone information in
-    // dialect 1 only. A dialect other than 0 and 1 is treated as 0.
-    if (MeObjTyp == rkMobile || MeObjTyp == rkObject) return true;
-    return codeBase() == 1;
+bool Form1::hasTiedLastField() const { return m_host.document().hasTiedLastField(MeObjTyp); }
+
+int Form1::rowCount() const { return std::min(FieldCount, m_list->topLevelItemCount()); }
+
+QTreeWidgetItem* Form1::keptRow(int n) const {
+    if (n < 1 || n > keptRowCount() || rowCount() + n > m_list->topLevelItemCount()) return nullptr;
+    return m_list->topLevelItem(rowCount() + n - 1);
 }
-
-int Form1::rowCount() const { return m_list->topLevelItemCount(); }
 
 QTreeWidgetItem* Form1::row(int n) const {
     if (n < 1 || n > rowCount()) return nullptr;
@@ -107,15 +114,19 @@ QTreeWidgetItem* Form1::rowByStat(const QString& stat) const {
 
 QString Form1::rowValue(int n) const {
     QTreeWidgetItem* r = row(n);
-    return r ? r->text(1) : QString();
+    return r ? value(r) : QString();
 }
+
+QString Form1::value(const QTreeWidgetItem* item) { return QString::fromLatin1(rowBytes(item)); }
+
+void Form1::setValue(QTreeWidgetItem* item, const QString& value) { setRowBytes(item, value.toLatin1()); }
 
 int Form1::rowType(int n) const {
     QTreeWidgetItem* r = row(n);
     return r ? r->data(0, kRowTagRole).toString().toInt() : 0;
 }
 
-QString Form1::kindCaption() const { return "[" + qs(KindProper(MeObjTyp)) + "] " + rowValue(1); }
+QString Form1::kindCaption() const { return qs(RecordCaption(MeObjTyp, ss(rowValue(1)))); }
 
 void Form1::setValueGrey(QTreeWidgetItem* item) {
     if (item) item->setForeground(1, greyColour());
@@ -134,16 +145,18 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
     clsFileOps ops;
     const std::string section = KindSections[static_cast<size_t>(iType)];
     auto fields =
-        ReadEditorFields(ops, m_host.state().FlagFilePath, section, [this](const std::string& text) {
+        ReadEditorFields(ops, m_host.document().state().FlagFilePath, section, [this](const std::string& text) {
             prompter().message(m_host.mainWidget(), kAppTitle, qs(text), Prompter::Icon::None);
         });
     if (!fields) {
-        prompter().message(m_host.mainWidget(), kAppTitle, qs(fields.error().message),
+        prompter().message(m_host.mainWidget(), kAppTitle, qmsg(fields.error().message),
                            Prompter::Icon::Critical);
         return false;
     }
 
     m_list->clear();
+    m_kept.clear();
+    m_fields = *fields;
     FieldCount = static_cast<int>(fields->size());
     const bool tied = hasTiedLastField();
     QList<QTreeWidgetItem*> items;
@@ -152,16 +165,20 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
         const EditorField& f = (*fields)[static_cast<size_t>(n - 1)];
         auto* item = new QTreeWidgetItem(QStringList{qs(f.stat), QString()});
         item->setData(0, kRowTagRole, QString::number(f.type));
+        item->setData(1, kRowValueRole, QByteArray());
         if (f.type == ftReadOnly || (n == FieldCount && tied)) item->setForeground(0, greyColour());
         items.append(item);
     }
     m_list->addTopLevelItems(items);
+    m_edited.assign(static_cast<size_t>(FieldCount), false);
 
+    EditorFields zoneFields;
     if (MeObjTyp == rkZone) {
-        // Fields 1..n show entries 0..n-1; the array keeps what it held.
-        auto& zv = m_host.zone().ZoneValues;
-        zv.resize(static_cast<size_t>(FieldCount) + 2);
-        for (int n = 1; n <= FieldCount; ++n) row(n)->setText(1, qs(zv[static_cast<size_t>(n - 1)]));
+        // Fields 1..n show entries 0..n-1, or the entries of their stat names.
+        zoneFields = m_host.document().zoneFieldsForEditor(m_fields);
+        showFields(zoneFields.match);
+        // A tied last field that already holds a value is grey, as in SetMudObj.
+        if (tied && FieldCount > 0 && !rowValue(FieldCount).isEmpty()) setValueGrey(row(FieldCount));
         setWindowTitle(codeBase() == 1 ? "Area Properties" : "Zone Properties");
     } else {
         setWindowTitle("New " + qs(KindProper(MeObjTyp)));
@@ -170,22 +187,63 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
     if (!m_loaded) {
         m_loaded = true;
         m_host.setCloseAllEnabled(true);
+        m_host.document().addListener(this);
     }
+    tell(zoneFields);
     return true;
 }
 
 void Form1::SetMudObj(const std::vector<std::string>& Params) {
-    // The last element is the empty text after the final FieldSep.
-    const size_t n = Params.empty() ? 0 : Params.size() - 1;
-    for (size_t i = 0; i < n && static_cast<int>(i) < rowCount(); ++i) {
-        const std::string& p = Params[i];
-        const size_t vs = p.find(ValueSep);
-        row(static_cast<int>(i) + 1)->setText(1, qs(vs == std::string::npos ? p : p.substr(vs + 1)));
-    }
+    const EditorFields fields = m_host.document().recordFieldsForEditor(MeObjTyp, Params, m_fields);
+    showFields(fields.match);
     if (hasTiedLastField()) setValueGrey(row(rowCount()));
     setWindowTitle(kindCaption());
-    m_openedValues.clear();
-    for (int r = 1; r <= rowCount(); ++r) m_openedValues.push_back(ss(rowValue(r)));
+    tell(fields);
+}
+
+void Form1::showFields(const FieldMatch& match) {
+    for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= match.values.size(); ++n)
+        setRowBytes(row(n), QByteArray(match.values[static_cast<size_t>(n - 1)].data(),
+                                       static_cast<qsizetype>(match.values[static_cast<size_t>(n - 1)].size())));
+    while (m_list->topLevelItemCount() > rowCount()) delete m_list->takeTopLevelItem(rowCount());
+    m_kept = match.kept;
+    const QString tip =
+        MeObjTyp == rkZone
+            ? "Not in the configuration: kept, but the zone file cannot hold it. Double-click to remove it."
+            : "Not in the configuration: kept as it was and saved with the " + qs(KindLower(MeObjTyp)) +
+                  ". Double-click to remove it.";
+    QList<QTreeWidgetItem*> items;
+    for (const KeptField& k : m_kept) {
+        auto* item = new QTreeWidgetItem(QStringList{qs(KeptFieldLabel(HeadStat(k.head))), QString()});
+        setRowBytes(item, QByteArray(k.value.data(), static_cast<qsizetype>(k.value.size())));
+        item->setData(0, kKeptRole, true);
+        for (int c = 0; c < 2; ++c) {
+            item->setForeground(c, greyColour());
+            item->setToolTip(c, tip);
+        }
+        items.append(item);
+    }
+    m_list->addTopLevelItems(items);
+}
+
+void Form1::tell(const EditorFields& fields) {
+    if (!fields.notice.empty())
+        prompter().message(m_host.mainWidget(), qs(fields.noticeTitle), qs(fields.notice),
+                           Prompter::Icon::Information);
+}
+
+void Form1::removeKeptRow(QTreeWidgetItem* item) {
+    const int i = m_list->indexOfTopLevelItem(item) - rowCount();
+    if (i < 0 || static_cast<size_t>(i) >= m_kept.size()) return;
+    const std::string stat = HeadStat(m_kept[static_cast<size_t>(i)].head);
+    QPointer<Form1> self(this);
+    const bool yes = prompter().yesNo(m_host.mainWidget(), qs(RemoveKeptFieldTitle()),
+                                      qs(RemoveKeptFieldText(MeObjTyp, stat)), Prompter::Icon::Question);
+    if (!self || !yes || m_list->indexOfTopLevelItem(item) != rowCount() + i) return;
+    m_kept.erase(m_kept.begin() + i);
+    delete m_list->takeTopLevelItem(rowCount() + i);
+    m_dirty = true;
+    m_apply->setEnabled(true);
 }
 
 void Form1::editSelectedField() {
@@ -193,9 +251,13 @@ void Form1::editSelectedField() {
     if (!item) return;
     const int n = m_list->indexOfTopLevelItem(item) + 1;
     if (n < 1) return;
-    const QString before = item->text(1);
+    if (item->data(0, kKeptRole).toBool()) {
+        removeKeptRow(item);
+        return;
+    }
+    const QString before = value(item);
     const int type = item->data(0, kRowTagRole).toString().toInt();
-    if ((n == rowCount() && hasTiedLastField()) || type == ftReadOnly) return;
+    if (!FieldIsEditable(static_cast<size_t>(n), static_cast<size_t>(rowCount()), type, hasTiedLastField())) return;
 
     FieldEditRequest request;
     request.statName = item->text(0);
@@ -204,8 +266,8 @@ void Form1::editSelectedField() {
     request.recordKind = MeObjTyp;
     request.editorCaption = windowTitle();
     request.codeBase = codeBase();
-    request.flagFilePath = m_host.state().FlagFilePath;
-    request.zone = &m_host.zone();
+    request.flagFilePath = m_host.document().state().FlagFilePath;
+    request.zone = &m_host.document().zone();
     request.options = &m_host.options();
     std::optional<QString> result;
     QPointer<Form1> self(this);
@@ -213,116 +275,60 @@ void Form1::editSelectedField() {
     // The dialog runs its own event loop; never touch an editor that went
     // away meanwhile.
     if (!self || m_list->indexOfTopLevelItem(item) < 0) return;
-    if (result) item->setText(1, *result);
+    if (result) setValue(item, *result);
 
-    // The trap rule holds even when the value did not change.
-    if (item->text(0) == "Trap" && !item->text(1).isEmpty()) {
-        if (QTreeWidgetItem* endTrap = rowByStat("EndTrap")) {
-            endTrap->setText(1, "*");
-            setValueGrey(endTrap);
-        }
+    const bool changed = value(item) != before;
+    for (const RowChange& c : EditFollowUps(rows(), static_cast<size_t>(n), changed, hasTiedLastField())) {
+        QTreeWidgetItem* r = row(static_cast<int>(c.row));
+        setRowBytes(r, QByteArray(c.value.data(), static_cast<qsizetype>(c.value.size())));
+        setValueGrey(r);
     }
-
-    if (item->text(1) == before) return;
+    if (!changed) return;
     m_dirty = true;
+    if (static_cast<size_t>(n) <= m_edited.size()) m_edited[static_cast<size_t>(n - 1)] = true;
     m_apply->setEnabled(true);
-    if (!hasTiedLastField()) return;
-    if (n == 1) {
-        QTreeWidgetItem* last = row(rowCount());
-        last->setText(1, item->text(1));
-        setValueGrey(last);
-    }
-    setWindowTitle(kindCaption());
+    if (hasTiedLastField()) setWindowTitle(kindCaption());
+}
+
+std::vector<FieldRow> Form1::rows() const {
+    std::vector<FieldRow> out;
+    out.reserve(static_cast<size_t>(rowCount()));
+    for (int n = 1; n <= rowCount(); ++n) out.push_back({ss(row(n)->text(0)), rowType(n), rowText(row(n))});
+    return out;
 }
 
 Form1::CommitResult Form1::commit() {
-    QWidget* owner = m_host.mainWidget();
-    const QString name = rowValue(1);
-    if (name.isEmpty() || readsAsNumber(name)) {
-        prompter().message(
-            owner, "Empty Field: [" + (row(1) ? row(1)->text(0).toUpper() : QString()) + "]",
-            "Either you have entered a number for the name of this item, or there is no name.\r\n"
-            "Please make sure you have properly entered a non-numeric entry or have filled the "
-            "field in.",
-            Prompter::Icon::Information);
+    ZoneDocument& doc = m_host.document();
+    RecordCommit c;
+    c.kind = MeObjTyp;
+    c.key = ss(m_tag);
+    c.isNew = Edit != -1;
+    c.fields = rows();
+    if (QTreeWidgetItem* current = m_list->currentItem())
+        c.selectedField = static_cast<size_t>(m_list->indexOfTopLevelItem(current) + 1);
+    c.edited = m_edited;
+    c.kept = m_kept;
+    m_committing = true;
+    Result<CommitOutcome> stored =
+        MeObjTyp == rkZone ? doc.commitZoneInformation(c.fields, c.edited, c.kept) : doc.commitRecord(c);
+    m_committing = false;
+    if (!stored) {
+        ShowError(m_host.mainWidget(), stored.error(), kAppTitle);
         return CommitResult::Refused;
     }
-
-    if (MeObjTyp != rkZone) {
-        RecordList& list = m_host.zone().lists[static_cast<size_t>(MeObjTyp)];
-        const std::string sName = ss(name);
-        const std::string key = ss(m_tag);
-        const QString lower = qs(KindLower(MeObjTyp));
-        if (list.findDuplicate(sName, key)) {
-            const QString text = MeObjTyp == rkObject
-                                     ? "There is already an object named " + name + "."
-                                     : "There is already a " + lower + " named " + name + ".";
-            prompter().message(owner, qs(KindProper(MeObjTyp)) + " Exists",
-                               text + "\r\nPlease change the name.", Prompter::Icon::Information);
-            return CommitResult::Refused;
-        }
-
-        // Checked before anything changes, so a refused commit leaves the
-        // rows and the list exactly as they were.
-        if (Edit != -1 && list.findByKey(key)) {
-            prompter().message(owner, kAppTitle,
-                               "Another " + lower + " already uses the key " + m_tag + ".\r\nThis " + lower +
-                                   " was not stored.",
-                               Prompter::Icon::Warning);
-            return CommitResult::Refused;
-        }
-        if (Edit == -1 && !list.findByKey(key)) {
-            prompter().message(owner, kAppTitle,
-                               "This " + lower +
-                                   " is no longer in the list: it was removed while this editor was "
-                                   "open.\r\nNothing was stored.",
-                               Prompter::Icon::Warning);
-            return CommitResult::Refused;
-        }
-
-        QTreeWidgetItem* current = m_list->currentItem();
-        if (hasTiedLastField() && current && current == row(rowCount())) current->setText(1, name);
-
-        std::vector<FieldValue> fields;
-        std::vector<std::string> edited;  // the values as the user left them
-        fields.reserve(static_cast<size_t>(rowCount()));
-        for (int n = 1; n <= rowCount(); ++n) {
-            QTreeWidgetItem* r = row(n);
-            const int type = rowType(n);
-            edited.push_back(ss(r->text(1)));
-            if (r->text(1).isEmpty() && (type == ftNumber || type == ftPercent)) r->setText(1, "0");
-            fields.push_back({ss(r->text(0)) + "," + std::to_string(type), ss(r->text(1))});
-        }
-        const std::string recordString = BuildRecordString(sName, fields);
-        const std::string text = SafeValue(sName);
-
-        if (Edit != -1) list.insertTop(key, text);
-        list.setRecordString(key, recordString);
-        if (Edit == -1) {
-            list.setText(key, text);
-            // Fields of a loaded record that the editor changed follow the
-            // writer's rules from now on; the others keep what its file had.
-            if (const RecordEntry* e = list.findByKey(key))
-                list.setPresence(key, PresenceAfterEdit(e->presence, m_openedValues, edited));
-        }
-        m_openedValues = std::move(edited);
-        if (Edit != -1) list.updateHeader();
-    } else {
-        auto& zv = m_host.zone().ZoneValues;
-        zv.assign(static_cast<size_t>(rowCount()) + 1, std::string());
-        for (int n = 1; n <= rowCount(); ++n) zv[static_cast<size_t>(n - 1)] = ss(rowValue(n));
-        if (!zv[0].empty()) m_host.enableRecordMenus();
+    // The rows show what was stored (empty numbers as "0", the tied field).
+    for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= stored->values.size(); ++n) {
+        const std::string& v = stored->values[static_cast<size_t>(n - 1)];
+        if (rowText(row(n)) != v) setRowBytes(row(n), QByteArray(v.data(), static_cast<qsizetype>(v.size())));
     }
-
+    if (MeObjTyp == rkZone && stored->zoneNamed) m_host.enableRecordMenus();
     m_dirty = false;
-    m_host.zoneChanged();
 
     if (ApplyPending == -1) {
         ApplyPending = 0;
         // The record now exists under this name: caption it as an editor of an
-        // existing record, so the main window finds this editor again instead of
-        // opening a second one on the same record (untied kinds keep their
-        // caption while a name is being edited).
+        // existing record (untied kinds keep their caption while a name is
+        // being edited).
         if (MeObjTyp != rkZone) setWindowTitle(kindCaption());
         return CommitResult::Stored;
     }
@@ -330,6 +336,19 @@ Form1::CommitResult Form1::commit() {
     m_host.enableSaveZone();
     closeEditor();
     return CommitResult::Stored;
+}
+
+void Form1::showRecord(const RecordEntry& entry) { SetMudObj(RecordElements(entry.recordString)); }
+
+void Form1::recordChanged(int kind, const std::string& key) {
+    if (m_committing || m_dirty || !m_loaded || MeObjTyp == rkZone || kind != MeObjTyp || key != ss(m_tag)) return;
+    // Gone (undone, removed): the rows stay, and a commit says it is gone.
+    if (const RecordEntry* e = m_host.document().zone().lists[static_cast<size_t>(kind)].findByKey(key)) showRecord(*e);
+}
+
+void Form1::zoneValuesChanged() {
+    if (m_committing || m_dirty || !m_loaded || MeObjTyp != rkZone) return;
+    showFields(m_host.document().zoneValuesAsFields(m_fields));
 }
 
 void Form1::onOK() { commit(); }

@@ -16,7 +16,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
 
-class Form1 : public QWidget {
+class Form1 : public QWidget, public ZoneDocumentListener {
     Q_OBJECT
 public:
     explicit Form1(EditorHost& host, QWidget* parent = nullptr);
@@ -31,7 +31,10 @@ public:
     // the user, naming file, section and key) when the configuration cannot
     // be used for the kind; the editor must then not be shown.
     bool SetUp(int iType, const QString& sCaption);
-    // Values by position from the RecordString elements after the name.
+    // Values from the RecordString elements after the name: by position
+    // while their heads line up with the configuration, by stat name once
+    // it has changed (the document's rule; fields it no longer has are
+    // shown after the others as kept rows).
     void SetMudObj(const std::vector<std::string>& Params);
 
     QString tag() const { return m_tag; }  // record key, or "Zone Properties"
@@ -40,11 +43,23 @@ public:
 
     QTreeWidget* list() const { return m_list; }  // objectName "ListView1"
 
-    // Rows, counted from 1 as the record's fields are.
+    // ZoneDocumentListener: an editor with nothing uncommitted shows its
+    // record as it now is (after an undo or redo of it).
+    void recordChanged(int kind, const std::string& key) override;
+    void zoneValuesChanged() override;
+
+    // Rows of the configuration's fields, counted from 1 as the record's
+    // fields are; kept rows (fields the configuration no longer has) follow
+    // them in the list and are not counted here.
     int rowCount() const;
+    int keptRowCount() const { return static_cast<int>(m_kept.size()); }
+    QTreeWidgetItem* keptRow(int n) const;  // from 1
     QTreeWidgetItem* row(int n) const;
     QTreeWidgetItem* rowByStat(const QString& stat) const;  // rows are keyed by stat name
-    QString rowValue(int n) const;
+    QString rowValue(int n) const;  // the whole value, not the shortened text the list shows
+    // A row's whole value, and setting it (the list shows its start).
+    static QString value(const QTreeWidgetItem* item);
+    static void setValue(QTreeWidgetItem* item, const QString& value);
     int rowType(int n) const;  // the row's tag, 0..99
 
     // Whether the last row repeats row 1 for this kind in the active dialect.
@@ -71,6 +86,13 @@ protected:
 private:
     enum class CommitResult { Stored, Refused };
     CommitResult commit();
+    std::vector<FieldRow> rows() const;
+    void showRecord(const RecordEntry& entry);
+    // The values and kept fields of a match into the rows; the notice, if
+    // any, told.
+    void showFields(const FieldMatch& match);
+    void tell(const EditorFields& fields);
+    void removeKeptRow(QTreeWidgetItem* item);
     void onOK();
     void onCancel();
     void onApply();
@@ -83,10 +105,11 @@ private:
 
     EditorHost& m_host;
     QString m_tag;
-    // The values the rows showed when the record was opened or last
-    // committed: a field whose value changed was edited (PresenceAfterEdit).
-    std::vector<std::string> m_openedValues;
     bool m_dirty = false;
+    bool m_committing = false;  // our own commit is telling the listeners
+    std::vector<bool> m_edited;  // per row: changed through the dialog since the editor opened
+    std::vector<EditorField> m_fields;  // the configuration's, as SetUp read them
+    std::vector<KeptField> m_kept;      // shown after the rows, in this order
     bool m_loaded = false;    // SetUp succeeded: "&Close All" was enabled for us
     bool m_unloaded = false;  // the unload bookkeeping ran once
     QTreeWidget* m_list = nullptr;

@@ -14,9 +14,12 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTreeWidget>
+#include <algorithm>
+#include <limits>
 
 #include "Placement.h"
 #include "Prompter.h"
+#include "ZoneText.h"
 #include "config/Config.h"
 
 namespace {
@@ -107,7 +110,10 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
 
     m_label = new QLabel(QStringLiteral("Please enter the new value:"), this);
     m_label->setObjectName("Label1");
-    place(m_label, 120, 120, 2295, 255);
+    // The design width cuts the text off at common fonts: the label takes
+    // the free width up to the buttons, and the height of a line of text.
+    place(m_label, 120, 120, 6480 - 120 - 120, 255);
+    m_label->resize(m_label->width(), std::max(m_label->height(), m_label->sizeHint().height()));
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName("Command1");
@@ -116,10 +122,11 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
     m_cancel->setObjectName("Command2");
     place(m_cancel, 6480, 600, 915, 315);
     // Enter and Escape do what the field's input says, not what a default
-    // button would.
+    // button would; on a button that has the focus, Enter presses it.
     for (QPushButton* b : {m_ok, m_cancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);
+        b->installEventFilter(this);
     }
     connect(m_ok, &QPushButton::clicked, this, &Form2::Command1_Click);
     connect(m_cancel, &QPushButton::clicked, this, &Form2::Command2_Click);
@@ -132,15 +139,19 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
 
     for (int i : {0, 3}) m_text1[static_cast<size_t>(i)] = new QLineEdit(this);
     for (int i : {1, 8}) m_text1[static_cast<size_t>(i)] = new DigitsBox(this);
+    // Zone files are 8-bit: the text boxes refuse what the file cannot hold
+    // (the number boxes take digits only).
+    for (int i : {0, 3}) GuardZoneText(m_text1[static_cast<size_t>(i)]);
     for (int i : {0, 1, 3, 8}) {
         QLineEdit* t = m_text1[static_cast<size_t>(i)];
         t->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        t->setMaxLength(std::numeric_limits<int>::max());  // a value of any length, not the first 32767 characters
         place(t, 120, kInputTop, 7275, kLineHeight);
         t->hide();
         t->installEventFilter(this);
     }
 
-    m_rtext = new QPlainTextEdit(this);
+    m_rtext = new ZoneTextEdit(this);
     m_rtext->setObjectName("RText1");
     place(m_rtext, 120, kInputTop, 7275, kBoxHeight);
     m_rtext->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -180,6 +191,11 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
             c->setInsertPolicy(QComboBox::NoInsert);
         }
         c->setMaxVisibleItems(20);
+        c->installEventFilter(this);  // Enter and Escape, as in the other inputs
+        if (c->lineEdit()) {
+            c->lineEdit()->installEventFilter(this);
+            GuardZoneText(c->lineEdit());  // a typed target goes into the zone as it is
+        }
         c->hide();
         m_combo[static_cast<size_t>(i)] = c;
     }
@@ -270,7 +286,7 @@ bool Form2::loadFlagList() {
     auto flags = ReadFlagList(ops, m_req.flagFilePath, ss(m_req.statName));
     if (!flags) {
         prompter().message(messageOwner(), QStringLiteral("Unusable Flag Section"),
-                           qs(flags.error().message) + QStringLiteral("\r\nThe field keeps its value."),
+                           qmsg(flags.error().message) + QStringLiteral("\r\nThe field keeps its value."),
                            Prompter::Icon::Information);
         return false;
     }
@@ -314,7 +330,7 @@ bool Form2::loadPlacement() {
     auto cflags = ReadFlagList(ops, m_req.flagFilePath, "CFLAGS");
     if (!cflags) {
         prompter().message(messageOwner(), QStringLiteral("Unusable Placement Kinds"),
-                           qs(cflags.error().message) + QStringLiteral("\r\nThe field keeps its value."),
+                           qmsg(cflags.error().message) + QStringLiteral("\r\nThe field keeps its value."),
                            Prompter::Icon::Information);
         return false;
     }
@@ -344,6 +360,9 @@ bool Form2::loadPlacement() {
         if (k >= 0) kinds->setCurrentIndex(k);  // runs the kind change
         const int t = targets->findText(parts->target, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (t >= 0) targets->setCurrentIndex(t);
+        // Nothing to choose from: the stored target stays, as if typed,
+        // rather than an "OK" without changes dropping it.
+        else if (targets->count() == 0) targets->setEditText(parts->target);
     } else if (kinds->count() >= 2) {
         kinds->setCurrentIndex(1);
     } else if (kinds->count() == 1) {
@@ -362,8 +381,9 @@ void Form2::KindChanged() {
                                    : QStringList();
     SortForList(texts);
     targets->addItems(texts);
+    // The text for an empty list is a hint shown in grey, never a value.
+    targets->lineEdit()->setPlaceholderText(targets->count() > 0 ? QString() : c.emptyText);
     if (targets->count() > 0) targets->setCurrentIndex(0);
-    else targets->setEditText(c.emptyText);
 }
 
 // Exit ---------------------------------------------------------------------
@@ -506,15 +526,16 @@ void Form2::Command2_Click() {
 // Keys ---------------------------------------------------------------------
 
 void Form2::keyPressEvent(QKeyEvent* event) {
-    // Keys the inputs left alone. Escape cancels except for the placement and
-    // exit inputs, which give Enter and Escape no meaning; Enter never acts
-    // here (the inputs that take it as "OK" do so themselves).
+    // Keys the inputs left alone (the door check box, for one). Escape
+    // cancels; Enter is "OK" for the placement and exit inputs, and nothing
+    // for the others, whose inputs take it themselves where it means "OK".
     if (event->key() == Qt::Key_Escape) {
-        if (m_req.typeCode != ftPlacement && m_req.typeCode != ftExit) Command2_Click();
+        Command2_Click();
         event->accept();
         return;
     }
     if (isEnter(event->key())) {
+        if (m_req.typeCode == ftPlacement || m_req.typeCode == ftExit) Command1_Click();
         event->accept();
         return;
     }
@@ -540,8 +561,16 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     }
     if (et == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool input = watched == m_flags || watched == m_text1[0] || watched == m_text1[1] ||
-                           watched == m_text1[3] || watched == m_text1[8];
+        if (watched == m_ok || watched == m_cancel) {
+            if (!isEnter(key)) return false;
+            static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
+        // An open drop-down list takes its keys itself; these are the box's.
+        bool input = watched == m_flags || watched == m_text1[0] || watched == m_text1[1] ||
+                     watched == m_text1[3] || watched == m_text1[8];
+        for (QComboBox* c : m_combo)
+            if (watched == c || (c->lineEdit() && watched == c->lineEdit())) input = true;
         if (input && isEnter(key)) {
             Command1_Click();  // type 8 clamps there first
             return true;

@@ -6,7 +6,7 @@ RecordListModel::~RecordListModel() {
     if (m_list) m_list->setObserver(nullptr);
 }
 
-void RecordListModel::setList(RecordList* list) {
+void RecordListModel::setList(const RecordList* list) {
     beginResetModel();
     if (m_list) m_list->setObserver(nullptr);
     m_list = list;
@@ -37,6 +37,11 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
     if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole && m_list)
         return qs(m_list->headerCaption());
     return QAbstractListModel::headerData(section, orientation, role);
+}
+
+void RecordListModel::beginInsert(size_t position) {
+    const int row = static_cast<int>(position) - 1;
+    beginInsertRows(QModelIndex(), row, row);
 }
 
 void RecordListModel::beginRemove(size_t position) {

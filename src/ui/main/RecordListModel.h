@@ -15,8 +15,8 @@ public:
     ~RecordListModel() override;
 
     // Points the model at another list (a zone swapped in after a load).
-    void setList(RecordList* list);
-    RecordList* list() const { return m_list; }
+    void setList(const RecordList* list);
+    const RecordList* list() const { return m_list; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -29,11 +29,13 @@ public:
     void endReset() override { endResetModel(); }
     void beginInsertTop() override { beginInsertRows(QModelIndex(), 0, 0); }
     void endInsertTop() override { endInsertRows(); }
+    void beginInsert(size_t position) override;
+    void endInsert() override { endInsertRows(); }
     void beginRemove(size_t position) override;
     void endRemove() override { endRemoveRows(); }
     void changed(size_t position) override;
     void headerChanged() override { Q_EMIT headerDataChanged(Qt::Horizontal, 0, 0); }
 
 private:
-    RecordList* m_list = nullptr;
+    const RecordList* m_list = nullptr;
 };

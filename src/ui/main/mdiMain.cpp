@@ -1,5 +1,7 @@
 #include "mdiMain.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,39 +16,24 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTreeView>
 
 #include "Prompter.h"
 #include "RecordListModel.h"
 #include "config/Config.h"
+#include "config/ZonesFolder.h"
 #include "dialogs/Splash.h"
 #include "dialogs/frmFlagFiles.h"
 #include "dialogs/frmLoadReport.h"
 #include "dialogs/frmLoadZone.h"
 #include "editor/Form1.h"
-#include "loader/Loader.h"
-#include "writer/Writer.h"
+#include "model/RecordRules.h"
 
 namespace {
 const QString CRLF = "\r\n";
 
-// "a mobile", "an object", "a location"
-QString withArticle(int kind) { return (kind == rkObject ? "an " : "a ") + qs(KindLower(kind)); }
-
-QString newPrompt(int kind) {
-    if (kind == rkLocation) return "Please enter the location's room id:";
-    return "Please enter the " + qs(KindLower(kind)) + "'s name:";
-}
-QString newEmptyAnswer(int kind) {
-    if (kind == rkLocation) return "You must enter a room id to create a location!";
-    return "You must enter a name to create " + withArticle(kind) + "!";
-}
-QString copyEmptyAnswer(int kind) { return "You must enter a name to create " + withArticle(kind) + "!"; }
-QString copyNameTaken(int kind) { return "Sorry, " + withArticle(kind) + " with this name already exists."; }
-
 int autoOption(int kind) { return kind == rkMobile ? optAutoMobile : kind == rkObject ? optAutoObject : optAutoRoomID; }
-
-QString editorCaption(int kind, const std::string& text) { return "[" + qs(KindProper(kind)) + "] " + qs(text); }
 
 const char* const kRecordMenuNames[3] = {"mnuMobile", "mnuObject", "mnuLocation"};
 const char* const kRecordItemNames[3] = {"mnuMobiles", "mnuObjects", "mnuLocations"};
@@ -56,16 +43,19 @@ const char* const kNewShortcuts[3] = {"Ctrl+M", "Ctrl+O", "Ctrl+R"};
 }  // namespace
 
 mdiMain::mdiMain(SettingsStore& store, const QString& programDir, QWidget* parent)
-    : QMainWindow(parent), m_store(store), m_programDir(programDir), m_zone(std::make_unique<Zone>()) {
+    : QMainWindow(parent), m_store(store), m_programDir(programDir) {
     setObjectName("mdiMain");
     setWindowTitle("Kestrane");
     buildPane();
     buildMenus();
+    m_doc.addListener(this);
     load();
 }
 
 mdiMain::~mdiMain() {
-    // The models must let go of the lists before the zone goes.
+    // Editors and models let go of the document before it goes.
+    m_doc.removeListener(this);
+    qDeleteAll(m_mdi->findChildren<Form1*>());
     for (RecordListModel* m : m_models) m->setList(nullptr);
 }
 
@@ -99,7 +89,7 @@ void mdiMain::buildPane() {
         view->header()->setSortIndicatorShown(false);
         view->header()->setStretchLastSection(true);
         auto* model = new RecordListModel(this);
-        model->setList(&m_zone->lists[static_cast<size_t>(k)]);
+        model->setList(&m_doc.zone().lists[static_cast<size_t>(k)]);
         view->setModel(model);
         m_lists[static_cast<size_t>(k)] = view;
         m_models[static_cast<size_t>(k)] = model;
@@ -110,7 +100,7 @@ void mdiMain::buildPane() {
         connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, k](const QModelIndex& current) {
                     if (const RecordEntry* e = m_models[static_cast<size_t>(k)]->entryAt(current.row()))
-                        m_zone->lists[static_cast<size_t>(k)].select(e->key);
+                        m_doc.select(k, e->key);
                 });
     }
 }
@@ -138,6 +128,18 @@ void mdiMain::buildMenus() {
     }
     for (int i : {2, 3, 4, 7}) m_file[static_cast<size_t>(i)]->setEnabled(false);
 
+    QMenu* edit = bar->addMenu("&Edit");
+    edit->setObjectName("mnuEdit");
+    m_undo = edit->addAction("&Undo");
+    m_undo->setObjectName("mnuUndo");
+    m_undo->setShortcut(QKeySequence("Ctrl+Z"));
+    connect(m_undo, &QAction::triggered, this, [this] { mnuUndo_Click(); });
+    m_redo = edit->addAction("&Redo");
+    m_redo->setObjectName("mnuRedo");
+    m_redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+    connect(m_redo, &QAction::triggered, this, [this] { mnuRedo_Click(); });
+    updateUndoItems();
+
     QMenu* zoneMenu = bar->addMenu("&Zone");
     zoneMenu->setObjectName("mnuZone");
     m_zoneInfo = zoneMenu->addAction("Edit Zone &Information");
@@ -162,10 +164,14 @@ void mdiMain::buildMenus() {
             });
             m_recordItems[static_cast<size_t>(k)][static_cast<size_t>(i)] = a;
         }
-        m->menuAction()->setEnabled(false);
+        // The menu widget itself is switched off, not only its title: a
+        // disabled child stays disabled when the main window is enabled again
+        // (the splash disables and re-enables it), its title with it.
+        m->setEnabled(false);
     }
 
-    QMenu* opt = bar->addMenu("&Options");
+    // Alt+O belongs to the Object menu.
+    QMenu* opt = bar->addMenu("O&ptions");
     opt->setObjectName("mnuOption");
     for (int i = 0; i < kOptionCount; ++i) {
         QAction* a = opt->addAction(OptionCaptions[static_cast<size_t>(i)]);
@@ -210,24 +216,33 @@ void mdiMain::load() {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    for (RecordList& l : m_zone->lists) l.setKeyCounter("0");
-
-    const StoredPaths paths = ApplySettings(m_store, m_options, ss(m_programDir));
-    m_state.FlagFilePath = paths.FlagFile;
-    if (m_state.FlagFilePath.empty())
-        m_state.FlagFilePath = ss(QDir(QDir(m_programDir).filePath("flags")).filePath("Duskmarrow.kq"));
+    const StoredPaths paths = ApplySettings(m_store, m_options, spath(m_programDir));
+    std::string flagFile = paths.FlagFile;
+    if (flagFile.empty()) flagFile = spath(QDir(QDir(m_programDir).filePath("flags")).filePath("Duskmarrow.kq"));
+    m_doc.setConfiguration(flagFile);
     updateFlagCaption();
-    m_state.CodeBase = ReadCodeBase(m_ops, m_state.FlagFilePath);
     for (int i = 0; i < kOptionCount; ++i) m_optionItems[static_cast<size_t>(i)]->setChecked(m_options[i]);
-    m_state.LoadDir = paths.LoadDir;
-    m_state.SaveDir = paths.SaveDir;
+    // An installed program's Zones folder is root's: the user's zones go to
+    // a folder of their own.
+    const std::string userData = UserDataFolder();
+    state().LoadDir = UsableZonesFolder(paths.LoadDir, spath(m_programDir), userData);
+    state().SaveDir = UsableZonesFolder(paths.SaveDir, spath(m_programDir), userData);
     layoutLists(pixelsToTwipsY(m_picture1->height()));
+    reportSettingsProblem();
 
     if (m_options[optPromptZone]) mnuZones_Click(0);
 }
 
+void mdiMain::reportSettingsProblem() {
+    if (m_settingsProblemSaid) return;
+    const std::string problem = m_store.problem();
+    if (problem.empty()) return;
+    m_settingsProblemSaid = true;
+    prompter().message(this, "Kestrane", qmsg(problem) + CRLF + "Settings will not be kept.", Prompter::Icon::Warning);
+}
+
 void mdiMain::updateFlagCaption() {
-    m_defaultFlag->setText("Default Flag File: " + qs(m_ops.foFSO.GetBaseName(m_state.FlagFilePath)));
+    m_defaultFlag->setText("Default Flag File: " + qpath(m_doc.fileOps().foFSO.GetBaseName(state().FlagFilePath)));
 }
 
 // ---- layout -------------------------------------------------------------
@@ -307,9 +322,9 @@ QList<Form1*> mdiMain::editors() const {
     return out;
 }
 
-Form1* mdiMain::findEditor(const QString& caption, const QString& tag) const {
+Form1* mdiMain::findEditor(int kind, const QString& key) const {
     for (Form1* f : editors())
-        if (f->windowTitle() == caption && f->tag() == tag) return f;
+        if (f->MeObjTyp == kind && f->tag() == key) return f;
     return nullptr;
 }
 
@@ -327,6 +342,18 @@ void mdiMain::showEditor(Form1* form) {
     // a frame that is itself being destroyed (and so deletes the editor) is
     // never touched half-way; the posted call dies with the frame.
     connect(form, &QObject::destroyed, sw, [sw] { sw->close(); }, Qt::QueuedConnection);
+    // Each editor a title bar's height below and right of the one placed
+    // before it, so new editors never hide each other; back to the corner
+    // when the next step would leave the area.
+    QPoint at(0, 0);
+    if (m_lastPlaced && m_lastPlaced != sw && m_lastPlaced->isVisible() && !m_lastPlaced->isMaximized()) {
+        const int step = std::max(8, sw->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sw));
+        at = m_lastPlaced->pos() + QPoint(step, step);
+        const QSize area = m_mdi->viewport()->size();
+        if (at.x() + sw->width() > area.width() || at.y() + sw->height() > area.height()) at = QPoint(0, 0);
+    }
+    sw->move(at);
+    m_lastPlaced = sw;
     sw->show();
     m_mdi->setActiveSubWindow(sw);
 }
@@ -346,6 +373,7 @@ void mdiMain::closeAllChildren() {
         sw->close();
     }
     if (m_help) m_help->close();
+    for (frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) r->close();
 }
 
 int mdiMain::otherWindowCount() const {
@@ -353,6 +381,8 @@ int mdiMain::otherWindowCount() const {
     for (QMdiSubWindow* sw : m_mdi->subWindowList())
         if (!sw->isHidden()) ++n;
     if (m_help && m_help->isVisible()) ++n;
+    for (const frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly))
+        if (r->isVisible()) ++n;
     return n;
 }
 
@@ -379,21 +409,27 @@ void mdiMain::rebuildWindowList() {
     m_windowListSep->setVisible(n > 0);
 }
 
-// ---- EditorHost ---------------------------------------------------------
+// ---- EditorHost, ZoneDocumentListener -----------------------------------
 
 void mdiMain::SetMenus(int kind) {
     if (kind < 0 || kind > 2) return;
-    const bool any = m_zone->lists[static_cast<size_t>(kind)].count() > 0;
+    const bool any = zone().lists[static_cast<size_t>(kind)].count() > 0;
     for (int i = 1; i <= 3; ++i) recordItem(kind, i)->setEnabled(any);
 }
 
 void mdiMain::enableRecordMenus() {
-    for (QMenu* m : m_recordMenus) m->menuAction()->setEnabled(true);
+    for (QMenu* m : m_recordMenus) m->setEnabled(true);
 }
 
 void mdiMain::enableSaveZone() { m_file[2]->setEnabled(true); }
 
 void mdiMain::setCloseAllEnabled(bool enabled) { m_closeAll->setEnabled(enabled); }
+
+void mdiMain::zoneReplaced() {
+    for (size_t k = 0; k < 3; ++k) m_models[k]->setList(&zone().lists[k]);
+}
+
+void mdiMain::historyChanged() { updateUndoItems(); }
 
 // ---- File menu ----------------------------------------------------------
 
@@ -407,58 +443,53 @@ void mdiMain::mnufile_Click(int index) {
     }
 }
 
-void mdiMain::setZone(std::unique_ptr<Zone> zone) {
-    for (size_t k = 0; k < 3; ++k) m_models[k]->setList(&zone->lists[k]);
-    m_zone = std::move(zone);
+bool mdiMain::hasPendingWork() const {
+    if (m_doc.isModified()) return true;
+    for (Form1* f : editors())
+        if (f->hasUncommittedEdits()) return true;
+    return false;
+}
+
+bool mdiMain::confirmDiscard(const QString& title) {
+    if (!hasPendingWork()) return true;
+    return prompter().yesNo(this, title, "The zone has changes that have not been saved." + CRLF + "Discard them?",
+                            Prompter::Icon::Question);
 }
 
 void mdiMain::newZone() {
+    if (!confirmDiscard("New Zone")) return;
+    startNewZone();
+}
+
+void mdiMain::startNewZone() {
     closeAllChildren();
-    for (RecordList& l : m_zone->lists) {
-        l.clear();
-        l.setKeyCounter("0");
-        l.resetHeader();
-    }
+    m_doc.newZone();
     for (int k = 0; k < 3; ++k) {
         for (int i = 1; i <= 3; ++i) recordItem(k, i)->setEnabled(false);
-        m_recordMenus[static_cast<size_t>(k)]->menuAction()->setEnabled(false);
+        m_recordMenus[static_cast<size_t>(k)]->setEnabled(false);
     }
     m_file[2]->setEnabled(false);
-    m_zone->ZoneValues.assign(1, std::string());
-    m_zone->ZoneMarker.clear();
-    m_unsaved = false;
-    m_askBeforeSave = false;
     mnuZones_Click(0);
 }
 
 void mdiMain::openZone() {
     {
-        frmLoadZone chooser(m_state, m_store, m_programDir, this);
+        frmLoadZone chooser(state(), m_store, m_programDir, this);
         chooser.exec();
     }
-    if (!m_state.LoadConfirmed) return;
-    openZoneFile(m_state.ZoneFilePath);
+    reportSettingsProblem();
+    if (!state().LoadConfirmed) return;
+    if (!confirmDiscard("Open Zone")) return;
+    openZoneFile(state().ZoneFilePath);
 }
 
 bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
-    // Read into a zone of its own, so a file that cannot be used leaves the
-    // zone being edited (and its editors) exactly as they were.
-    auto fresh = std::make_unique<Zone>();
-    // A file that never reaches its zone values (no "%mobiles" line, no
-    // closed zone block) keeps the ones from before.
-    fresh->ZoneValues = m_zone->ZoneValues;
-    ParseState parse;
-    Result<LoadReport> loaded =
-        LoadZone(m_ops, m_state.FlagFilePath, m_state.CodeBase, zoneFilePath, *fresh, parse);
+    Result<LoadReport> loaded = m_doc.open(zoneFilePath);
     if (!loaded) {
-        prompter().message(this, "Open Zone", qs(loaded.error().message), Prompter::Icon::Critical);
+        ShowError(this, loaded.error());
         return false;
     }
     closeAllChildren();
-    m_parse = parse;
-    setZone(std::move(fresh));
-    m_unsaved = false;
-    m_askBeforeSave = loaded->saveWouldChange();
     enableSaveZone();
     enableRecordMenus();
 
@@ -469,40 +500,50 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
 }
 
 void mdiMain::saveZone() {
-    if (m_askBeforeSave && !prompter().yesNo(this, "Save Zone", "Saving will change what the Load Report lists. Save anyway?",
-                                             Prompter::Icon::Question))
-        return;
-    const WriterOptions options{m_state.CodeBase, m_options[optSaveAsUnix]};
-    // The writer sets ZoneFilePath once the name is accepted (also when the
-    // write then fails), never to a name that would leave the save folder.
-    Result<SaveOutcome> saved =
-        SaveZone(m_ops, m_state.FlagFilePath, options, m_state.SaveDir, *m_zone, m_state.ZoneFilePath);
+    for (const SaveQuestion& q : m_doc.questionsBeforeSave())
+        if (!prompter().yesNo(this, qs(q.title), qmsg(q.text), Prompter::Icon::Question)) return;
+    Result<SaveOutcome> saved = m_doc.save(m_options[optSaveAsUnix]);
     if (!saved) {
-        prompter().message(this, "Save Zone", qs(saved.error().message), Prompter::Icon::Critical);
+        ShowError(this, saved.error());
         return;
     }
-    m_state.ZoneFilePath = saved->zoneFilePath;
-    m_unsaved = false;
-    m_askBeforeSave = false;
     prompter().message(this, "Save Complete", "Save Complete", Prompter::Icon::Information);
 }
 
 void mdiMain::closeEvent(QCloseEvent* event) {
-    if (m_options[optConfirmExit]) {
-        bool pending = m_unsaved;
-        for (Form1* f : editors()) pending = pending || f->hasUncommittedEdits();
-        if (pending && !prompter().yesNo(this, "Exit Kestrane",
-                                         "The zone has changes that have not been saved." + CRLF +
-                                             "Exit without saving?",
-                                         Prompter::Icon::Question)) {
-            event->ignore();
-            return;
-        }
+    if (m_options[optConfirmExit] && hasPendingWork() &&
+        !prompter().yesNo(this, "Exit Kestrane",
+                          "The zone has changes that have not been saved." + CRLF + "Exit without saving?",
+                          Prompter::Icon::Question)) {
+        event->ignore();
+        return;
     }
-    if (m_options[optSaveSettingsOnExit])
-        SaveSettings(m_store, m_options, m_state.FlagFilePath, m_state.LoadDir, m_state.SaveDir);
+    if (m_options[optSaveSettingsOnExit]) {
+        SaveSettings(m_store, m_options, state().FlagFilePath, state().LoadDir, state().SaveDir);
+        reportSettingsProblem();
+    }
     closeAllChildren();
     event->accept();
+}
+
+// ---- Edit menu ----------------------------------------------------------
+
+void mdiMain::updateUndoItems() {
+    m_undo->setEnabled(m_doc.canUndo());
+    m_undo->setText(m_doc.canUndo() ? "&Undo " + qs(m_doc.undoText()) : QString("&Undo"));
+    m_redo->setEnabled(m_doc.canRedo());
+    m_redo->setText(m_doc.canRedo() ? "&Redo " + qs(m_doc.redoText()) : QString("&Redo"));
+}
+
+void mdiMain::mnuUndo_Click() { showStep(m_doc.undo()); }
+
+void mdiMain::mnuRedo_Click() { showStep(m_doc.redo()); }
+
+void mdiMain::showStep(const std::optional<StepTarget>& target) {
+    if (!target || target->kind < 0 || target->kind > 2) return;
+    // The record the step brought back is the one selected and in view.
+    SetMenus(target->kind);
+    selectKey(target->kind, target->key);
 }
 
 // ---- Zone, Options, Window menus ----------------------------------------
@@ -527,14 +568,16 @@ void mdiMain::mnuDefaultFlag_Click() {
                               "All work to this point will be cleared.",
                           Prompter::Icon::None))
         return;
+    if (!confirmDiscard("Change Config?")) return;
     closeAllChildren();
+    std::string flagFile = state().FlagFilePath;
     {
-        frmFlagFiles chooser(QDir(m_programDir).filePath("flags"), m_state.FlagFilePath, this);
+        frmFlagFiles chooser(QDir(m_programDir).filePath("flags"), flagFile, this);
         chooser.exec();
     }
+    m_doc.setConfiguration(flagFile);
     updateFlagCaption();
-    m_state.CodeBase = ReadCodeBase(m_ops, m_state.FlagFilePath);
-    newZone();
+    startNewZone();
 }
 
 void mdiMain::mnuWindows_Click() { closeAllChildren(); }
@@ -545,42 +588,40 @@ void mdiMain::mnuOptions_Click(int index) {
 }
 
 void mdiMain::mnuOptionSave_Click() {
-    SaveSettings(m_store, m_options, m_state.FlagFilePath, m_state.LoadDir, m_state.SaveDir);
+    SaveSettings(m_store, m_options, state().FlagFilePath, state().LoadDir, state().SaveDir);
+    reportSettingsProblem();
 }
 
 // ---- record lists and commands ------------------------------------------
 
-const RecordEntry* mdiMain::selectedEntry(int kind) const { return m_zone->lists[static_cast<size_t>(kind)].selected(); }
+const RecordEntry* mdiMain::selectedEntry(int kind) const { return zone().lists[static_cast<size_t>(kind)].selected(); }
 
 void mdiMain::selectKey(int kind, const std::string& key) {
-    RecordList& list = m_zone->lists[static_cast<size_t>(kind)];
-    const size_t pos = list.positionOfKey(key);
+    const size_t pos = zone().lists[static_cast<size_t>(kind)].positionOfKey(key);
     if (pos == 0) return;
-    list.select(key);
+    m_doc.select(kind, key);
     QTreeView* v = comSelect(kind);
     const QModelIndex i = listModel(kind)->index(static_cast<int>(pos) - 1, 0);
     v->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    v->scrollTo(i);
 }
 
-void mdiMain::updateHeader(int kind) { m_zone->lists[static_cast<size_t>(kind)].updateHeader(); }
-
 void mdiMain::comSelect_ColumnClick(int kind) {
-    const RecordList& list = m_zone->lists[static_cast<size_t>(kind)];
-    if (list.count() == 0) return;
+    if (zone().lists[static_cast<size_t>(kind)].count() == 0) return;
     // With no entry selected there is no key to show.
     if (const RecordEntry* e = selectedEntry(kind))
         prompter().message(this, "Kestrane", qs(e->key), Prompter::Icon::None);
 }
 
 void mdiMain::comSelect_DblClick(int kind) {
-    RecordList& list = m_zone->lists[static_cast<size_t>(kind)];
+    const RecordList& list = zone().lists[static_cast<size_t>(kind)];
     if (list.count() == 0) {
         newRecord(kind);
         return;
     }
     const RecordEntry* e = selectedEntry(kind);
     if (!e) return;  // entries but none chosen: nothing to open
-    if (Form1* open = findEditor(editorCaption(kind, e->text), qs(e->key))) {
+    if (Form1* open = findEditor(kind, qs(e->key))) {
         raiseEditor(open);
         return;
     }
@@ -598,65 +639,68 @@ void mdiMain::comSelect_DblClick(int kind) {
 }
 
 void mdiMain::comSelect_KeyPress(int kind, int keyAscii) {
-    if (keyAscii == 13 && m_zone->lists[static_cast<size_t>(kind)].count() > 0) comSelect_DblClick(kind);
+    if (keyAscii == 13 && zone().lists[static_cast<size_t>(kind)].count() > 0) comSelect_DblClick(kind);
 }
 
 void mdiMain::comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& globalPos) {
     if (button != Qt::RightButton) return;
     QMenu* menu = recordMenu(kind);
-    if (m_zone->lists[static_cast<size_t>(kind)].count() == 0) {
+    if (zone().lists[static_cast<size_t>(kind)].count() == 0) {
         for (int i = 1; i <= 3; ++i) recordItem(kind, i)->setEnabled(false);
     } else {
-        menu->menuAction()->setEnabled(true);
+        menu->setEnabled(true);
         for (int i = 1; i <= 3; ++i) recordItem(kind, i)->setEnabled(true);
     }
     if (menu->menuAction()->isEnabled()) menu->popup(globalPos);
 }
 
-bool mdiMain::newKeyTaken(int kind, const std::string& key) const {
-    if (m_zone->lists[static_cast<size_t>(kind)].findByKey(key)) return true;
-    // A new record not yet committed has its key reserved too.
+bool mdiMain::keyHeldByEditor(int kind, const std::string& key) const {
     for (Form1* f : editors())
         if (f->MeObjTyp == kind && f->Edit == 0 && f->tag() == qs(key)) return true;
     return false;
 }
 
+QString mdiMain::newEditorCaption(int kind) const {
+    const QString base = qs(NewRecordTitle(kind));
+    QList<int> used;
+    for (Form1* f : editors()) {
+        if (f->MeObjTyp != kind) continue;
+        const QString t = f->windowTitle();
+        if (t == base) used << 1;
+        else if (t.startsWith(base + ' ')) used << t.mid(base.size() + 1).toInt();
+    }
+    int n = 1;
+    while (used.contains(n)) ++n;
+    return n == 1 ? base : base + ' ' + QString::number(n);
+}
+
 void mdiMain::newRecord(int kind) {
-    RecordList& list = m_zone->lists[static_cast<size_t>(kind)];
-    std::string key;
-    if (m_options[autoOption(kind)]) {
-        // Typed keys may have taken a number already; skip past them.
-        do key = list.nextAutoKey();
-        while (newKeyTaken(kind, key));
-    } else {
-        const QString answer = prompter().input(this, newPrompt(kind), "New " + qs(KindProper(kind)));
-        if (answer.isEmpty()) {
-            prompter().message(this, "ERROR", newEmptyAnswer(kind), Prompter::Icon::None);
-            return;
-        }
-        key = ss(answer);
-        if (newKeyTaken(kind, key)) {
-            prompter().message(this, "ERROR",
-                               "Sorry, the name " + answer + " is already used by another " + qs(KindLower(kind)) +
-                                   "." + CRLF + "Please enter another name.",
-                               Prompter::Icon::None);
-            return;
-        }
+    const bool automatic = m_options[autoOption(kind)];
+    std::string typed;
+    if (!automatic) typed = ss(prompter().input(this, qs(NewRecordPrompt(kind)), qs(NewRecordTitle(kind))));
+    const Result<std::string> key = m_doc.newRecordKey(
+        kind, automatic, typed, [this, kind](const std::string& k) { return keyHeldByEditor(kind, k); });
+    if (!key) {
+        ShowError(this, key.error());
+        return;
     }
     auto* form = new Form1(*this);
-    if (form->SetUp(kind, qs(key))) showEditor(form);
-    else delete form;
-    updateHeader(kind);
+    const QString caption = newEditorCaption(kind);
+    if (!form->SetUp(kind, qs(*key))) {
+        delete form;
+        return;
+    }
+    form->setWindowTitle(caption);
+    showEditor(form);
 }
 
 void mdiMain::recordMenu_Click(int kind, int index) {
     if (kind < 0 || kind > 2) return;
-    RecordList& list = m_zone->lists[static_cast<size_t>(kind)];
+    const RecordList& list = zone().lists[static_cast<size_t>(kind)];
     switch (index) {
     case 0: newRecord(kind); break;
     case 1:
         if (kind != rkMobile || list.count() > 0) comSelect_DblClick(kind);
-        updateHeader(kind);
         break;
     case 2: {
         if (list.count() == 0) break;
@@ -664,65 +708,29 @@ void mdiMain::recordMenu_Click(int kind, int index) {
         if (!e) break;  // nothing chosen, nothing removed
         const std::string key = e->key;
         if (kind == rkMobile)
-            if (Form1* open = findEditor(editorCaption(kind, e->text), qs(key))) open->close();
-        list.remove(key);
-        m_unsaved = true;
-        updateHeader(kind);
+            if (Form1* open = findEditor(kind, qs(key))) open->close();
+        const Status removed = m_doc.removeRecord(kind, key);
+        if (!removed) ShowError(this, removed.error());
         break;
     }
-    case 3:
-        CopyRecord(kind);
-        updateHeader(kind);
-        break;
+    case 3: CopyRecord(kind); break;
     default: break;
     }
 }
 
 void mdiMain::CopyRecord(int kind) {
-    RecordList& list = m_zone->lists[static_cast<size_t>(kind)];
-    if (list.count() == 0) return;
+    if (zone().lists[static_cast<size_t>(kind)].count() == 0) return;
     const RecordEntry* e = selectedEntry(kind);
     if (!e) return;  // nothing chosen to copy
     const std::string sourceKey = e->key;
-    const QString answer = prompter().input(this, "Please enter the name of the new " + qs(KindLower(kind)) + ".",
-                                            "Copy " + qs(KindProper(kind)));
-    if (answer.isEmpty()) {
-        prompter().message(this, "ERROR", copyEmptyAnswer(kind), Prompter::Icon::None);
+    const QString answer = prompter().input(this, qs(CopyPrompt(kind)), qs(CopyTitle(kind)));
+    const Result<std::string> key =
+        m_doc.copyRecord(kind, sourceKey, ss(answer), m_options,
+                         [this, kind](const std::string& k) { return keyHeldByEditor(kind, k); });
+    if (!key) {
+        ShowError(this, key.error());
         return;
     }
-    const std::string name = ss(answer);
-    if (list.findByText(name)) {
-        prompter().message(this, qs(KindProper(kind)) + " Exits", copyNameTaken(kind), Prompter::Icon::Information);
-        return;
-    }
-    std::string s = list.findByKey(sourceKey)->recordString;
-    const size_t firstSep = s.find(FieldSep);
-    const std::string oldName = s.substr(0, firstSep);
-    std::string key;
-    do key = list.nextAutoKey();
-    while (newKeyTaken(kind, key));
-    list.insertTop(key, name);
-
-    s = name + (firstSep == std::string::npos ? std::string() : s.substr(firstSep));
-    // Only fields whose whole value was the old name take the new one.
-    if (!oldName.empty()) {
-        const std::string from = std::string(1, ValueSep) + oldName + FieldSep;
-        const std::string to = std::string(1, ValueSep) + name + FieldSep;
-        std::string out;
-        out.reserve(s.size());
-        size_t at = 0;
-        for (size_t hit; (hit = s.find(from, at)) != std::string::npos; at = hit + from.size()) {
-            out.append(s, at, hit - at);
-            out += to;
-        }
-        out.append(s, at, std::string::npos);
-        s = std::move(out);
-    }
-    list.setRecordString(key, s);
-    // The copy is written as its original would be: the fields its file left
-    // out stay out.
-    list.setPresence(key, list.findByKey(sourceKey)->presence);
-    m_unsaved = true;
-    selectKey(kind, key);
+    selectKey(kind, *key);
     comSelect_DblClick(kind);
 }

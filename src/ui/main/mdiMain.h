@@ -6,11 +6,11 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
-#include "config/FileOps.h"
 #include "config/Settings.h"
 #include "editor/EditorHost.h"
-#include "model/Zone.h"
+#include "model/ZoneDocument.h"
 
 class QAction;
 class QMdiArea;
@@ -20,15 +20,17 @@ class QTreeView;
 class Form1;
 class RecordListModel;
 
-class mdiMain : public QMainWindow, public EditorHost {
+class mdiMain : public QMainWindow, public EditorHost, public ZoneDocumentListener {
     Q_OBJECT
 public:
     mdiMain(SettingsStore& store, const QString& programDir, QWidget* parent = nullptr);
     ~mdiMain() override;
 
+    const Zone& zone() const { return m_doc.zone(); }
+    GlobalState& state() { return m_doc.state(); }
+
     // EditorHost
-    Zone& zone() override { return *m_zone; }
-    GlobalState& state() override { return m_state; }
+    ZoneDocument& document() override { return m_doc; }
     const Options& options() const override { return m_options; }
     QWidget* mainWidget() override { return this; }
     void SetMenus(int kind) override;
@@ -36,7 +38,10 @@ public:
     void enableSaveZone() override;
     void setCloseAllEnabled(bool enabled) override;
     int otherWindowCount() const override;
-    void zoneChanged() override { m_unsaved = true; }
+
+    // ZoneDocumentListener
+    void zoneReplaced() override;
+    void historyChanged() override;
 
     // Commands, as the menus run them.
     void mnufile_Click(int index);
@@ -45,6 +50,9 @@ public:
     void mnuWindows_Click();
     void mnuOptions_Click(int index);
     void mnuOptionSave_Click();
+    // Edit menu: undo and redo the document's last step.
+    void mnuUndo_Click();
+    void mnuRedo_Click();
     void recordMenu_Click(int kind, int index);
     void CopyRecord(int kind);
     void comSelect_ColumnClick(int kind);
@@ -52,8 +60,8 @@ public:
     void comSelect_KeyPress(int kind, int keyAscii);
     void comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& globalPos);
 
-    // The part of Open Zone after the chooser: loads the file into a fresh
-    // zone and swaps it in only when the load succeeds. False (after the
+    // The part of Open Zone after the chooser and the question: the file
+    // replaces the zone only when the load succeeds. False (after the
     // message) when the file could not be used.
     bool openZoneFile(const std::string& zoneFilePath);
 
@@ -68,13 +76,16 @@ public:
     }
     QAction* fileItem(int index) const { return m_file[static_cast<size_t>(index)]; }
     QAction* optionItem(int index) const { return m_optionItems[static_cast<size_t>(index)]; }
+    QAction* undoItem() const { return m_undo; }
+    QAction* redoItem() const { return m_redo; }
     QMdiArea* mdiArea() const { return m_mdi; }
     QString programDir() const { return m_programDir; }
-    bool hasUnsavedChanges() const { return m_unsaved; }
+    bool hasUnsavedChanges() const { return m_doc.isModified(); }
 
     // Record editors open now (closed ones excluded), newest last.
     QList<Form1*> editors() const;
-    Form1* findEditor(const QString& caption, const QString& tag) const;
+    // The editor of this record, whatever its caption says now.
+    Form1* findEditor(int kind, const QString& key) const;
     Form1* zoneEditor() const;
 
     // Selects the entry with this key in list k (view and list).
@@ -90,30 +101,34 @@ private:
     void buildPane();
     void load();
     void newZone();
+    void startNewZone();  // New Zone once nothing is in the way
     void openZone();
     void saveZone();
+    // Work that would be lost: changes not saved, or edits not committed.
+    bool hasPendingWork() const;
+    // With pending work, asks whether to discard it; true to go on.
+    bool confirmDiscard(const QString& title);
+    void updateUndoItems();
+    void showStep(const std::optional<StepTarget>& target);
     void closeAllChildren();
     void updateFlagCaption();
+    // Says once per run that the settings store cannot keep the settings.
+    void reportSettingsProblem();
     void rebuildWindowList();
-    void setZone(std::unique_ptr<Zone> zone);
     void showEditor(Form1* form);
     void raiseEditor(Form1* form);
+    // "New Mobile", then "New Mobile 2"... while the earlier ones are open.
+    QString newEditorCaption(int kind) const;
     void newRecord(int kind);
-    void updateHeader(int kind);
     const RecordEntry* selectedEntry(int kind) const;
-    bool newKeyTaken(int kind, const std::string& key) const;
+    // A key held by a new-record editor not yet committed.
+    bool keyHeldByEditor(int kind, const std::string& key) const;
 
     SettingsStore& m_store;
     QString m_programDir;
-    clsFileOps m_ops;
-    std::unique_ptr<Zone> m_zone;
-    GlobalState m_state;
-    ParseState m_parse;
+    ZoneDocument m_doc;
     Options m_options;
-    bool m_unsaved = false;
-    // The zone was opened from a file whose load report lists something a
-    // save would change (LoadReport::saveWouldChange): Save Zone asks first.
-    bool m_askBeforeSave = false;
+    bool m_settingsProblemSaid = false;
 
     QMdiArea* m_mdi = nullptr;
     QWidget* m_central = nullptr;
@@ -125,6 +140,9 @@ private:
     std::array<QAction*, 10> m_file{};
     std::array<QAction*, kOptionCount> m_optionItems{};
     QAction* m_zoneInfo = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    QPointer<QMdiSubWindow> m_lastPlaced;  // the editor placed last, for the cascade
     QAction* m_defaultFlag = nullptr;
     QAction* m_optionSave = nullptr;
     QAction* m_closeAll = nullptr;

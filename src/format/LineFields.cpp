@@ -1,7 +1,7 @@
 // Matching zone-file lines to fields. The key-line matcher walks a trie of
 // the stat names instead of testing every field in turn; plain::MatchKeyLine
 // in FastPaths.h is the rule without that short cut.
-#include "format/FieldMatch.h"
+#include "format/LineFields.h"
 
 #include <algorithm>
 #include <cstring>

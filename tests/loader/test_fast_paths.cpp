@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "format/FastPaths.h"
-#include "format/FieldMatch.h"
+#include "format/LineFields.h"
 #include "format/LineSource.h"
 
 namespace {

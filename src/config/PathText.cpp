@@ -1,0 +1,17 @@
+#include "config/PathText.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+std::string PathFromZoneText(const std::string& latin1) {
+    const QByteArray b =
+        QFile::encodeName(QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size())));
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+std::string ZoneTextFromPath(const std::string& path) {
+    const QByteArray b =
+        QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size()))).toLatin1();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}

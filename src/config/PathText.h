@@ -1,0 +1,11 @@
+#pragma once
+// Paths hold the file system's own bytes, as open() takes them; zone text is
+// Latin-1, one byte per character. A zone's name becomes a file name, and a
+// file name a zone's name, only through these two.
+#include <string>
+
+// The file name bytes for a name held as zone text.
+std::string PathFromZoneText(const std::string& latin1);
+
+// The zone text for a file name; a character Latin-1 cannot hold becomes "?".
+std::string ZoneTextFromPath(const std::string& path);

@@ -1,0 +1,61 @@
+#pragma once
+// The rules every record follows, whoever edits it (the record editor, the
+// record commands, the command-line tool), and the texts that tell the user
+// when a rule refuses something.
+#include <string>
+#include <vector>
+
+struct FieldRow;
+
+// A name that reads as a number (12, 3.5, -1, 1e3) would be taken for a
+// number by the server. Blanks around the number still make it one; the
+// words inf and nan are names.
+bool ReadsAsNumber(const std::string& text);
+// Empty, or reads as a number: refused as a record's (or the zone's) name.
+bool IsUnusableName(const std::string& name);
+
+// "Replace Spaces With Underscore?" and then "Remove Spaces?" applied to a
+// typed name: big guard becomes big_guard, or bigguard.
+std::string ApplySpaceOptions(std::string name, bool replaceSpaces, bool removeSpaces);
+
+// Whether the last field of the kind repeats its first (its name): mobiles
+// and objects always, locations and the zone information in dialect 1. A
+// dialect other than 0 and 1 is treated as 0.
+bool HasTiedLastField(int kind, int codeBase);
+
+// Whether row (from 1) of a record's rows may be opened for editing: not
+// the tied last field, not a read-only field (type 99).
+bool FieldIsEditable(size_t row, size_t rowCount, int typeCode, bool tiedLastField);
+
+// The other rows that an edit of one row changes, each shown grey after:
+// the tied last field takes a changed name (row 1), and a "Trap" that is not
+// empty sets "EndTrap" to "*", even when its value did not change.
+struct RowChange {
+    size_t row;  // from 1
+    std::string value;
+};
+std::vector<RowChange> EditFollowUps(const std::vector<FieldRow>& rows, size_t editedRow, bool valueChanged,
+                                     bool tiedLastField);
+
+// Type codes whose empty value is stored as "0" (number, percentage).
+bool StoresEmptyAsZero(int typeCode);
+
+// "[Mobile] guard": the caption of an editor of an existing record.
+std::string RecordCaption(int kind, const std::string& name);
+
+// The texts of the record commands and the commit, by kind (0..2).
+std::string NewRecordPrompt(int kind);       // "Please enter the mobile's name:"
+std::string NewRecordTitle(int kind);        // "New Mobile"
+std::string NewRecordEmptyAnswer(int kind);  // "You must enter a name to create a mobile!"
+std::string NewKeyTaken(int kind, const std::string& key);
+std::string CopyPrompt(int kind);            // "Please enter the name of the new mobile."
+std::string CopyTitle(int kind);             // "Copy Mobile"
+std::string CopyEmptyAnswer(int kind);
+std::string CopyNameTaken(int kind);         // "Sorry, a mobile with this name already exists."
+std::string CopyNameTakenTitle(int kind);    // "Mobile Exits"
+std::string UnusableNameText();
+std::string UnusableNameTitle(const std::string& statName);  // "Empty Field: [NAME]"
+std::string DuplicateNameText(int kind, const std::string& name);
+std::string DuplicateNameTitle(int kind);    // "Mobile Exists"
+std::string KeyInUseText(int kind, const std::string& key);
+std::string RecordGoneText(int kind);
