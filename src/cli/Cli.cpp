@@ -197,8 +197,9 @@ struct Tool {
                 if (configBroken) break;  // the same for every file
                 continue;
             }
-            out << file << ": " << LoadCountsText(report) << ", " << report.findings.size()
-                << (report.findings.size() == 1 ? " finding" : " findings") << "\n";
+            const size_t told = report.findingCount();
+            out << file << ": " << LoadCountsText(report) << ", " << told << (told == 1 ? " finding" : " findings")
+                << "\n";
             for (const LoadFinding& f : report.findings) {
                 out << file << ":" << f.line << ": " << oneLine(f.finding);
                 if (!f.text.empty()) out << ": " << oneLine(f.text, 200, f.textLength);  // a finding about the whole file has none

@@ -182,6 +182,18 @@ bool LoadReport::saveWouldChange() const {
     return false;
 }
 
+size_t LoadReport::findingCount() const {
+    size_t n = 0;
+    for (const LoadFinding& f : findings) n += f.moreLikeThis ? f.moreLikeThis : 1;
+    return n;
+}
+
+bool LoadReport::saveWouldLoseData() const {
+    for (const LoadFinding& f : findings)
+        if (LoadFindingLosesData(f.kindCode)) return true;
+    return false;
+}
+
 std::string LoadCountsText(const LoadReport& report) {
     return std::to_string(report.counts[0]) + " mobiles, " + std::to_string(report.counts[1]) + " objects, " +
            std::to_string(report.counts[2]) + " locations";
