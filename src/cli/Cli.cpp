@@ -46,6 +46,8 @@ const char* const kCheckHelp =
     "duplicate names within a kind, text after a closing delimiter, records\n"
     "without their closing line, comments and other text the server does not\n"
     "read, and sections, zones and include lines a save would not keep.\n"
+    "Past ten findings of one kind on one line, or 500 of one kind in the file,\n"
+    "one line counts the rest: \"... and 4,990 more like this on this line\".\n"
     "\n"
     "Exit status: 0 no file has a finding, 1 some file has one (or cannot be\n"
     "read, or the configuration cannot be used), 2 wrong usage.\n";
