@@ -31,11 +31,6 @@ std::string ApplySpaceOptions(std::string name, bool replaceSpaces, bool removeS
     return name;
 }
 
-bool HasTiedLastField(int kind, int codeBase) {
-    if (kind == rkMobile || kind == rkObject) return true;
-    return codeBase == 1;
-}
-
 bool FieldIsEditable(size_t row, size_t rowCount, int typeCode, bool tiedLastField) {
     if (row == rowCount && tiedLastField) return false;
     return typeCode != ftReadOnly;

@@ -18,11 +18,6 @@ bool IsUnusableName(const std::string& name);
 // typed name: big guard becomes big_guard, or bigguard.
 std::string ApplySpaceOptions(std::string name, bool replaceSpaces, bool removeSpaces);
 
-// Whether the last field of the kind repeats its first (its name): mobiles
-// and objects always, locations and the zone information in dialect 1. A
-// dialect other than 0 and 1 is treated as 0.
-bool HasTiedLastField(int kind, int codeBase);
-
 // Whether row (from 1) of a record's rows may be opened for editing: not
 // the tied last field, not a read-only field (type 99).
 bool FieldIsEditable(size_t row, size_t rowCount, int typeCode, bool tiedLastField);
