@@ -18,6 +18,10 @@ bool IsUnusableName(const std::string& name);
 // typed name: big guard becomes big_guard, or bigguard.
 std::string ApplySpaceOptions(std::string name, bool replaceSpaces, bool removeSpaces);
 
+// A percent value as the field value dialog stores it: a number below 0
+// becomes "0", one above 100 becomes "100"; any other text stays as it is.
+std::string ClampPercent(const std::string& text);
+
 // Whether row (from 1) of a record's rows may be opened for editing: not
 // the tied last field, not a read-only field (type 99).
 bool FieldIsEditable(size_t row, size_t rowCount, int typeCode, bool tiedLastField);
