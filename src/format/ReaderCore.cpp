@@ -16,7 +16,8 @@ std::string Article(const std::string& word) {
 }
 
 ReaderCore::ReaderCore(const ZoneReadInput& input, ZoneReadOutput& output)
-    : m_in(input), m_out(output), m_sec(*input.sections), m_codeBase(input.codeBase), m_dialect(EditingDialect(input.codeBase)) {
+    : m_in(input), m_out(output), m_sec(*input.sections), m_codeBase(input.codeBase),
+      m_dialect(EditingDialect(input.codeBase)) {
     for (size_t s = 0; s < 4; ++s) {
         SectionData& d = m_sec[s];
         if (!d.prepared || d.statsUpper.size() != d.defs.size() || d.values.size() != d.defs.size()) d.prepare();
@@ -31,7 +32,8 @@ ReaderCore::ReaderCore(const ZoneReadInput& input, ZoneReadOutput& output)
                 const std::string_view stat = std::string_view(s.defs[j]).substr(0, s.defs[j].find(','));
                 m_neverWritten[k][j] = s.typeCode[j] == 7 && !IsListedOptional(m_in.optional[k], stat);
             } else {
-                m_neverWritten[k][j] = m_dialect.fieldForm(static_cast<int>(k), s.typeCode[j], "") == FieldForm::Nothing;
+                m_neverWritten[k][j] =
+                    m_dialect.fieldForm(static_cast<int>(k), s.typeCode[j], "") == FieldForm::Nothing;
             }
         }
     }

@@ -545,7 +545,8 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
     // is refused.
     const Dialect* const known = DialectFor(options.codeBase);
     if (!known)
-        return makeError("The configuration file \"" + flagFile + "\" names the dialect " + std::to_string(options.codeBase) +
+        return makeError("The configuration file \"" + flagFile + "\" names the dialect " +
+                             std::to_string(options.codeBase) +
                              " (section [GENERAL], key \"CodeBase\"); only zone files of dialect 0 or 1 can be "
                              "written.",
                          flagFile, "GENERAL", "CodeBase");
@@ -731,7 +732,8 @@ std::string ZoneFilePathFor(const std::string& saveDir, const std::string& zoneN
 }
 
 std::string SavedZoneFilePathFor(const std::string& saveDir, const std::string& zoneName, int codeBase) {
-    return FileSystemObject().BuildPath(saveDir, PathFromZoneText(zoneName) + EditingDialect(codeBase).savedExtension());
+    return FileSystemObject().BuildPath(saveDir,
+                                        PathFromZoneText(zoneName) + EditingDialect(codeBase).savedExtension());
 }
 
 Status CheckZoneName(const std::string& zoneName) {

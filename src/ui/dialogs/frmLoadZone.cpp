@@ -115,7 +115,8 @@ frmLoadZone::frmLoadZone(GlobalState& state, SettingsStore& store, const QString
     // Save Zone writes <name>.zonebk (.areabk); those open again too.
     // A CodeBase that names no dialect lists every file.
     if (const Dialect* dialect = DialectFor(m_state.CodeBase))
-        for (const std::string& pattern : dialect->chooserPatterns()) m_patterns.push_back(QString::fromStdString(pattern));
+        for (const std::string& pattern : dialect->chooserPatterns())
+            m_patterns.push_back(QString::fromStdString(pattern));
 
     // A folder that has gone (or was never set) opens on the program's folder.
     QString start = qpath(m_state.LoadDir);
