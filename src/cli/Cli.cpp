@@ -176,7 +176,7 @@ struct Tool {
             return false;
         }
         codeBase = ReadCodeBase(ops, config);
-        if (codeBase != 0 && codeBase != 1) {
+        if (!DialectFor(codeBase)) {
             err << "kestrane-zone: " << config << ": [GENERAL] CodeBase must be 0 or 1 (it is "
                 << oneLine(ops.uGetKeyValue(config, "GENERAL", "CodeBase", "")) << ")\n";
             return false;

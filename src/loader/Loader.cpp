@@ -18,6 +18,7 @@
 
 #include "config/Config.h"
 #include "config/PathText.h"
+#include "format/Dialect.h"
 #include "format/ZoneReader.h"
 
 namespace {
@@ -33,7 +34,7 @@ Error fileError(const std::string& path, const std::string& why) {
 
 Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, int codeBase, const std::string& bytes,
                                  const std::string& zoneFilePath, Zone& zone, ParseState& state) {
-    if (codeBase != 0 && codeBase != 1) {
+    if (!DialectFor(codeBase)) {
         Error e;
         e.file = flagFile;
         e.section = "GENERAL";

@@ -179,7 +179,7 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
         showFields(zoneFields.match);
         // A tied last field that already holds a value is grey, as in SetMudObj.
         if (tied && FieldCount > 0 && !rowValue(FieldCount).isEmpty()) setValueGrey(row(FieldCount));
-        setWindowTitle(codeBase() == 1 ? "Area Properties" : "Zone Properties");
+        setWindowTitle(m_host.document().editingDialect().zoneInfoCaption());
     } else {
         setWindowTitle("New " + qs(KindProper(MeObjTyp)));
     }
