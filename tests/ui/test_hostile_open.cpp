@@ -295,7 +295,10 @@ TEST_F(HostileOpen, LinesOf1MB) {
     EXPECT_TRUE(p.records.empty()) << p.records[0].text.toStdString();
     ASSERT_EQ(list(0).count(), 1u);
     EXPECT_EQ(list(0).at(1).text, mb);
-    EXPECT_EQ(w->listModel(0)->index(0, 0).data().toString().size(), 1 << 20);
+    // The list shows the name's start; the record keeps all of it.
+    const QString shown = w->listModel(0)->index(0, 0).data().toString();
+    EXPECT_LT(shown.size(), 2100);
+    EXPECT_TRUE(shown.startsWith(QString(1000, 'n')));
     ASSERT_EQ(list(2).count(), 1u);
     EXPECT_GT(list(2).at(1).recordString.size(), 2u << 20);  // title and description
 }
