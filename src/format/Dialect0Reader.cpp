@@ -299,6 +299,10 @@ void Dialect0Reader::recordLine(std::string_view l, size_t p) {
             for (char& c : m_lastKey) c = UpperAscii(c);
         } else if (m_wanted[static_cast<unsigned char>(fast::KeyInitial(l, eq))]) {
             fast::LineKey(l, eq, m_lastKey);
+            // Blanks and tabs around a key are nothing to the server, in any
+            // order ("End \t = a", "\t End = a").
+            if (!m_lastKey.empty() && (m_lastKey.front() == ' ' || m_lastKey.back() == ' '))
+                m_lastKey = std::string(trimSpaces(m_lastKey));
         } else {
             m_lastKey.clear();
             m_keyMatchesNone = true;
