@@ -60,11 +60,15 @@ Dialect0Reader::Dialect0Reader(const ZoneReadInput& input, ZoneReadOutput& outpu
 
 void Dialect0Reader::run(std::string_view text) {
     m_textHasControl = std::memchr(text.data(), FieldSep, text.size()) || std::memchr(text.data(), ValueSep, text.size());
+    m_textHasComment = text.find("/*") != std::string_view::npos;
     LineSource source(text);
     std::string_view l;
     while (source.next(l)) {
         ++m_lineNo;
         m_line = l;
+        // Inside the sections every line is read as the server gets it, its
+        // comments left out.
+        if (m_textHasComment && m_cur <= sLocation && !serverLine(l)) continue;
         if (textOpen()) {
             if (m_text.sec == sZone && m_head == HeadIn) {
                 // A zone text in the head comment ends with the comment.
@@ -93,13 +97,6 @@ void Dialect0Reader::run(std::string_view text) {
 
 void Dialect0Reader::line(std::string_view l) {
     if (m_cur == sLocation && locationLineFirst(l)) return;
-    if (m_inComment) {
-        const size_t close = l.find("*/");
-        if (close == std::string_view::npos) return;
-        m_inComment = false;
-        l = l.substr(close + 2);
-        if (OnlyBlanks(l)) return;
-    }
     const size_t p = FirstNonBlank(l);
     if (m_cur == sNone || m_cur == sZone) {
         if (p < l.size() && l[p] == '%' && markerLine(l, p)) return;
@@ -111,7 +108,6 @@ void Dialect0Reader::line(std::string_view l) {
         return;  // blank lines between fields are nothing
     }
     if (l[p] == '%' && markerLine(l, p)) return;
-    if (l.compare(p, 2, "/*") == 0 && commentLine(l, p)) return;
     if (m_cur == sLocation)
         locationLine(l, p);
     else
@@ -222,16 +218,41 @@ void Dialect0Reader::switchSection(int to, std::string_view l) {
     m_lastKey.clear();
 }
 
-bool Dialect0Reader::commentLine(std::string_view l, size_t p) {
-    const size_t close = l.find("*/", p + 2);
-    finding(lfCommentNotKept, "the server does not read it, and a save leaves it out", m_cur, l);
-    if (close == std::string_view::npos) {
-        m_inComment = true;
-        return true;
+bool Dialect0Reader::serverLine(std::string_view& l) {
+    if (!m_inComment && l.find("/*") == std::string_view::npos) return true;
+    // The C preprocessor the server runs first leaves out every comment that
+    // is not inside quotes: a "..." or '...' that ends at its closing quote
+    // or at the end of the line, a backslash taking the character after it.
+    // A comment over lines joins the text before it and the text after it
+    // into one line.
+    std::string& out = m_serverLine;
+    if (!m_inComment) out.clear();
+    char quote = 0;
+    for (size_t i = 0; i < l.size();) {
+        if (m_inComment) {
+            const size_t close = l.find("*/", i);
+            if (close == std::string_view::npos) return false;
+            m_inComment = false;
+            i = close + 2;
+            continue;
+        }
+        const char c = l[i];
+        if (quote != 0) {
+            out += c;
+            if (c == '\\' && i + 1 < l.size()) out += l[++i];
+            else if (c == quote) quote = 0;
+            ++i;
+        } else if (c == '/' && i + 1 < l.size() && l[i + 1] == '*') {
+            finding(lfCommentNotKept, "the server does not read it, and a save leaves it out", m_cur, l);
+            m_inComment = true;
+            i += 2;
+        } else {
+            if (c == '"' || c == '\'') quote = c;
+            out += c;
+            ++i;
+        }
     }
-    const std::string_view rest = l.substr(close + 2);
-    if (OnlyBlanks(rest)) return true;
-    line(rest);
+    l = out;
     return true;
 }
 

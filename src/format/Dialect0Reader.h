@@ -16,7 +16,10 @@ private:
     bool markerLine(std::string_view line, size_t p);
     void switchSection(int to, std::string_view line);
     void endRecordInProgress(const std::string& why);
-    bool commentLine(std::string_view line, size_t p);
+    // The line as the server reads it, in place; false for a line that lies
+    // inside a comment (the line where the comment ends goes on from the
+    // text before it).
+    bool serverLine(std::string_view& line);
     void preambleLine(std::string_view line, size_t p);
     void headCommentPart(std::string_view part);
     void includeLine(std::string_view line, size_t p);
@@ -50,8 +53,11 @@ private:
     std::array<bool, 256> m_wanted{};
     std::string m_lastMobile, m_lastObject;  // upper-case stat names of the closing fields
     std::string m_key;                       // reused
-    // A comment that began at the start of a line inside a section.
+    // Comments inside the sections: the file holds one somewhere; a comment
+    // runs on from an earlier line; the line they leave, reused.
+    bool m_textHasComment = false;
     bool m_inComment = false;
+    std::string m_serverLine;
     // The head comment of the file, which holds the zone information.
     enum { HeadNotYet, HeadIn, HeadDone } m_head = HeadNotYet;
     // Sections in the server's order: 0 mobiles, 1 objects, 2 locations.

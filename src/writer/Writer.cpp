@@ -444,7 +444,19 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
     const auto& records = out.records[static_cast<size_t>(kind)];
     // The values that run over lines in a form whose later lines the reader
     // takes apart are what can go wrong here: name the first of them.
-    const auto culprit = [&]() -> Status {
+    // A value holding "/*" where the server's preprocessor does not find it
+    // inside quotes on its line: the rest is a comment to the server.
+    const auto comment = [&](size_t i, sv w) -> Status {
+        if (codeBase != 0 || w.find("/*") == sv::npos) return {};
+        return valueError(kind, entry, static_cast<long>(i + 1), sv(heads[i]).substr(0, heads[i].find(',')),
+                          "holds \"/*\", which the server reads as the beginning of a comment unless it stands inside "
+                          "quotes on its line");
+    };
+    const auto culprit = [&](bool comments) -> Status {
+        for (size_t i = 0; comments && i + 1 < want.size(); ++i) {
+            const size_t vs = want[i].rfind(ValueSep);
+            if (Status c = comment(i, vs == std::string::npos ? sv() : sv(want[i]).substr(vs + 1)); !c) return c;
+        }
         for (size_t i = 0; i + 1 < want.size(); ++i) {
             const size_t vs = want[i].rfind(ValueSep);
             const sv w = vs == std::string::npos ? sv() : sv(want[i]).substr(vs + 1);
@@ -460,7 +472,7 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
         return {};
     };
     if (records.size() != 1) {
-        if (Status c = culprit(); !c) return c;
+        if (Status c = culprit(true); !c) return c;
         return makeError("The " + KindLower(kind) + " \"" + entry.text +
                              "\" cannot be saved: written as its fields are, the zone file would not give it back as one " +
                              KindLower(kind) +
@@ -481,7 +493,8 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
             g = gvs == std::string::npos ? sv() : sv(got[i]).substr(gvs + 1);
         }
         if (g == w || (zeroOrEmpty(g) && zeroOrEmpty(w))) continue;
-        if (Status c = culprit(); !c) return c;
+        if (Status c = comment(i, w); !c) return c;
+        if (Status c = culprit(false); !c) return c;
         return valueError(kind, entry, static_cast<long>(i + 1), sv(heads[i]).substr(0, heads[i].find(',')),
                           "would read back from the zone file as \"" + ShownValue(g) + "\"");
     }
@@ -617,6 +630,9 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             bool needsCheck = false;
             Status s = writeRecord(b, codeBase, kind, entry, optional[kind], needsCheck);
             if (!s) return s;
+            // The server's preprocessor leaves out a comment that is not
+            // inside quotes on its line: only reading the lines back tells.
+            if (codeBase == 0 && !needsCheck && entry.recordString.find("/*") != std::string::npos) needsCheck = true;
             if (needsCheck)
                 if (Status r = checkReadsBack(codeBase, kind, entry, b.since(from)); !r) return r;
             b.lb();

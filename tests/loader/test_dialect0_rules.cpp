@@ -165,6 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Comments in a section are not read by the server and left out.
         RuleCase{"CommentsInSections", "%mobiles\n/* guards */\nName = a\n/* Name = ghost\nEnd = ghost */\nEnd = a\n",
                  {mob("a")}, {}, {}, {{2, lfCommentNotKept}, {4, lfCommentNotKept}}},
+        // The server gets every line without its comments, as the C
+        // preprocessor leaves it: a comment inside quotes is text, and quotes
+        // end at the end of their line; a comment over lines joins them.
+        RuleCase{"CommentsWhereverTheyStand",
+                 "%mobiles\nName = a /* the guard */\nStrength = 5 /* strong,\nvery */\nExamine = \"\nHe /* odd */looks.\n"
+                 "It's /* kept */\nSo /* a long\nnote */ on.\n\"\nPname = \"A /* kept too */\"\nEnd = a\n"
+                 "%locations\ngate n:yard; /* x */\nlflags { Dark } /* none */\nThe /* big */Gate^\nD /* d\n */\n^\n",
+                 {mob("a", "A /* kept too */", "", "5", "He looks.\r\nIt's /* kept */\r\nSo  on.\r\n")},
+                 {},
+                 {loc("gate", "yard", "", "Dark", "The Gate", "D ")},
+                 {{2, lfCommentNotKept}, {3, lfCommentNotKept}, {6, lfCommentNotKept}, {8, lfCommentNotKept},
+                  {14, lfCommentNotKept}, {15, lfCommentNotKept}, {16, lfCommentNotKept}, {17, lfCommentNotKept}}},
         // A marker anywhere its first letters are, after blanks too.
         RuleCase{"MarkersByTheirFirstLetters", "  %MOBILES of the keep\nName = a\nEnd = a\n%objects \nName = o\nEnd = o\n",
                  {mob("a")}, {obj("o")}},
