@@ -69,6 +69,10 @@ void Dialect0Reader::run(std::string_view text) {
         // Inside the sections every line is read as the server gets it, its
         // comments left out.
         if (m_textHasComment && m_cur <= sLocation && !serverLine(l)) continue;
+        if (m_cur <= sLocation && !l.empty() && l[0] == '#') {
+            directiveLine(l);
+            continue;
+        }
         if (textOpen()) {
             if (m_text.sec == sZone && m_head == HeadIn) {
                 // A zone text in the head comment ends with the comment.
@@ -293,6 +297,23 @@ void Dialect0Reader::headCommentPart(std::string_view part) {
         startText(sZone, slot, key.substr(eq + 1));
     else
         KeyLineValue(key, z, m, 0, z.values[slot]);
+}
+
+void Dialect0Reader::directiveLine(std::string_view l) {
+    // A "#" at the start of a line makes it the preprocessor's, even inside
+    // a text: the server never gets it. An #include of a file the
+    // configuration writes at the head of every zone changes nothing.
+    if (l.compare(0, 8, "#include") == 0) {
+        std::string_view r = l.substr(8);
+        r = r.substr(FirstNonBlank(r));
+        if (!r.empty() && (r[0] == '"' || r[0] == '<')) {
+            includeLine(l, 0);  // told when the configuration does not write it
+            return;
+        }
+    }
+    finding(lfDroppedLine,
+            "a line beginning with \"#\" is read by the server's preprocessor, not as zone text: a save leaves it out",
+            m_cur, l);
 }
 
 void Dialect0Reader::includeLine(std::string_view l, size_t p) {

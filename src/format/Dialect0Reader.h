@@ -23,6 +23,7 @@ private:
     void preambleLine(std::string_view line, size_t p);
     void headCommentPart(std::string_view part);
     void includeLine(std::string_view line, size_t p);
+    void directiveLine(std::string_view line);
 
     // mobiles and objects
     void recordLine(std::string_view line, size_t p);

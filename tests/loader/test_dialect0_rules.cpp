@@ -177,6 +177,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {loc("gate", "yard", "", "Dark", "The Gate", "D ")},
                  {{2, lfCommentNotKept}, {3, lfCommentNotKept}, {6, lfCommentNotKept}, {8, lfCommentNotKept},
                   {14, lfCommentNotKept}, {15, lfCommentNotKept}, {16, lfCommentNotKept}, {17, lfCommentNotKept}}},
+        // A "#" at the start of a line makes it the preprocessor's, inside a
+        // record or a text too; an #include the configuration writes anyway
+        // changes nothing.
+        RuleCase{"PreprocessorLinesInSections",
+                 "%mobiles\nName = a\n#include \"undef.h\"\nPname = \"A\"\nEnd = a\n%locations\ngate;\nlflags {}\nG^\n"
+                 "D\n#define X 1\n  # is text\n#####\n^\n",
+                 {mob("a", "A")},
+                 {},
+                 {loc("gate", "", "", "", "G", "D\r\n  # is text")},
+                 {{11, lfDroppedLine}, {13, lfDroppedLine}}},
         // A marker anywhere its first letters are, after blanks too.
         RuleCase{"MarkersByTheirFirstLetters", "  %MOBILES of the keep\nName = a\nEnd = a\n%objects \nName = o\nEnd = o\n",
                  {mob("a")}, {obj("o")}},
