@@ -444,13 +444,19 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
     const auto& records = out.records[static_cast<size_t>(kind)];
     // The values that run over lines in a form whose later lines the reader
     // takes apart are what can go wrong here: name the first of them.
-    // A value holding "/*" where the server's preprocessor does not find it
-    // inside quotes on its line: the rest is a comment to the server.
+    // What the server's preprocessor takes out of a value: a comment that
+    // does not stand inside quotes on its line, a line beginning with "#".
     const auto comment = [&](size_t i, sv w) -> Status {
-        if (codeBase != 0 || w.find("/*") == sv::npos) return {};
-        return valueError(kind, entry, static_cast<long>(i + 1), sv(heads[i]).substr(0, heads[i].find(',')),
-                          "holds \"/*\", which the server reads as the beginning of a comment unless it stands inside "
-                          "quotes on its line");
+        if (codeBase != 0) return {};
+        const sv stat = sv(heads[i]).substr(0, heads[i].find(','));
+        if (w.find("/*") != sv::npos)
+            return valueError(kind, entry, static_cast<long>(i + 1), stat,
+                              "holds \"/*\", which the server reads as the beginning of a comment unless it stands "
+                              "inside quotes on its line");
+        if ((!w.empty() && w[0] == '#') || w.find("\n#") != sv::npos)
+            return valueError(kind, entry, static_cast<long>(i + 1), stat,
+                              "has a line beginning with \"#\", which the server's preprocessor takes for its own");
+        return {};
     };
     const auto culprit = [&](bool comments) -> Status {
         for (size_t i = 0; comments && i + 1 < want.size(); ++i) {
@@ -631,8 +637,11 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             Status s = writeRecord(b, codeBase, kind, entry, optional[kind], needsCheck);
             if (!s) return s;
             // The server's preprocessor leaves out a comment that is not
-            // inside quotes on its line: only reading the lines back tells.
-            if (codeBase == 0 && !needsCheck && entry.recordString.find("/*") != std::string::npos) needsCheck = true;
+            // inside quotes on its line, and takes a line beginning with "#"
+            // for its own: only reading the lines back tells.
+            if (codeBase == 0 && !needsCheck &&
+                (entry.recordString.find("/*") != std::string::npos || entry.recordString.find('#') != std::string::npos))
+                needsCheck = true;
             if (needsCheck)
                 if (Status r = checkReadsBack(codeBase, kind, entry, b.since(from)); !r) return r;
             b.lb();
