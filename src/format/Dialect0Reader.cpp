@@ -32,6 +32,23 @@ bool sameName(std::string_view a, std::string_view b) {
     return aEnds && bEnds;
 }
 
+// The beginning of a location header without its ";": a label alone, or a
+// label and exits ("n:yard", "s:^door").
+bool headerBegins(std::string_view s) {
+    size_t e = 0;
+    while (e < s.size() && keyChar(s[e])) ++e;
+    if (e == 0) return false;
+    if (OnlyBlanks(s.substr(e))) return true;
+    if (!BlankChar(s[e]) || s.find(':') == std::string_view::npos) return false;
+    // A "^" is a door after an exit's ":", else the end of a title.
+    for (size_t k = s.find('^'); k != std::string_view::npos; k = s.find('^', k + 1)) {
+        size_t b = k;
+        while (b > 0 && BlankChar(s[b - 1])) --b;
+        if (b == 0 || s[b - 1] != ':') return false;
+    }
+    return true;
+}
+
 std::string_view trimSpaces(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
@@ -66,12 +83,27 @@ void Dialect0Reader::run(std::string_view text) {
     while (source.next(l)) {
         ++m_lineNo;
         m_line = l;
-        // Inside the sections every line is read as the server gets it, its
-        // comments left out.
-        if (m_textHasComment && m_cur <= sLocation && !serverLine(l)) continue;
-        if (m_cur <= sLocation && !l.empty() && l[0] == '#') {
-            directiveLine(l);
-            continue;
+        if (m_cur <= sLocation) {
+            // Inside the sections every line is read as the server gets it
+            // from its preprocessor: a line ending in a backslash joined with
+            // the next one, comments left out, "#" lines taken out.
+            if (!l.empty() && l.back() == '\\') {
+                if (!m_splicing) m_spliced.clear();
+                m_splicing = true;
+                m_spliced.append(l.data(), l.size() - 1);
+                continue;
+            }
+            if (m_splicing) {
+                m_splicing = false;
+                m_spliced.append(l);
+                l = m_spliced;
+            }
+            if (m_textHasComment && !serverLine(l)) continue;
+            if (!l.empty() && l[0] == '#') {
+                directiveLine(l);
+                continue;
+            }
+            if (m_openFlags >= 0 && flagsGoOn(l)) continue;
         }
         if (textOpen()) {
             if (m_text.sec == sZone && m_head == HeadIn) {
@@ -435,6 +467,12 @@ void Dialect0Reader::flagValue(int s, size_t slot, std::string_view key, size_t 
     const size_t close = open == std::string_view::npos ? open : key.find('}', open + 1);
     if (close == std::string_view::npos) {
         FlagValue(key, keyLength, v);
+        // The server reads on to the "}", over as many lines as it takes.
+        if (open != std::string_view::npos) {
+            m_openFlags = s;
+            m_openFlagsSlot = slot;
+            m_openFlagsLine = m_lineNo;
+        }
         return;
     }
     std::string_view inner = key.substr(open + 1, close - open - 1);
@@ -448,6 +486,44 @@ void Dialect0Reader::flagValue(int s, size_t slot, std::string_view key, size_t 
         finding(lfTextNotRead, "after the \"}\" of " + m_sec[static_cast<size_t>(s)].defs[slot] + ": \"" +
                                    ShownValue(rest.substr(FirstNonBlank(rest))) + "\" is not read",
                 s, m_line);
+}
+
+bool Dialect0Reader::flagsGoOn(std::string_view l) {
+    const int s = m_openFlags;
+    SectionData& d = m_sec[static_cast<size_t>(s)];
+    const size_t close = l.find('}');
+    const std::string_view part = close == std::string_view::npos ? l : l.substr(0, close);
+    // Flag names only: a line of another shape most likely follows a
+    // missing "}", and the server, which reads on to the next "}", would
+    // stop at its first word that names no flag.
+    const size_t p = FirstNonBlank(part);
+    if (close == std::string_view::npos &&
+        ((p < part.size() && part[p] == '%') || part.find_first_of("=;^{") != std::string_view::npos)) {
+        finding(lfUnfinishedRecord,
+                "the flag list of " + d.defs[m_openFlagsSlot] + ", begun at line " + std::to_string(m_openFlagsLine) +
+                    ", has no closing \"}\" before this line: the server reads on to the next \"}\"",
+                s, l);
+        m_openFlags = -1;
+        return false;
+    }
+    std::string& v = d.values[m_openFlagsSlot];
+    std::string words(part);
+    for (char& c : words)
+        if (c == '\t') c = ' ';
+    const std::string_view w = trimSpaces(words);
+    if (!w.empty()) {
+        if (!v.empty()) v += ' ';
+        v.append(w);
+    }
+    if (close == std::string_view::npos) return true;
+    m_openFlags = -1;
+    const std::string_view rest = l.substr(close + 1);
+    if (!OnlyBlanks(rest))
+        finding(lfTextNotRead,
+                "after the \"}\" of " + d.defs[m_openFlagsSlot] + ": \"" + ShownValue(rest.substr(FirstNonBlank(rest))) +
+                    "\" is not read",
+                s, l);
+    return true;
 }
 
 void Dialect0Reader::continuationLine(std::string_view l) {
@@ -517,9 +593,31 @@ bool Dialect0Reader::locationLineFirst(std::string_view l) {
         return true;
     }
     case Header:
-        return false;
+        return m_headerOpen && headerGoesOn(l);
     }
     return false;
+}
+
+bool Dialect0Reader::headerGoesOn(std::string_view l) {
+    // The server reads a header's exits up to its ";" over line ends: lines
+    // of exits, or the ";" alone, carry it on.
+    if (OnlyBlanks(l)) return true;
+    if (l.find(';') == std::string_view::npos && l.find(':') == std::string_view::npos) {
+        m_headerOpen = false;
+        const Progress& pr = m_rec[sLocation];
+        finding(lfLocationLineIgnored, "not a header, flag or title line", sLocation, pr.startedText, nullptr,
+                pr.startedAt);
+        dropRecord(sLocation);
+        return false;
+    }
+    m_header += ' ';
+    m_header.append(l);
+    const size_t semicolon = m_header.find(';');
+    if (semicolon == std::string::npos) return true;
+    m_headerOpen = false;
+    headerLine(m_header, 0, semicolon);
+    m_loc = Flags;
+    return true;
 }
 
 void Dialect0Reader::locationLine(std::string_view l, size_t p) {
@@ -539,6 +637,13 @@ void Dialect0Reader::locationLine(std::string_view l, size_t p) {
             flagValue(sLocation, static_cast<size_t>(slot), l.substr(p), keyLength);
             m_flagSet[static_cast<size_t>(slot)] = 1;
             m_loc = ++m_flagsSet == d.flagFieldCount ? TitleNext : Flags;
+            return;
+        }
+        if (m_loc == Header && headerBegins(l.substr(p))) {
+            // A header whose ";" comes on a later line.
+            startRecord(sLocation);
+            m_header.assign(l.substr(p));
+            m_headerOpen = true;
             return;
         }
         const size_t caret = l.find('^');
@@ -698,6 +803,14 @@ void Dialect0Reader::completeLocation() {
 
 void Dialect0Reader::endOfFile() {
     if (textOpen()) endTextAtEof();
+    if (m_openFlags >= 0) {
+        const std::string& def = m_sec[static_cast<size_t>(m_openFlags)].defs[m_openFlagsSlot];
+        finding(lfUnfinishedRecord,
+                "the file ends inside the flag list of " + def + ", begun at line " + std::to_string(m_openFlagsLine) +
+                    ": no closing \"}\"",
+                m_openFlags, m_line);
+        m_openFlags = -1;
+    }
     if (m_inComment)
         finding(lfCommentNotKept, "the file ends inside this comment", -1, m_line);
     if (m_cur == sMobile || m_cur == sObject) {

@@ -30,12 +30,16 @@ private:
     void closingLine(std::string_view line, size_t eq);
     void fieldLine(std::string_view line, size_t p);
     void continuationLine(std::string_view line);
+    // A line while a flag list waits for its "}": true when taken.
+    bool flagsGoOn(std::string_view line);
     void flagValue(int s, size_t slot, std::string_view key, size_t keyLength);
 
     // locations
     bool locationLineFirst(std::string_view line);
     void locationLine(std::string_view line, size_t p);
     void headerLine(std::string_view line, size_t p, size_t semicolon);
+    // A line while a header waits for its ";": true when taken.
+    bool headerGoesOn(std::string_view line);
     int flagSlotOf(std::string_view line, size_t p, size_t& keyLength);
     void beginTitle(std::string_view line);
     void titleLine(std::string_view line);
@@ -59,6 +63,16 @@ private:
     bool m_textHasComment = false;
     bool m_inComment = false;
     std::string m_serverLine;
+    // Lines ending in a backslash, joined so far.
+    bool m_splicing = false;
+    std::string m_spliced;
+    // A flag list waiting for its "}": the section (-1: none), slot, line.
+    int m_openFlags = -1;
+    size_t m_openFlagsSlot = 0;
+    long m_openFlagsLine = 0;
+    // A location header waiting for its ";", and its lines so far.
+    bool m_headerOpen = false;
+    std::string m_header;
     // The head comment of the file, which holds the zone information.
     enum { HeadNotYet, HeadIn, HeadDone } m_head = HeadNotYet;
     // Sections in the server's order: 0 mobiles, 1 objects, 2 locations.

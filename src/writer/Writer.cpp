@@ -456,6 +456,10 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
         if ((!w.empty() && w[0] == '#') || w.find("\n#") != sv::npos)
             return valueError(kind, entry, static_cast<long>(i + 1), stat,
                               "has a line beginning with \"#\", which the server's preprocessor takes for its own");
+        if ((!w.empty() && w.back() == '\\') || w.find("\\\n") != sv::npos || w.find("\\\r\n") != sv::npos)
+            return valueError(kind, entry, static_cast<long>(i + 1), stat,
+                              "has a line ending in a backslash, which the server's preprocessor joins with the line "
+                              "after it");
         return {};
     };
     const auto culprit = [&](bool comments) -> Status {
@@ -637,10 +641,12 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             Status s = writeRecord(b, codeBase, kind, entry, optional[kind], needsCheck);
             if (!s) return s;
             // The server's preprocessor leaves out a comment that is not
-            // inside quotes on its line, and takes a line beginning with "#"
-            // for its own: only reading the lines back tells.
+            // inside quotes on its line, takes a line beginning with "#" for
+            // its own and joins a line ending in a backslash with the next:
+            // only reading the lines back tells.
             if (codeBase == 0 && !needsCheck &&
-                (entry.recordString.find("/*") != std::string::npos || entry.recordString.find('#') != std::string::npos))
+                (entry.recordString.find("/*") != std::string::npos ||
+                 entry.recordString.find_first_of("#\\") != std::string::npos))
                 needsCheck = true;
             if (needsCheck)
                 if (Status r = checkReadsBack(codeBase, kind, entry, b.since(from)); !r) return r;

@@ -187,6 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {loc("gate", "", "", "", "G", "D\r\n  # is text")},
                  {{11, lfDroppedLine}, {13, lfDroppedLine}}},
+        // A line ending in a backslash is joined with the next, as the
+        // preprocessor joins them.
+        RuleCase{"BackslashJoinsLines", "%locations\ngate;\nlflags {}\nG^\n  /\\\n  \\/ and\\\n on\n^\n", {}, {},
+                 {loc("gate", "", "", "", "G", "  /  \\/ and on")}},
+        // A flag list runs to its "}" over lines; a header to its ";".
+        RuleCase{"FlagsOverLines",
+                 "%mobiles\nName = a\nMflags { NoGrab\n\tThief\n }\nEnd = a\n%locations\ngate;\nlflags {Dark\nCold}\nG^\nD\n^\n",
+                 {mob("a", "", "NoGrab Thief")}, {}, {loc("gate", "", "", "Dark Cold", "G", "D")}},
+        RuleCase{"FlagListWithoutItsClose", "%mobiles\nName = a\nMflags { NoGrab\nStrength = 2\nEnd = a\n",
+                 {mob("a", "", "NoGrab", "2")}, {}, {}, {{4, lfUnfinishedRecord}}},
+        RuleCase{"HeaderOverLines", "%locations\ngate n:yard\n   s:^door\n;\nlflags {}\nG^\nD\n^\nyard\n ;\nlflags {}\nY^\n^\n",
+                 {}, {}, {loc("gate", "yard", "^door", "", "G", "D"), loc("yard", "", "", "", "Y", "")}},
         // A marker anywhere its first letters are, after blanks too.
         RuleCase{"MarkersByTheirFirstLetters", "  %MOBILES of the keep\nName = a\nEnd = a\n%objects \nName = o\nEnd = o\n",
                  {mob("a")}, {obj("o")}},
