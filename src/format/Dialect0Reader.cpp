@@ -32,6 +32,17 @@ bool sameName(std::string_view a, std::string_view b) {
     return aEnds && bEnds;
 }
 
+// Whether the text after "%zone:" names the zone: the server compares its
+// letters, after blanks, without regard to letter case.
+bool namesZone(std::string_view value, std::string_view zone) {
+    size_t b = FirstNonBlank(value), e = b;
+    while (e < value.size() && ((value[e] >= 'a' && value[e] <= 'z') || (value[e] >= 'A' && value[e] <= 'Z'))) ++e;
+    if (e - b != zone.size()) return false;
+    for (size_t i = 0; i < zone.size(); ++i)
+        if (UpperAscii(value[b + i]) != UpperAscii(zone[i])) return false;
+    return true;
+}
+
 // The beginning of a location header without its ";": a label alone, or a
 // label and exits ("n:yard", "s:^door").
 bool headerBegins(std::string_view s) {
@@ -165,9 +176,12 @@ bool Dialect0Reader::markerLine(std::string_view l, size_t p) {
                                            "and a save writes one zone holding all the records",
                         -1, l);
             m_toldZones = true;
-            if (m_zoneMarkerSeen) return true;
+            // The server reads the part whose "%zone:" line names the zone
+            // of the file: that line is the one a save keeps.
+            if (m_zoneMarkerSeen && (m_markerNamesFile || !namesZone(value, m_in.fileBaseName))) return true;
         }
         m_zoneMarkerSeen = true;
+        m_markerNamesFile = namesZone(value, m_in.fileBaseName);
         // A zone field of that name takes it; otherwise it is kept as the zone's own line.
         SectionData& z = m_sec[sZone];
         for (size_t j = 0; j < z.fieldCount(); ++j)

@@ -80,6 +80,7 @@ private:
     bool m_toldOrder = false;
     bool m_anySection = false;
     bool m_zoneMarkerSeen = false;
+    bool m_markerNamesFile = false;  // the "%zone:" line kept names the file's zone
     bool m_toldZones = false;
     // The location in progress.
     enum LocState { Header, Flags, TitleNext, Title, Description } m_loc = Header;

@@ -235,6 +235,11 @@ TEST(Dialect0Zone, InformationComesBackFromTheHeadCommentAndZoneLineIsKept) {
     EXPECT_EQ(two.zone.lists[0].count(), 2u);
     EXPECT_EQ(findingLines(*two.result), (Lines{{5, lfSeveralZones}, {6, lfSectionOrder}}));
     EXPECT_TRUE(two.result->saveWouldChange());
+    EXPECT_EQ(two.zone.ZoneMarker, "a");
+    // The server reads the part named like the file's zone: a save keeps its line.
+    Loaded named = loadText(kConfig, 0, "%zone:other\n%zone:Castle \n%mobiles\nName = y\nEnd = y\n", "castle.zone");
+    EXPECT_EQ(named.zone.ZoneMarker, "Castle ");
+    EXPECT_EQ(findingLines(*named.result), (Lines{{2, lfSeveralZones}}));
 }
 
 TEST(Dialect0Zone, ServerOrderOfSectionsIsTold) {
