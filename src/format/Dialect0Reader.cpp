@@ -115,6 +115,7 @@ void Dialect0Reader::run(std::string_view text) {
                 continue;
             }
             if (m_openFlags >= 0 && flagsGoOn(l)) continue;
+            if (m_wordNext >= 0 && wordOfNextLine(l)) continue;
         }
         if (textOpen()) {
             if (m_text.sec == sZone && m_head == HeadIn) {
@@ -462,6 +463,15 @@ void Dialect0Reader::fieldLine(std::string_view l, size_t p) {
     }
     if (d.isDelimited[slot]) {
         const size_t eq = m.eq != std::string_view::npos ? m.eq : key.find('=');
+        if (eq != std::string_view::npos && OnlyBlanks(key.substr(eq + 1)) && d.statsUpper[slot] != "EXAMINE") {
+            // Only an Examine text may begin on a later line: for any other
+            // text the server reads the first word of the next line, and no
+            // more of that line.
+            v.clear();
+            m_wordNext = m_cur;
+            m_wordNextSlot = slot;
+            return;
+        }
         if (eq != std::string_view::npos) {
             startText(m_cur, slot, key.substr(eq + 1));
             return;
@@ -537,6 +547,24 @@ bool Dialect0Reader::flagsGoOn(std::string_view l) {
                 "after the \"}\" of " + d.defs[m_openFlagsSlot] + ": \"" + ShownValue(rest.substr(FirstNonBlank(rest))) +
                     "\" is not read",
                 s, l);
+    return true;
+}
+
+bool Dialect0Reader::wordOfNextLine(std::string_view l) {
+    const int s = m_wordNext;
+    m_wordNext = -1;
+    const size_t p = FirstNonBlank(l);
+    if (p < l.size() && l[p] == '%') return false;
+    SectionData& d = m_sec[static_cast<size_t>(s)];
+    std::string& v = d.values[m_wordNextSlot];
+    size_t e = 0;
+    while (e < l.size() && !BlankChar(l[e])) ++e;
+    v.assign(l.substr(0, e));
+    finding(lfUndelimitedValue,
+            d.defs[m_wordNextSlot] + " has nothing after \"=\" on its line: the server takes " +
+                (e == 0 ? std::string("it as empty") : "\"" + ShownValue(v) + "\" as its text") +
+                " and does not read the rest of this line (only an Examine text may begin on a later line)",
+            s, l);
     return true;
 }
 

@@ -32,6 +32,8 @@ private:
     void continuationLine(std::string_view line);
     // A line while a flag list waits for its "}": true when taken.
     bool flagsGoOn(std::string_view line);
+    // The line after a text's key line with nothing after its "=".
+    bool wordOfNextLine(std::string_view line);
     void flagValue(int s, size_t slot, std::string_view key, size_t keyLength);
 
     // locations
@@ -70,6 +72,10 @@ private:
     int m_openFlags = -1;
     size_t m_openFlagsSlot = 0;
     long m_openFlagsLine = 0;
+    // A text other than Examine whose key line ended at its "=": the
+    // section (-1: none) and slot.
+    int m_wordNext = -1;
+    size_t m_wordNextSlot = 0;
     // A location header waiting for its ";", and its lines so far.
     bool m_headerOpen = false;
     std::string m_header;

@@ -134,6 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"DelimiterOnTheNextLine", "%mobiles\nName = a\nExamine =\n\n  \"\nIt looks.\n\"\nEnd = a\n",
                  {mob("a", "", "", "", "It looks.\r\n")}},
         // A closing delimiter alone on its line: its line break is the text's.
+        // Any other text takes the first word of the next line.
+        RuleCase{"OtherTextsDoNotBeginOnTheNextLine",
+                 "%mobiles\nName = a\nPname =\n\t\"A\"\nEnd = a\n%objects\nName = o\nDesc[0] =\n\"A rock\"\nEnd = o\n",
+                 {mob("a")}, {obj("o", "", "\"A")}, {}, {{4, lfUndelimitedValue}, {9, lfUndelimitedValue}}},
         RuleCase{"ClosingDelimiterAlone", "%objects\nName = o\nDesc[0] = \"\nA rock\n\"\nEnd = o\n", {},
                  {obj("o", "", "A rock\r\n")}},
         RuleCase{"AnyPunctuationDelimits", "%mobiles\nName = a\nExamine = `Say \"hi\"`\nPname = (x(\nEnd = a\n",
