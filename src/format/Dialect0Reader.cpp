@@ -60,6 +60,15 @@ bool headerBegins(std::string_view s) {
     return true;
 }
 
+// The server skips every "=" after a key, blanks between them too: the
+// last "=" of the run that begins at eq.
+size_t lastEqual(std::string_view s, size_t eq) {
+    if (eq == std::string_view::npos) return eq;
+    for (size_t k = eq + 1; k < s.size() && (BlankChar(s[k]) || s[k] == '='); ++k)
+        if (s[k] == '=') eq = k;
+    return eq;
+}
+
 std::string_view trimSpaces(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
@@ -411,6 +420,7 @@ void Dialect0Reader::recordLine(std::string_view l, size_t p) {
 
 void Dialect0Reader::closingLine(std::string_view l, size_t eq) {
     const SectionData& d = m_sec[m_cur];
+    eq = lastEqual(l, eq);
     if (recordOpen(m_cur) && eq != std::string_view::npos && !sameName(l.substr(eq + 1), d.values[0])) {
         const std::string named(trimSpaces(l.substr(eq + 1)));
         finding(lfWrongEndName,
@@ -461,8 +471,9 @@ void Dialect0Reader::fieldLine(std::string_view l, size_t p) {
         if (!before.empty()) v = v.empty() ? std::move(before) : before + " " + v;
         return;
     }
+    if (!d.isFlagList[slot]) m.eq = lastEqual(key, m.eq != std::string_view::npos ? m.eq : key.find('='));
     if (d.isDelimited[slot]) {
-        const size_t eq = m.eq != std::string_view::npos ? m.eq : key.find('=');
+        const size_t eq = m.eq;
         if (eq != std::string_view::npos && OnlyBlanks(key.substr(eq + 1)) && d.statsUpper[slot] != "EXAMINE") {
             // Only an Examine text may begin on a later line: for any other
             // text the server reads the first word of the next line, and no

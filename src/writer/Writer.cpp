@@ -283,6 +283,8 @@ Status writeKeyLineRecord(ZoneTextBuilder& b, int codeBase, int kind, const Reco
         switch (form) {
         case Form::Plain:
             why = PlainValueProblem(f.value);
+            if (why.empty() && codeBase == 0 && !f.value.empty() && f.value[0] == '=')
+                why = "begins with \"=\", which the server skips after the \"=\" of its key";
             if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
             if (MultiLine(f.value)) needsCheck = true;
             b.plain(f.stat, f.value);
