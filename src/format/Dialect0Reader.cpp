@@ -443,7 +443,7 @@ void Dialect0Reader::fieldLine(std::string_view l, size_t p) {
         // The server also takes a key shortened to its first letters.
         const ShortKeyMatch sk = MatchShortenedKey(key, d, false);
         if (sk.slot < 0) {
-            continuationLine(l);
+            bareKeyLine(l, p);
             return;
         }
         m.slot = sk.slot;
@@ -559,6 +559,42 @@ bool Dialect0Reader::flagsGoOn(std::string_view l) {
                     "\" is not read",
                 s, l);
     return true;
+}
+
+void Dialect0Reader::bareKeyLine(std::string_view l, size_t p) {
+    // "Strength 90": a key and its value with no "=" between them.
+    SectionData& d = m_sec[m_cur];
+    const std::string_view key = l.substr(p);
+    const ShortKeyMatch bk = MatchBareKey(key, d);
+    if (bk.slot < 0) {
+        continuationLine(l);
+        return;
+    }
+    const size_t slot = static_cast<size_t>(bk.slot);
+    if (bk.alsoFits > 0)
+        finding(lfAmbiguousKey,
+                "\"" + std::string(key.substr(bk.keyBegin, bk.keyEnd - bk.keyBegin)) + "\" begins " +
+                    std::to_string(bk.alsoFits + 1) + " field names; it is read as " + d.defs[slot] +
+                    ", which the server may not do",
+                m_cur, l);
+    // The blank before the value stands where the "=" would.
+    const size_t at = p + bk.keyEnd;
+    if (slot + 1 == d.fieldCount() && d.statsUpper[slot] == (m_cur == sMobile ? m_lastMobile : m_lastObject)) {
+        closingLine(l, at);
+        return;
+    }
+    Progress& pr = m_rec[m_cur];
+    if (slot == 0 && pr.inFile[0]) endRecordInProgress("where the next Name line begins");
+    if (!recordOpen(m_cur)) startRecord(m_cur);
+    markSet(m_cur, slot);
+    if (d.isDelimited[slot]) {
+        startText(m_cur, slot, l.substr(at + 1));
+        return;
+    }
+    KeyMatch m;
+    m.slot = bk.slot;
+    m.eq = bk.keyEnd;
+    KeyLineValue(key, d, m, 0, d.values[slot]);
 }
 
 bool Dialect0Reader::wordOfNextLine(std::string_view l) {

@@ -30,6 +30,7 @@ private:
     void closingLine(std::string_view line, size_t eq);
     void fieldLine(std::string_view line, size_t p);
     void continuationLine(std::string_view line);
+    void bareKeyLine(std::string_view line, size_t p);
     // A line while a flag list waits for its "}": true when taken.
     bool flagsGoOn(std::string_view line);
     // The line after a text's key line with nothing after its "=".

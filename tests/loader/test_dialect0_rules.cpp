@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"BlanksAroundKeys", "%mobiles\nName\t\t= a\n  Pname   =  \"A\"\nMflags\t\t{ NoGrab }\n\tStrength\t=\t5\nEnd = a\n",
                  {mob("a", "A", "NoGrab", "\t5")}},
         RuleCase{"EveryEqualSignAfterAKey", "%mobiles\nName == a\nPname = = \"A\"\nStrength ==5\nEnd = = a\n", {mob("a", "A", "", "5")}},
+        // No "=" is needed after a key: "Strength 5", "End a".
+        RuleCase{"KeysWithoutEqualSign", "%mobiles\nName a\nPname \"A\"\nStr 5\nEnd a\n", {mob("a", "A", "", "5")}},
         RuleCase{"BlanksAndTabsAroundTheEndKey", "%mobiles\nName = a\nEnd \t = a\nName = b\n\t End = b\n", {mob("a"), mob("b")}},
         // A blank after an exit's ":".
         RuleCase{"BlankAfterExitColon", "%locations\ngate n: yard s:\thall;\nlflags {}\nG^\nD\n^\n", {}, {},
