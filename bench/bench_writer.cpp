@@ -49,7 +49,11 @@ std::string writeConfig(int codeBase) {
 
 std::string num(long i, long mod) { return std::to_string(i % mod); }
 
-std::string recordFor(int kind, long i) {
+// The fields a dialect never writes for a kind (an object's Examine in
+// dialect 0, its percentage in either) are left empty, as the editor would
+// have them (so is a dialect 0 location's number field): the writer refuses
+// a value it could not write.
+std::string recordFor(int codeBase, int kind, long i) {
     const std::string id = std::to_string(i);
     std::vector<FieldValue> f;
     switch (kind) {
@@ -76,9 +80,9 @@ std::string recordFor(int kind, long i) {
              {"Value,1", i % 4 ? "0" : "150"},
              {"Damage,1", num(i, 20)},
              {"Location,5", "CARRIED_BY guard" + id},
-             {"Examine,6", "Runes run along the blade."},
+             {"Examine,6", codeBase == 1 ? "Runes run along the blade." : ""},
              {"Door,7", ""},
-             {"Chance,8", "50"},
+             {"Chance,8", ""},
              {"End,0", "sword" + id}};
         return BuildRecordString("sword" + id, f);
     default:
@@ -92,8 +96,9 @@ std::string recordFor(int kind, long i) {
              {"Flags,2", "Outdoors Lit"},
              {"Title,3", "A passage in the castle"},
              {"Desc,4", "Cold stone walls rise on every side.\r\nA draught comes from the north."},
-             {"Light,1", "1"},
-             {"End,0", "room" + id}};
+             {"Light,1", codeBase == 1 ? "1" : ""}};
+        // Only a dialect 1 location ends with its name again.
+        if (codeBase == 1) f.push_back({"End,0", "room" + id});
         return BuildRecordString("room" + id, f);
     }
 }
@@ -118,7 +123,7 @@ BenchZone& benchZone(int codeBase, long records) {
         const int kind = static_cast<int>(i % 3);
         RecordList& list = z.zone.lists[kind];
         const std::string key = list.nextAutoKey();
-        const std::string rs = recordFor(kind, i);
+        const std::string rs = recordFor(codeBase, kind, i);
         list.insertTop(key, rs.substr(0, rs.find(FieldSep)));
         list.setRecordString(key, rs);
     }

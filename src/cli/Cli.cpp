@@ -19,7 +19,7 @@ const char* const kUsage =
     "Commands:\n"
     "  check   --config FILE.kq ZONEFILE...\n"
     "          load each file and print its counts and its load report\n"
-    "  resave  --config FILE.kq [--unix] --out DIR ZONEFILE...\n"
+    "  resave  --config FILE.kq [--unix] [--force] --out DIR ZONEFILE...\n"
     "          load each file and save it again into DIR, as \"&Save Zone\" does\n"
     "  dump    --config FILE.kq ZONEFILE\n"
     "          print the loaded zone as JSON\n"
@@ -46,22 +46,34 @@ const char* const kCheckHelp =
     "duplicate names within a kind, text after a closing delimiter, records\n"
     "without their closing line, comments and other text the server does not\n"
     "read, and sections, zones and include lines a save would not keep.\n"
+    "Past ten findings of one kind on one line, or 500 of one kind in the file,\n"
+    "one line counts the rest: \"... and 4,990 more like this on this line\".\n"
     "\n"
     "Exit status: 0 no file has a finding, 1 some file has one (or cannot be\n"
     "read, or the configuration cannot be used), 2 wrong usage.\n";
 
 const char* const kResaveHelp =
-    "Usage: kestrane-zone resave --config FILE.kq [--unix] --out DIR ZONEFILE...\n"
+    "Usage: kestrane-zone resave --config FILE.kq [--unix] [--force] --out DIR ZONEFILE...\n"
     "\n"
     "Loads each zone file and writes it again exactly as \"&Save Zone\" would\n"
     "with the save folder DIR: the file is named after the zone's name, with\n"
     "\"bk\" after the extension (castle.zonebk). Prints the path written, one\n"
     "line per file. DIR is made when it does not exist.\n"
     "\n"
-    "  --unix   end lines with a line feed alone (\"Save Zone As &Unix Text File\")\n"
+    "A file whose load report lists something a save would not keep (a record\n"
+    "not loaded, a line, comment or text not read, a value that is not written,\n"
+    "a character replaced) is not written, and says so: a wrong configuration\n"
+    "does that to every line. \"kestrane-zone check\" lists the findings. Findings\n"
+    "that only tell how the file was read do not stop the write.\n"
+    "When two files would be written to the same file (zones of the same name),\n"
+    "nothing at all is written.\n"
     "\n"
-    "Exit status: 0 all written, 1 some file could not be loaded or written,\n"
-    "2 wrong usage.\n";
+    "  --unix   end lines with a line feed alone (\"Save Zone As &Unix Text File\")\n"
+    "  --force  write also the files whose save would not keep everything\n"
+    "\n"
+    "Exit status: 0 all written, 1 some file was not written (it could not be\n"
+    "loaded or written, a save would not keep all of it, or another file would\n"
+    "be written to the same file), 2 wrong usage.\n";
 
 const char* const kDumpHelp =
     "Usage: kestrane-zone dump --config FILE.kq ZONEFILE\n"
@@ -105,6 +117,7 @@ struct ToolOptions {
     std::string config;
     std::string outDir;
     bool unixBreaks = false;
+    bool force = false;
     bool help = false;
     std::vector<std::string> files;
 };
@@ -137,6 +150,8 @@ std::string parseOptions(const std::vector<std::string>& args, ToolOptions& o) {
             if (!e.empty()) return e;
         } else if (o.command == "resave" && a == "--unix") {
             o.unixBreaks = true;
+        } else if (o.command == "resave" && a == "--force") {
+            o.force = true;
         } else {
             return "unknown option " + a;
         }
@@ -161,7 +176,7 @@ struct Tool {
             return false;
         }
         codeBase = ReadCodeBase(ops, config);
-        if (codeBase != 0 && codeBase != 1) {
+        if (!DialectFor(codeBase)) {
             err << "kestrane-zone: " << config << ": [GENERAL] CodeBase must be 0 or 1 (it is "
                 << oneLine(ops.uGetKeyValue(config, "GENERAL", "CodeBase", "")) << ")\n";
             return false;
@@ -197,8 +212,9 @@ struct Tool {
                 if (configBroken) break;  // the same for every file
                 continue;
             }
-            out << file << ": " << LoadCountsText(report) << ", " << report.findings.size()
-                << (report.findings.size() == 1 ? " finding" : " findings") << "\n";
+            const size_t told = report.findingCount();
+            out << file << ": " << LoadCountsText(report) << ", " << told << (told == 1 ? " finding" : " findings")
+                << "\n";
             for (const LoadFinding& f : report.findings) {
                 out << file << ":" << f.line << ": " << oneLine(f.finding);
                 if (!f.text.empty()) out << ": " << oneLine(f.text, 200, f.textLength);  // a finding about the whole file has none
@@ -209,26 +225,93 @@ struct Tool {
         return anyProblem ? 1 : 0;
     }
 
+    // Why a save of this load would not keep everything the file holds, or
+    // "" when it keeps it all.
+    static std::string whatASaveLoses(const LoadReport& report) {
+        size_t losing = 0;
+        const LoadFinding* first = nullptr;
+        for (const LoadFinding& f : report.findings) {
+            if (!LoadFindingLosesData(f.kindCode)) continue;
+            losing += f.moreLikeThis ? f.moreLikeThis : 1;
+            if (!first) first = &f;
+        }
+        if (!first) return "";
+        const size_t all = report.findingCount();
+        const std::string at = "line " + std::to_string(first->line) + " (" + oneLine(first->finding) + ")";
+        std::string s = "not written: a save would not keep what ";
+        if (all == 1)
+            s += "its finding tells of, at " + at;
+        else
+            s += (losing == all ? "its " + std::to_string(all) : std::to_string(losing) + " of its " + std::to_string(all)) +
+                 " findings tell of, the first at " + at;
+        return s + "; \"kestrane-zone check\" lists the findings, --force writes the file anyway";
+    }
+
     int resave(const ToolOptions& o) {
         int codeBase = 0;
         if (!dialect(o.config, codeBase)) return 1;
-        std::error_code ec;
-        std::filesystem::create_directories(o.outDir, ec);
         bool failed = false;
-        for (const std::string& file : o.files) {
+        // Every file is loaded once before anything is written, to find the
+        // files that would be written over each other.
+        std::vector<char> loadable(o.files.size(), 0);
+        std::map<std::string, size_t> firstFor;  // target -> the first input writing it
+        std::vector<std::pair<size_t, size_t>> clashes;
+        std::vector<std::string> targets(o.files.size());
+        for (size_t i = 0; i < o.files.size(); ++i) {
             ZoneDocument doc;
             LoadReport report;
             bool configBroken = false;
-            if (!load(o, file, doc, report, &configBroken)) {
+            if (!load(o, o.files[i], doc, report, &configBroken)) {
                 failed = true;
-                if (configBroken) break;
+                if (configBroken) return 1;  // the same for every file
                 continue;
+            }
+            loadable[i] = 1;
+            doc.state().SaveDir = o.outDir;
+            targets[i] = doc.saveTarget();
+            if (targets[i].empty()) continue;  // the save says why
+            const std::string key = std::filesystem::path(targets[i]).lexically_normal().string();
+            const auto [at, fresh] = firstFor.emplace(key, i);
+            if (!fresh) clashes.emplace_back(at->second, i);
+        }
+        if (!clashes.empty()) {
+            for (const auto& [a, b] : clashes)
+                err << "kestrane-zone: " << o.files[a] << " and " << o.files[b] << " would both be written to "
+                    << targets[b] << " (zones of the same name)\n";
+            err << "kestrane-zone: nothing written\n";
+            return 1;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(o.outDir, ec);
+        for (size_t i = 0; i < o.files.size(); ++i) {
+            if (!loadable[i]) continue;
+            const std::string& file = o.files[i];
+            ZoneDocument doc;
+            LoadReport report;
+            if (!load(o, file, doc, report)) {
+                failed = true;
+                continue;
+            }
+            if (!o.force) {
+                const std::string lost = whatASaveLoses(report);
+                if (!lost.empty()) {
+                    err << "kestrane-zone: " << file << ": " << lost << "\n";
+                    failed = true;
+                    continue;
+                }
             }
             // The loader names a zone without zone information after its file.
             if (report.zoneNamedAfterFile)
                 err << "kestrane-zone: " << file << ": no zone information in the file; saving it under the name \""
                     << doc.zone().ZoneValues[0] << "\"\n";
             doc.state().SaveDir = o.outDir;
+            if (doc.saveTarget() != targets[i]) {
+                // Changed on disk since it was first read: its name may now
+                // be that of another file's zone.
+                err << "kestrane-zone: " << file << ": not written: the file changed while it was being resaved\n";
+                failed = true;
+                continue;
+            }
             auto saved = doc.save(o.unixBreaks);
             if (!saved) {
                 err << "kestrane-zone: " << file << ": " << oneLine(saved.error().message, std::string::npos) << "\n";

@@ -256,9 +256,9 @@ void Dialect0Reader::endRecordInProgress(const std::string& why) {
 
 void Dialect0Reader::switchSection(int to, std::string_view l) {
     if (m_cur == sMobile || m_cur == sObject)
-        endRecordInProgress("at the \"" + std::string(l) + "\" line");
+        endRecordInProgress("at the \"" + ShownValue(l) + "\" line");
     else if (m_cur == sLocation)
-        endRecordInProgress("the \"" + std::string(l) + "\" line came");
+        endRecordInProgress("the \"" + ShownValue(l) + "\" line came");
     if (to != sZone) {
         const int order = to;  // mobiles 0, objects 1, locations 2
         if ((order <= m_lastOrder || m_lastOrder == sLocation) && !m_toldOrder) {
@@ -450,7 +450,7 @@ void Dialect0Reader::fieldLine(std::string_view l, size_t p) {
         keyLength = sk.keyEnd;
         if (sk.alsoFits > 0)
             finding(lfAmbiguousKey,
-                    "\"" + std::string(key.substr(sk.keyBegin, sk.keyEnd - sk.keyBegin)) + "\" begins " +
+                    "\"" + ShownValue(key.substr(sk.keyBegin, sk.keyEnd - sk.keyBegin)) + "\" begins " +
                         std::to_string(sk.alsoFits + 1) + " field names; it is read as " + d.defs[static_cast<size_t>(sk.slot)] +
                         ", which the server may not do",
                     m_cur, l);
@@ -799,7 +799,7 @@ void Dialect0Reader::headerLine(std::string_view l, size_t p, size_t semicolon) 
         const std::string_view token = tokens[t];
         const size_t colon = token.find(':');
         if (colon == std::string_view::npos) {
-            finding(lfHeaderToken, "\"" + std::string(token) + "\" has no \":\"", sLocation, l);
+            finding(lfHeaderToken, "\"" + ShownValue(token) + "\" has no \":\"", sLocation, l);
             continue;
         }
         std::string direction(token.substr(0, colon));
@@ -810,7 +810,7 @@ void Dialect0Reader::headerLine(std::string_view l, size_t p, size_t semicolon) 
             target = tokens[++t];
         const int slot = exitSlot(direction, given);
         if (slot < 0) {
-            finding(lfHeaderToken, "\"" + std::string(token) + "\" names no field", sLocation, l);
+            finding(lfHeaderToken, "\"" + ShownValue(token) + "\" names no field", sLocation, l);
             continue;
         }
         d.values[static_cast<size_t>(slot)] = std::string(target);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/Dialect.h"
 #include "model/Zone.h"
 
 namespace fast {
@@ -196,7 +197,7 @@ inline std::string StatOf(const std::string& def) { return Upper(def.substr(0, d
 // ENDTRAP in dialect 1, must read stat + "=". The first field that fits; -1
 // for none.
 inline long KeyLineSlot(const std::string& line, const std::vector<std::string>& defs, int codeBase) {
-    const bool bareEndTrap = codeBase == 1 && TrimSpaces(Upper(line)) == "ENDTRAP";
+    const bool bareEndTrap = EditingDialect(codeBase).bareEndTrap() && TrimSpaces(Upper(line)) == "ENDTRAP";
     std::string squeezed;
     for (char c : line)
         if (c != ' ' && c != '\t') squeezed += c;

@@ -42,28 +42,112 @@ bool LoadFindingChangesOnSave(int kindCode) {
     }
 }
 
+bool LoadFindingLosesData(int kindCode) {
+    switch (kindCode) {
+    case lfUnfinishedRecord:     // the record is not loaded
+    case lfLocationLineIgnored:  // the line is not kept
+    case lfUndelimitedValue:     // only the first word is read
+    case lfHeaderToken:
+    case lfOutsideSections:
+    case lfControlCharacter:     // the character becomes a blank
+    case lfDroppedLine:
+    case lfDelimiterInValue:
+    case lfTextNotRead:
+    case lfCommentNotKept:
+    case lfSeveralZones:         // the zones after the first lose their own name
+    case lfIncludeNotKept:
+    case lfNoOutputForm:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void FindingsLog::add(long line, int kindCode, std::string_view detail, int recordKind, std::string_view recordName,
                       long recordLine, std::string_view text) {
+    ++m_total;
+    KindTally& t = m_tally[kindCode >= 1 && kindCode <= kLoadFindingKindCount ? kindCode : 0];
+    if (line != t.line) {
+        t.line = line;
+        t.onLine = 0;
+        t.lineRow = SIZE_MAX;
+    }
+    ++t.onLine;
+    size_t* counting = nullptr;
+    if (t.kindRow != SIZE_MAX)
+        counting = &t.kindRow;
+    else if (t.onLine > kFindingsKeptPerLine)
+        counting = &t.lineRow;
+    else if (t.kept >= kFindingsKeptPerKind)
+        counting = &t.kindRow;
+    if (counting && *counting != SIZE_MAX) {
+        count(*counting, line, recordKind, recordLine);
+        return;
+    }
     LoadFinding f;
     f.line = line;
     f.kindCode = kindCode;
-    f.finding = LoadFindingKindText(kindCode);
-    if (!detail.empty()) {
-        f.finding += ": ";
-        f.finding += detail;
-    }
     f.recordKind = recordKind;
     f.recordName = FindingExcerpt(recordName);
     f.recordLine = recordLine;
+    if (counting) {
+        // The first finding past a limit opens the row that counts them.
+        f.moreLikeThis = 1;
+        f.lastLine = line;
+        *counting = m_findings.size();
+        m_findings.push_back(std::move(f));
+        return;
+    }
+    f.finding = LoadFindingKindText(kindCode);
+    if (!detail.empty()) {
+        f.finding += ": ";
+        if (f.finding.size() + detail.size() <= kFindingWording) {
+            f.finding += detail;
+        } else {
+            const size_t room = kFindingWording - std::min(kFindingWording - 3, f.finding.size()) - 3;
+            f.finding.append(detail.substr(0, room));
+            f.finding += "...";
+        }
+    }
     f.text = FindingExcerpt(text);
     f.textLength = text.size();
+    ++t.kept;
     m_findings.push_back(std::move(f));
 }
 
+void FindingsLog::count(size_t row, long line, int recordKind, long recordLine) {
+    LoadFinding& f = m_findings[row];
+    ++f.moreLikeThis;
+    f.lastLine = std::max(f.lastLine, line);
+    if (f.recordKind != recordKind || f.recordLine != recordLine) {
+        // Findings of several records: the row names none.
+        f.recordKind = -1;
+        f.recordName.clear();
+        f.recordLine = 0;
+    }
+}
+
 std::vector<LoadFinding> FindingsLog::takeInLineOrder() {
+    for (LoadFinding& f : m_findings)
+        if (f.moreLikeThis) f.finding = LoadFindingKindText(f.kindCode) + ": " + MoreLikeThisText(f);
     std::stable_sort(m_findings.begin(), m_findings.end(),
                      [](const LoadFinding& a, const LoadFinding& b) { return a.line < b.line; });
     return std::move(m_findings);
+}
+
+std::string GroupedNumber(size_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+std::string MoreLikeThisText(const LoadFinding& row) {
+    std::string s = "... and " + GroupedNumber(row.moreLikeThis) + " more like this";
+    if (row.lastLine > row.line)
+        s += ", up to line " + std::to_string(row.lastLine);
+    else
+        s += " on this line";
+    return s;
 }
 
 std::string ShownValue(std::string_view v) {

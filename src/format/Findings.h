@@ -2,6 +2,7 @@
 // The findings of a load: what a zone file holds that the zone does not take
 // in as the file has it, or that a save would write differently, told to the
 // builder in the Load Report.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,21 +44,44 @@ std::string LoadFindingKindText(int kindCode);
 // kinds only say how the file was read, and a save keeps that.
 bool LoadFindingChangesOnSave(int kindCode);
 
+// Whether a finding of this kind tells of something of the file that a save
+// does not keep: a record, a line or text the zone did not take in, a value
+// that is not written, a character replaced. The other kinds change how the
+// server reads the zone, or only how the file was read; a save keeps the
+// records and values they tell of.
+bool LoadFindingLosesData(int kindCode);
+
 struct LoadFinding {
     long line = 0;           // 1-based line number; 0 for the file as a whole
     int kindCode = 0;        // a LoadFindingKind
-    std::string finding;     // description, beginning with the kind's wording
+    std::string finding;     // description, beginning with the kind's wording (at most kFindingWording)
     int recordKind = -1;     // 0..2 a record, 3 the zone information, -1 none
     std::string recordName;  // at most kFindingExcerpt characters of it
     long recordLine = 0;     // line at which that record began, 0 when none
     std::string text;        // the line's text, at most kFindingExcerpt characters of it
     size_t textLength = 0;   // length of the whole line
+    // 0 for a finding of its own. Otherwise this row stands for that many
+    // further findings of its kind, which were counted, not kept: from this
+    // line up to lastLine.
+    size_t moreLikeThis = 0;
+    long lastLine = 0;
 };
 
 // How much of a line or a name a finding keeps: the Load Report and the
 // command-line tool show no more, and a file of long lines with many
 // findings does not hold each line twice.
 inline constexpr size_t kFindingExcerpt = 200;
+
+// How long a finding's wording may be: values inside it are shortened
+// already (ShownValue), so only a hostile file reaches this.
+inline constexpr size_t kFindingWording = 400;
+
+// How many findings are kept in full: of one kind on one line, and of one
+// kind in the whole file. Any further ones are counted in one row that says
+// how many there were, so a small file with a finding in every few bytes
+// cannot take memory out of all proportion to its size.
+inline constexpr size_t kFindingsKeptPerLine = 10;
+inline constexpr size_t kFindingsKeptPerKind = 500;
 
 // At most kFindingExcerpt characters of text.
 inline std::string FindingExcerpt(std::string_view text) {
@@ -71,15 +95,33 @@ public:
     // detail follows the kind's wording after ": " (none when empty).
     void add(long line, int kindCode, std::string_view detail, int recordKind, std::string_view recordName,
              long recordLine, std::string_view text);
-    size_t size() const { return m_findings.size(); }
+    size_t size() const { return m_findings.size(); }  // rows kept
+    size_t total() const { return m_total; }             // findings made
     bool empty() const { return m_findings.empty(); }
     const LoadFinding& back() const { return m_findings.back(); }
     // The findings in line order (those of one line in the order made).
     std::vector<LoadFinding> takeInLineOrder();
 
 private:
+    // Counts one more finding into the row at index row.
+    void count(size_t row, long line, int recordKind, long recordLine);
     std::vector<LoadFinding> m_findings;
+    size_t m_total = 0;
+    struct KindTally {
+        size_t kept = 0;             // findings kept in full
+        long line = -1;              // the line of the latest finding
+        size_t onLine = 0;           // findings of that line so far
+        size_t lineRow = SIZE_MAX;   // the row counting further ones of that line
+        size_t kindRow = SIZE_MAX;   // the row counting those past kFindingsKeptPerKind
+    };
+    KindTally m_tally[kLoadFindingKindCount + 1];
 };
+
+// "4,321"
+std::string GroupedNumber(size_t n);
+// The wording of a row that stands for further findings: "... and 4,321
+// more like this on this line", "... and 12 more like this, up to line 9000".
+std::string MoreLikeThisText(const LoadFinding& row);
 
 // A value inside a finding's wording: on one line, long ones cut short.
 std::string ShownValue(std::string_view value);

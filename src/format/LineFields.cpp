@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "config/Config.h"
+#include "format/Dialect.h"
 #include "model/Zone.h"
 
 namespace {
@@ -110,7 +111,7 @@ KeyMatch MatchKeyLine(std::string_view line, SectionData& s, int codeBase) {
     if (!s.prepared || s.statsUpper.size() != s.defs.size() || s.values.size() != s.defs.size()) s.prepare();
     KeyMatch result;
     const size_t len = line.size();
-    const bool bareEndTrap = codeBase == 1 && trimmedUpperIs(line, "ENDTRAP");
+    const bool bareEndTrap = EditingDialect(codeBase).bareEndTrap() && trimmedUpperIs(line, "ENDTRAP");
     // A "{" after the line's first character and before any "=" makes it a
     // brace line (after an "=", the brace is part of the value).
     int braceState = -1;  // worked out on first need
@@ -198,7 +199,7 @@ void KeyLineValue(std::string_view line, const SectionData& s, const KeyMatch& m
     const size_t i = static_cast<size_t>(m.slot);
     if (m.bareEndTrap) {
         into.assign(1, '*');
-    } else if (codeBase == 0 && s.isFlagList[i]) {
+    } else if (s.isFlagList[i] && EditingDialect(codeBase).flagListsInBraces()) {
         FlagValue(line, s.statsUpper[i].size(), into);
     } else {
         const size_t eq = m.eq != std::string_view::npos ? m.eq : line.find('=');

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "format/Dialect.h"
 #include "format/FastPaths.h"
 #include "format/WriteRules.h"
 
@@ -15,7 +16,8 @@ std::string Article(const std::string& word) {
 }
 
 ReaderCore::ReaderCore(const ZoneReadInput& input, ZoneReadOutput& output)
-    : m_in(input), m_out(output), m_sec(*input.sections), m_codeBase(input.codeBase) {
+    : m_in(input), m_out(output), m_sec(*input.sections), m_codeBase(input.codeBase),
+      m_dialect(EditingDialect(input.codeBase)) {
     for (size_t s = 0; s < 4; ++s) {
         SectionData& d = m_sec[s];
         if (!d.prepared || d.statsUpper.size() != d.defs.size() || d.values.size() != d.defs.size()) d.prepare();
@@ -25,12 +27,13 @@ ReaderCore::ReaderCore(const ZoneReadInput& input, ZoneReadOutput& output)
         const SectionData& s = m_sec[k];
         m_neverWritten[k].assign(s.defs.size(), 0);
         for (size_t j = 0; j < s.fieldCount(); ++j) {
-            if (m_codeBase == 0 && k == sLocation) {
+            if (m_dialect.locationBlocks(static_cast<int>(k))) {
                 // In a location block only the listed exits are written.
                 const std::string_view stat = std::string_view(s.defs[j]).substr(0, s.defs[j].find(','));
                 m_neverWritten[k][j] = s.typeCode[j] == 7 && !IsListedOptional(m_in.optional[k], stat);
             } else {
-                m_neverWritten[k][j] = RecordFieldForm(m_codeBase, static_cast<int>(k), s.typeCode[j], "") == FieldForm::Nothing;
+                m_neverWritten[k][j] =
+                    m_dialect.fieldForm(static_cast<int>(k), s.typeCode[j], "") == FieldForm::Nothing;
             }
         }
     }
@@ -166,13 +169,13 @@ void ReaderCore::completeRecord(int kind, bool tied, bool trimBreaks, bool unquo
 void ReaderCore::noteUnwritten(int kind, size_t slot, const std::string& value) {
     const SectionData& s = m_sec[static_cast<size_t>(kind)];
     if (value == "0") return;
-    if (m_codeBase == 0 && kind == sLocation) {
+    if (m_dialect.locationBlocks(kind)) {
         m_unwritten.push_back(s.defs[slot] + " holds \"" + ShownValue(value) +
                               "\", but it is not listed in OPTIONAL of [LOCATION], so a save leaves this exit out");
         return;
     }
-    m_unwritten.push_back(s.defs[slot] + " holds \"" + ShownValue(value) + "\", but a dialect " +
-                          std::to_string(m_codeBase) + " " + KindLower(kind) + " has no line for a field of type " +
+    m_unwritten.push_back(s.defs[slot] + " holds \"" + ShownValue(value) + "\", but a " +
+                          m_dialect.name() + " " + KindLower(kind) + " has no line for a field of type " +
                           std::to_string(s.typeCode[slot]) + ": a save leaves it out");
 }
 

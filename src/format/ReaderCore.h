@@ -9,6 +9,8 @@
 
 #include "format/ZoneReader.h"
 
+class Dialect;
+
 class ReaderCore {
 public:
     ReaderCore(const ZoneReadInput& input, ZoneReadOutput& output);
@@ -90,6 +92,7 @@ protected:
     ZoneReadOutput& m_out;
     std::array<SectionData, 4>& m_sec;
     int m_codeBase;
+    const Dialect& m_dialect;  // the one m_codeBase names
     FindingsLog m_log;
     bool m_textHasControl = true;  // the file holds character 4 or 5 somewhere
     std::string m_recordName;      // reused by completeRecord

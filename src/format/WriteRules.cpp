@@ -27,29 +27,6 @@ bool IsListedOptional(std::string_view list, std::string_view stat) {
     return false;
 }
 
-FieldForm RecordFieldForm(int codeBase, int kind, long long type, std::string_view value) {
-    switch (type) {
-    case 0:  // name
-    case 1:  // number
-    case 5:  // placement
-    case 7:  // exit
-        return FieldForm::Plain;
-    case 2:  // flag list
-        return codeBase == 1 ? FieldForm::Plain : FieldForm::Braces;
-    case 3:  // text
-    case 4:  // long text
-        return FieldForm::Quoted;
-    case 6:  // long text written plain
-        return codeBase == 1 ? FieldForm::Plain : FieldForm::Nothing;
-    case 8:  // percent
-        return kind == rkMobile ? FieldForm::Plain : FieldForm::Nothing;
-    case 99:  // read-only
-        return codeBase == 1 && value == "*" ? FieldForm::NameOnly : FieldForm::Plain;
-    default:
-        return FieldForm::Nothing;
-    }
-}
-
 char QuoteDelimiter(std::string_view value, char& carried) {
     if (occursAfterFirst(value, '"')) carried = '\'';
     if (carried == '\'' && occursAfterFirst(value, '\'')) carried = '^';

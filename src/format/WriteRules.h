@@ -5,11 +5,9 @@
 #include <string>
 #include <string_view>
 
-// How the writer writes a record field that passed the skip rule: mobiles
-// and objects in dialect 0, every kind in dialect 1 (dialect 0 locations have
-// a layout of their own).
+// How the writer writes a record field of a key-line record that passed the
+// skip rule; each dialect says which form a type takes (Dialect::fieldForm).
 enum class FieldForm { Nothing, Plain, Braces, Quoted, NameOnly };
-FieldForm RecordFieldForm(int codeBase, int kind, long long type, std::string_view value);
 
 // Whether an optional list (",A,B,") names the stat name, letter case
 // counting: the list is never split, the name is looked up with a comma on

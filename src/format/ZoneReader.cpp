@@ -1,16 +1,9 @@
 #include "format/ZoneReader.h"
 
-#include "format/Dialect0Reader.h"
-#include "format/Dialect1Reader.h"
+#include "format/Dialect.h"
 
 ZoneReadOutput ReadZoneText(std::string_view text, const ZoneReadInput& input) {
-    ZoneReadOutput out;
-    if (input.codeBase == 0) {
-        Dialect0Reader reader(input, out);
-        reader.run(text);
-    } else {
-        Dialect1Reader reader(input, out);
-        reader.run(text);
-    }
-    return out;
+    // A number that names no dialect reads nothing.
+    const Dialect* dialect = DialectFor(input.codeBase);
+    return dialect ? dialect->read(text, input) : ZoneReadOutput();
 }

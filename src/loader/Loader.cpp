@@ -18,6 +18,7 @@
 
 #include "config/Config.h"
 #include "config/PathText.h"
+#include "format/Dialect.h"
 #include "format/ZoneReader.h"
 
 namespace {
@@ -33,7 +34,7 @@ Error fileError(const std::string& path, const std::string& why) {
 
 Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, int codeBase, const std::string& bytes,
                                  const std::string& zoneFilePath, Zone& zone, ParseState& state) {
-    if (codeBase != 0 && codeBase != 1) {
+    if (!DialectFor(codeBase)) {
         Error e;
         e.file = flagFile;
         e.section = "GENERAL";
@@ -179,6 +180,18 @@ Result<LoadReport> LoadZone(clsFileOps& ops, const std::string& flagFile, int co
 bool LoadReport::saveWouldChange() const {
     for (const LoadFinding& f : findings)
         if (LoadFindingChangesOnSave(f.kindCode)) return true;
+    return false;
+}
+
+size_t LoadReport::findingCount() const {
+    size_t n = 0;
+    for (const LoadFinding& f : findings) n += f.moreLikeThis ? f.moreLikeThis : 1;
+    return n;
+}
+
+bool LoadReport::saveWouldLoseData() const {
+    for (const LoadFinding& f : findings)
+        if (LoadFindingLosesData(f.kindCode)) return true;
     return false;
 }
 

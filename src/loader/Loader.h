@@ -55,7 +55,18 @@ struct LoadReport {
     std::array<std::vector<long>, 3> recordLines;
     long lineCount = 0;
     bool zoneNamedAfterFile = false;  // dialect 1 without zone information: ZoneValues made from the file name
-    std::vector<LoadFinding> findings;  // in line order
+    // In line order. Past a few of one kind on one line, or a few hundred
+    // of one kind in the file, one row counts the rest (moreLikeThis).
+    std::vector<LoadFinding> findings;
+
+    // How many findings the load made, counted rows included.
+    size_t findingCount() const;
+
+    // Whether some finding tells of what the file holds that a save does not
+    // keep (LoadFindingLosesData): a record not loaded, a line or text not
+    // read, a value not written. A resave asks for --force before it writes
+    // such a zone over anything.
+    bool saveWouldLoseData() const;
 
     // Whether saving the zone as loaded would change what some finding tells
     // of (what the server reads, or text of the file the save leaves out):

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "format/Dialect.h"
 #include "loader/Loader.h"
 
 namespace {
@@ -120,7 +121,8 @@ ParseOutcome ParseFieldLineView(std::string_view line, SectionData& section, Par
     if (!section.prepared || section.statsUpper.size() != section.defs.size() ||
         section.values.size() != section.defs.size())
         section.prepare();
-    if (codeBase != 0 || std::string_view(state.CurrentSection) != "LOCATION") return keyLineMode(line, section, state, codeBase);
+    if (!EditingDialect(codeBase).locationBlocks(rkLocation) || std::string_view(state.CurrentSection) != "LOCATION")
+        return keyLineMode(line, section, state, codeBase);
     if (state.InDescription) return appendTo(section, state, line);
     return locationBlockMode(line, section, state);
 }

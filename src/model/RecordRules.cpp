@@ -31,9 +31,13 @@ std::string ApplySpaceOptions(std::string name, bool replaceSpaces, bool removeS
     return name;
 }
 
-bool HasTiedLastField(int kind, int codeBase) {
-    if (kind == rkMobile || kind == rkObject) return true;
-    return codeBase == 1;
+std::string ClampPercent(const std::string& text) {
+    bool ok = false;
+    const double v = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).trimmed().toDouble(&ok);
+    if (!ok) return text;
+    if (v < 0) return "0";
+    if (v > 100) return "100";
+    return text;
 }
 
 bool FieldIsEditable(size_t row, size_t rowCount, int typeCode, bool tiedLastField) {

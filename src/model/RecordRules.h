@@ -18,10 +18,9 @@ bool IsUnusableName(const std::string& name);
 // typed name: big guard becomes big_guard, or bigguard.
 std::string ApplySpaceOptions(std::string name, bool replaceSpaces, bool removeSpaces);
 
-// Whether the last field of the kind repeats its first (its name): mobiles
-// and objects always, locations and the zone information in dialect 1. A
-// dialect other than 0 and 1 is treated as 0.
-bool HasTiedLastField(int kind, int codeBase);
+// A percent value as the field value dialog stores it: a number below 0
+// becomes "0", one above 100 becomes "100"; any other text stays as it is.
+std::string ClampPercent(const std::string& text);
 
 // Whether row (from 1) of a record's rows may be opened for editing: not
 // the tied last field, not a read-only field (type 99).

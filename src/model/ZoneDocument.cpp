@@ -198,7 +198,7 @@ void ZoneDocument::setConfiguration(const std::string& flagFilePath) {
     m_state.CodeBase = ReadCodeBase(m_ops, flagFilePath);
 }
 
-bool ZoneDocument::hasTiedLastField(int kind) const { return HasTiedLastField(kind, m_state.CodeBase); }
+bool ZoneDocument::hasTiedLastField(int kind) const { return editingDialect().hasTiedLastField(kind); }
 
 void ZoneDocument::beginZone() {
     m_toldFieldsChanged = false;
@@ -287,13 +287,13 @@ void ZoneDocument::alignZoneValues() {
 std::string ZoneDocument::saveTarget() const {
     const Zone& z = *m_zone;
     if (z.ZoneValues.empty() || m_state.SaveDir.empty()) return {};
-    if (m_state.CodeBase != 0 && m_state.CodeBase != 1) return {};
+    if (!dialect()) return {};
     // The name the writer will use: the value of the first zone field, once
     // the values are in the configuration's order.
     const std::optional<ZoneAlignment> a = matchZoneValues();
     const std::string& name = a && !a->match.values.empty() ? a->match.values[0] : z.ZoneValues[0];
     if (!CheckZoneName(name)) return {};
-    return ZoneFilePathFor(m_state.SaveDir, name, m_state.CodeBase) + "bk";
+    return SavedZoneFilePathFor(m_state.SaveDir, name, m_state.CodeBase);
 }
 
 std::vector<SaveQuestion> ZoneDocument::questionsBeforeSave() {

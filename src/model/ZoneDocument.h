@@ -14,6 +14,7 @@
 #include "config/FileStamp.h"
 #include "config/Result.h"
 #include "config/Settings.h"
+#include "format/Dialect.h"
 #include "loader/Loader.h"
 #include "model/FieldMatch.h"
 #include "model/UndoStack.h"
@@ -103,6 +104,11 @@ public:
     // configuration goes on with newZone, so no record survives into it.
     void setConfiguration(const std::string& flagFilePath);
     int codeBase() const { return m_state.CodeBase; }
+    // The configuration's dialect; nullptr when its CodeBase names none (the
+    // zone can then be neither opened nor saved).
+    const Dialect* dialect() const { return DialectFor(m_state.CodeBase); }
+    // The one the record editor works with (dialect 0 for a CodeBase naming none).
+    const Dialect& editingDialect() const { return EditingDialect(m_state.CodeBase); }
     bool hasTiedLastField(int kind) const;
 
     // ---- the zone and its file

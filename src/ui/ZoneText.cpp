@@ -89,6 +89,13 @@ private:
 
 }  // namespace
 
+QString ShownText(std::string_view text) {
+    const qsizetype n = static_cast<qsizetype>(std::min(text.size(), static_cast<size_t>(kShownTextLength)));
+    QString shown = QString::fromLatin1(text.data(), n);
+    if (text.size() > static_cast<size_t>(n)) shown += QChar(0x2026);  // an ellipsis: there is more
+    return shown;
+}
+
 QStringList UnstorableCharacters(const QString& text) {
     QStringList out;
     if (storable(text)) return out;

@@ -8,8 +8,17 @@
 #include <QString>
 #include <optional>
 
+#include <string_view>
+
 class QLineEdit;
 class QWidget;
+
+// Zone text as a list, a caption or a row shows it: at most the first
+// kShownTextLength characters, then an ellipsis when there is more, so that
+// laying it out and painting it cost the same whatever the text's length.
+// The whole text stays where it is kept (the record, the row's data).
+inline constexpr qsizetype kShownTextLength = 2000;  // more than any column shows
+QString ShownText(std::string_view text);
 
 // The characters of text that a zone file cannot hold, each once, in the
 // order they first appear (a character outside the 16-bit range counts as one).

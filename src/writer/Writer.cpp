@@ -8,6 +8,7 @@
 
 #include "config/Config.h"
 #include "config/PathText.h"
+#include "format/Dialect.h"
 #include "format/WriteRules.h"
 #include "format/ZoneReader.h"
 
@@ -251,7 +252,7 @@ Status forEachField(int kind, const RecordEntry& entry, Visit&& visit) {
 // Mobiles and objects in dialect 0, every kind in dialect 1. needsCheck is
 // set when a value runs over lines in a form whose later lines only the
 // reader itself can judge.
-Status writeKeyLineRecord(ZoneTextBuilder& b, int codeBase, int kind, const RecordEntry& entry,
+Status writeKeyLineRecord(ZoneTextBuilder& b, const Dialect& dialect, int kind, const RecordEntry& entry,
                           const std::string& optional, bool& needsCheck) {
     b.resetDelimiter();
     // A value the file cannot hold is told only after every field's own
@@ -268,14 +269,14 @@ Status writeKeyLineRecord(ZoneTextBuilder& b, int codeBase, int kind, const Reco
         // exactly "0" or empty.
         if (presence == FieldPresence::NotInFile) return {};
         if (presence == FieldPresence::Edited && zeroOrEmpty(f.value) && isListed(optional, f.stat)) return {};
-        const Form form = RecordFieldForm(codeBase, kind, f.type, f.value);
+        const Form form = dialect.fieldForm(kind, f.type, f.value);
         if (form == Form::Nothing) {
             // A value read from a file where it has no line (the load
             // report told it) is let go; one typed in the editor is not.
             if (presence == FieldPresence::Edited && !zeroOrEmpty(f.value))
                 return defer(valueError(kind, entry, f.index, f.stat,
                                   "holds a value, but a field of type " + std::to_string(f.type) + " is never written in a " +
-                                      (codeBase == 1 ? std::string("dialect 1 ") : std::string("dialect 0 ")) + KindLower(kind)));
+                                      dialect.name() + " " + KindLower(kind)));
             return {};
         }
         std::string why = UnwritableCharacter(f.value);
@@ -420,19 +421,24 @@ Status writeLocationBlock(ZoneTextBuilder& b, int kind, const RecordEntry& entry
     return deferred;
 }
 
-Status writeRecord(ZoneTextBuilder& b, int codeBase, int kind, const RecordEntry& entry, const std::string& optional,
-                   bool& needsCheck) {
-    if (codeBase == 0 && kind == rkLocation) return writeLocationBlock(b, kind, entry, optional, needsCheck);
-    return writeKeyLineRecord(b, codeBase, kind, entry, optional, needsCheck);
+Status writeRecord(ZoneTextBuilder& b, const Dialect& dialect, int kind, const RecordEntry& entry,
+                   const std::string& optional, bool& needsCheck) {
+    switch (dialect.recordLayout(kind)) {
+    case RecordLayout::LocationBlock:
+        return writeLocationBlock(b, kind, entry, optional, needsCheck);
+    case RecordLayout::KeyLines:
+        break;
+    }
+    return writeKeyLineRecord(b, dialect, kind, entry, optional, needsCheck);
 }
 
 // Reads the text of one record back as the loader would and compares its
 // values with the record's: the few values whose later lines only the
 // reader can judge are checked this way. The record's own definitions (its
 // heads, from which the writer wrote it) stand for the configuration's.
-Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recordText) {
-    static const char* const markers[3] = {"%mobiles\r\n", "%objects\r\n", "%locations\r\n"};
-    std::string text = codeBase == 0 ? std::string(markers[kind]) : std::string();
+Status checkReadsBack(const Dialect& dialect, int kind, const RecordEntry& entry, sv recordText) {
+    std::string text(dialect.sectionMarker(kind));
+    if (!text.empty()) text += "\r\n";
     text.append(recordText);
     const std::vector<std::string> want = RecordElements(entry.recordString);
     std::vector<std::string> heads;
@@ -440,7 +446,7 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
     std::array<SectionData, 4> sections;
     for (int k = 0; k < 4; ++k) sections[static_cast<size_t>(k)] = MakeSectionData(k == kind ? heads : std::vector<std::string>());
     ZoneReadInput in;
-    in.codeBase = codeBase;
+    in.codeBase = dialect.code();
     in.sections = &sections;
     const ZoneReadOutput out = ReadZoneText(text, in);
     const auto& records = out.records[static_cast<size_t>(kind)];
@@ -475,7 +481,7 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
             long long type = -1;
             const size_t comma = heads[i].find(',');
             if (comma != std::string::npos) parseTypeCode(sv(heads[i]).substr(comma + 1), type);
-            const bool text = codeBase == 0 && kind == rkLocation ? type == ftLongText : type == ftText || type == ftLongText;
+            const bool text = dialect.locationBlocks(kind) ? type == ftLongText : type == ftText || type == ftLongText;
             if (!text && MultiLine(w))
                 return valueError(kind, entry, static_cast<long>(i + 1), sv(heads[i]).substr(0, comma),
                                   "runs over several lines, and the zone file would read a later one as a line of its "
@@ -488,7 +494,7 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
         return makeError("The " + KindLower(kind) + " \"" + entry.text +
                              "\" cannot be saved: written as its fields are, the zone file would not give it back as one " +
                              KindLower(kind) +
-                             (codeBase == 0 && kind == rkLocation
+                             (dialect.locationBlocks(kind)
                                   ? std::string(" (a location is read as its header, its flag lines, its title and its "
                                                 "description, in this order)")
                                   : std::string()) +
@@ -513,26 +519,27 @@ Status checkReadsBack(int codeBase, int kind, const RecordEntry& entry, sv recor
     return {};
 }
 
-void writeZoneField(ZoneTextBuilder& b, int codeBase, const ZoneFieldDef& def, const std::string& value, char d) {
-    const bool d0 = codeBase == 0;
+void writeZoneField(ZoneTextBuilder& b, const Dialect& dialect, const ZoneFieldDef& def, const std::string& value,
+                    char d) {
+    const bool inComment = dialect.zoneLayout() == ZoneLayout::HeadComment;
     switch (def.type) {
     case ftName:
     case ftNumber:
     case ftPlacement:
-        if (d0) b.text(" ");
+        if (inComment) b.text(" ");
         b.plain(def.stat, value);
         break;
     case ftText:
     case ftLongText:
-        if (d0) b.text(" ");
+        if (inComment) b.text(" ");
         b.quoted(def.stat, value, d);
         break;
     case 9:
-        if (d0) b.text(" ");
+        if (inComment) b.text(" ");
         b.nameOnly(def.stat);
         break;
     case ftReadOnly:
-        if (!d0) b.plain(def.stat, value);
+        if (!inComment) b.plain(def.stat, value);
         break;
     default:
         break;
@@ -561,9 +568,10 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
                                   const Zone& zone, std::vector<std::string>& zoneValues) {
     // zoneValues are only read: every value is written as it is, or the save
     // is refused.
-    const int codeBase = options.codeBase;
-    if (codeBase != 0 && codeBase != 1)
-        return makeError("The configuration file \"" + flagFile + "\" names the dialect " + std::to_string(codeBase) +
+    const Dialect* const known = DialectFor(options.codeBase);
+    if (!known)
+        return makeError("The configuration file \"" + flagFile + "\" names the dialect " +
+                             std::to_string(options.codeBase) +
                              " (section [GENERAL], key \"CodeBase\"); only zone files of dialect 0 or 1 can be "
                              "written.",
                          flagFile, "GENERAL", "CodeBase");
@@ -572,6 +580,8 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
                                      ReadOptional(ops, flagFile, KindSections[rkObject]),
                                      ReadOptional(ops, flagFile, KindSections[rkLocation])};
 
+    const Dialect& dialect = *known;
+    const bool headComment = dialect.zoneLayout() == ZoneLayout::HeadComment;
     auto defs = ReadDefinitions(ops, flagFile, KindSections[rkZone]);
     if (!defs) return defs.error();
     std::vector<ZoneFieldDef> zoneFields;
@@ -640,7 +650,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             const RecordEntry& entry = list.at(p);
             const size_t from = b.used();
             bool needsCheck = false;
-            Status s = writeRecord(b, codeBase, kind, entry, optional[kind], needsCheck);
+            Status s = writeRecord(b, dialect, kind, entry, optional[kind], needsCheck);
             if (!s) return s;
             // The server's preprocessor leaves out a comment that is not
             // inside quotes on its line, takes a line beginning with "#" for
@@ -651,27 +661,27 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
                  entry.recordString.find_first_of("#\\") != std::string::npos))
                 needsCheck = true;
             if (needsCheck)
-                if (Status r = checkReadsBack(codeBase, kind, entry, b.since(from)); !r) return r;
+                if (Status r = checkReadsBack(dialect, kind, entry, b.since(from)); !r) return r;
             b.lb();
         }
         return {};
     };
-    // Zone values go into the head comment (dialect 0) or the zone block.
+    // Zone values go into the head comment or the zone block.
     const auto zoneFieldProblem = [&](size_t i) -> Status {
         const ZoneFieldDef& def = zoneFields[i];
         const std::string& value = zoneValues[i];
         std::string why = UnwritableCharacter(value);
-        if (why.empty() && codeBase == 0 && value.find("*/") != std::string::npos)
+        if (why.empty() && headComment && value.find("*/") != std::string::npos)
             why = "holds \"*/\", which would end the comment at the head of the zone file that holds it";
         const bool text = def.type == ftText || def.type == ftLongText;
         const bool plain = def.type == ftName || def.type == ftNumber || def.type == ftPlacement ||
-                           (codeBase == 1 && def.type == ftReadOnly);
-        // The zone's name is its file's in dialect 0.
-        if (why.empty() && plain && !(codeBase == 0 && i == 0)) {
+                           (!headComment && def.type == ftReadOnly);
+        // The zone's name in the head comment is its file's.
+        if (why.empty() && plain && !(headComment && i == 0)) {
             why = PlainValueProblem(value);
             if (why.empty() && MultiLine(value)) why = "runs over several lines, which a zone field of this type cannot";
         }
-        if (!why.empty() && (text || plain || (codeBase == 0 && i == 0))) return zoneValueError(def, why);
+        if (!why.empty() && (text || plain || (headComment && i == 0))) return zoneValueError(def, why);
         // Types the zone editor edits but the zone file has no line for.
         const bool editable = def.type == ftFlagList || def.type == ftLongText2 || def.type == ftExit ||
                               def.type == ftPercent;
@@ -686,7 +696,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
     b.lb();
     b.text(" This Zone Created with Kestrane");
     b.lb();
-    if (codeBase == 1) {
+    if (!headComment) {
         b.text(starRule);
         b.text("/");
         b.lb();
@@ -698,7 +708,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             const bool text = zoneFields[i].type == ftText || zoneFields[i].type == ftLongText;
             const char d = text ? QuoteDelimiter(zoneValues[i], b.carriedDelimiter()) : '"';
             if (d == 0) return zoneValueError(zoneFields[i], "holds every character that could delimit it");
-            writeZoneField(b, codeBase, zoneFields[i], zoneValues[i], d);
+            writeZoneField(b, dialect, zoneFields[i], zoneValues[i], d);
         }
         b.lb();
         for (int kind : {rkMobile, rkObject, rkLocation})
@@ -717,7 +727,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             const bool text = zoneFields[i].type == ftText || zoneFields[i].type == ftLongText;
             const char d = text ? QuoteDelimiter(zoneValues[i], b.carriedDelimiter()) : '"';
             if (d == 0) return zoneValueError(zoneFields[i], "holds every character that could delimit it");
-            writeZoneField(b, codeBase, zoneFields[i], zoneValues[i], d);
+            writeZoneField(b, dialect, zoneFields[i], zoneValues[i], d);
         }
         b.text(starRule);
         b.text("/");
@@ -734,9 +744,8 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             if (!why.empty()) return zoneValueError(zoneFields[i], why);
             b.colonPair(zoneFields[i].stat, value);
         }
-        static const char* const sectionLines[3] = {"%mobiles", "%objects", "%locations"};
         for (int kind : {rkMobile, rkObject, rkLocation}) {
-            b.text(sectionLines[kind]);
+            b.text(dialect.sectionMarker(kind));
             b.lb();
             b.lb();
             if (Status s = writeList(kind); !s) return s.error();
@@ -752,7 +761,12 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
 }
 
 std::string ZoneFilePathFor(const std::string& saveDir, const std::string& zoneName, int codeBase) {
-    return FileSystemObject().BuildPath(saveDir, PathFromZoneText(zoneName) + (codeBase == 1 ? ".area" : ".zone"));
+    return FileSystemObject().BuildPath(saveDir, PathFromZoneText(zoneName) + EditingDialect(codeBase).extension());
+}
+
+std::string SavedZoneFilePathFor(const std::string& saveDir, const std::string& zoneName, int codeBase) {
+    return FileSystemObject().BuildPath(saveDir,
+                                        PathFromZoneText(zoneName) + EditingDialect(codeBase).savedExtension());
 }
 
 Status CheckZoneName(const std::string& zoneName) {
@@ -788,7 +802,7 @@ Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const
     SaveOutcome outcome;
     outcome.zoneFilePath = ZoneFilePathFor(saveDir, name, options.codeBase);
     zoneFilePath = outcome.zoneFilePath;
-    const std::string target = outcome.zoneFilePath + "bk";
+    const std::string target = SavedZoneFilePathFor(saveDir, name, options.codeBase);
     if (saveDir.empty() || !ops.foFSO.FolderExists(saveDir))
         return notSaved(makeError("The folder \"" + saveDir + "\" for saving zones does not exist.", target));
 

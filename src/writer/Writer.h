@@ -26,6 +26,8 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
 // zone's name plus ".zone" (dialect 0) or ".area" (dialect 1), the name
 // turned from zone text into the file system's encoding.
 std::string ZoneFilePathFor(const std::string& saveDir, const std::string& zoneName, int codeBase);
+// The file a save writes: the same with "bk" after the extension.
+std::string SavedZoneFilePathFor(const std::string& saveDir, const std::string& zoneName, int codeBase);
 
 // Refuses names that would leave the folder or cannot be file names.
 Status CheckZoneName(const std::string& zoneName);

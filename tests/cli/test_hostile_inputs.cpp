@@ -115,7 +115,7 @@ TEST_P(HostileLoad, GivesAClearMessage) {
         const std::string outDir = dir.file(std::string("out-") + command);
         if (std::string(command) == "resave") args.insert(args.end(), {"--out", outDir});
         args.push_back(zonePath);
-        const ToolRun r = run(args);
+        ToolRun r = run(args);
         if (std::string(command) == "check") {
             EXPECT_EQ(r.status, c.status) << r.err;
             EXPECT_EQ(r.out, fill(c.out));
@@ -127,6 +127,15 @@ TEST_P(HostileLoad, GivesAClearMessage) {
             EXPECT_EQ(r.err, fill(c.err));
             EXPECT_TRUE(!fs::exists(outDir) || fs::is_empty(outDir)) << outDir;
         } else {
+            // Loaded: written, or refused for what a save would not keep
+            // and then written when forced.
+            if (r.status != 0) {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_NE(r.err.find(": not written: a save would not keep what "), std::string::npos) << r.err;
+                EXPECT_TRUE(!fs::exists(outDir) || fs::is_empty(outDir)) << outDir;
+                args.insert(args.begin() + 1, "--force");
+                r = run(args);
+            }
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.out.rfind(outDir + "/", 0), 0u) << r.out;
         }

@@ -214,6 +214,108 @@ TEST(ZoneToolResave, FailureNamesTheFile) {
     EXPECT_TRUE(r.out.empty());
 }
 
+// A resave writes nothing where a save would not keep what the file holds,
+// unless told to; what only tells how the file was read does not stop it.
+struct ResaveCase {
+    const char* name;
+    const char* config;   // in tests/fixtures
+    std::string zone;     // "" for loader/castle.zone
+    bool force;
+    bool written;
+    std::string err;      // {zone} stands for the zone file's path
+};
+
+class ZoneToolResaveLoss : public ::testing::TestWithParam<ResaveCase> {};
+
+TEST_P(ZoneToolResaveLoss, WritesOnlyWhatASaveKeeps) {
+    const ResaveCase& c = GetParam();
+    TempDir dir;
+    std::string zone = kCastleZone;
+    if (!c.zone.empty()) {
+        zone = dir.file("castle.zone");
+        writeFile(zone, c.zone);
+    }
+    // An earlier good result in the folder stays as it was when nothing is written.
+    fs::create_directories(dir.file("out"));
+    const std::string target = dir.file("out") + "/castle.zonebk";
+    writeFile(target, "earlier result\n");
+    writeFile(dir.file("out") + "/castle.areabk", "earlier result\n");
+    std::vector<std::string> args = {"resave", "--config", fixturePath(c.config), "--out", dir.file("out")};
+    if (c.force) args.push_back("--force");
+    args.push_back(zone);
+    const ToolRun r = run(args);
+    const std::string written = dir.file("out") + (std::string(c.config) == "loader/area.kq" ? "/castle.areabk" : "/castle.zonebk");
+    std::string err = c.err;
+    for (size_t p = 0; (p = err.find("{zone}", p)) != std::string::npos;) err.replace(p, 6, zone);
+    EXPECT_EQ(r.err, err);
+    if (c.written) {
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, written + "\n");
+        EXPECT_NE(readFile(written), "earlier result\n");
+    } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(readFile(written), "earlier result\n");
+    }
+}
+
+const char* const kNotesOnly =
+    "%mobiles\n"
+    "Name = guard\n"          // 2
+    "PName = \"The Guard\"\n"  // 3: no End line, ends at the next Name line
+    "Name = guard\n"          // 4: the same name again
+    "End = guard\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZoneToolResaveLoss,
+    ::testing::Values(
+        // Read with a dialect 1 configuration, the zone is lines outside
+        // every block: nothing is taken in, and an empty zone would replace
+        // the earlier result.
+        ResaveCase{"WrongConfiguration", "loader/area.kq", "", false, false,
+                   "kestrane-zone: {zone}: not written: a save would not keep what 10 of its 11 findings tell of, the "
+                   "first at line 11 (line outside every section: not read); \"kestrane-zone check\" lists the findings, "
+                   "--force writes the file anyway\n"},
+        ResaveCase{"WrongConfigurationForced", "loader/area.kq", "", true, true,
+                   "kestrane-zone: {zone}: no zone information in the file; saving it under the name \"castle\"\n"},
+        ResaveCase{"CommentInASection", "loader/castle.kq", "%mobiles\nName = a\n/* a note */\nEnd = a\n", false, false,
+                   "kestrane-zone: {zone}: not written: a save would not keep what its finding tells of, at line 3 "
+                   "(comment not kept: the server does not read it, and a save leaves it out); \"kestrane-zone check\" "
+                   "lists the findings, --force writes the file anyway\n"},
+        ResaveCase{"TextAfterTheDelimiter", "loader/castle.kq",
+                   "%mobiles\nName = a\nPName = \"The A\" and more\nEnd = a\n", false, false,
+                   "kestrane-zone: {zone}: not written: a save would not keep what its finding tells of, at line 3 "
+                   "(text after the closing delimiter: PName,3 ends at its delimiter \"\"\"; \"and more\" after it is "
+                   "not read); \"kestrane-zone check\" lists the findings, --force writes the file anyway\n"},
+        // A missing End line and a repeated name: a save keeps both records.
+        ResaveCase{"ReadingNotesOnly", "loader/castle.kq", kNotesOnly, false, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ZoneToolResave, TwoFilesOfOneZoneNameWriteNothing) {
+    TempDir dir;
+    fs::create_directories(dir.file("a"));
+    fs::create_directories(dir.file("b"));
+    fs::create_directories(dir.file("out"));
+    const std::string a = dir.file("a/castle.zone"), b = dir.file("b/castle.zone"), other = dir.file("a/keep.zone");
+    writeFile(a, readFile(kCastleZone));
+    writeFile(b, "%mobiles\nName = rat\nEnd = rat\n");
+    writeFile(other, "%mobiles\nName = cat\nEnd = cat\n");
+    writeFile(dir.file("out/castle.zonebk"), "earlier result\n");
+    const ToolRun r = run({"resave", "--config", kCastleKq, "--out", dir.file("out"), other, a, b});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kestrane-zone: " + a + " and " + b + " would both be written to " + dir.file("out") +
+                         "/castle.zonebk (zones of the same name)\nkestrane-zone: nothing written\n");
+    // Not even the file of another name is written.
+    EXPECT_EQ(readFile(dir.file("out/castle.zonebk")), "earlier result\n");
+    EXPECT_FALSE(fileExists(dir.file("out/keep.zonebk")));
+    // The same file named twice is refused alike; --force changes nothing.
+    const ToolRun twice = run({"resave", "--config", kCastleKq, "--force", "--out", dir.file("out"), a, a});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find(a + " and " + a + " would both be written"), std::string::npos) << twice.err;
+    EXPECT_EQ(readFile(dir.file("out/castle.zonebk")), "earlier result\n");
+}
+
 // The real zone files: every one loads, each line of the check output is
 // a count line or a finding of the load report, and re-saving keeps every
 // count.

@@ -195,6 +195,14 @@ TEST(RecordRules, NamesThatReadAsNumbers) {
     EXPECT_EQ(UnusableNameTitle("r\xe9sum\xe9"), "Empty Field: [R\xc9SUM\xc9]");
 }
 
+TEST(RecordRules, PercentValuesAreClampedOnlyWhenTheyAreNumbers) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"150", "100"}, {"-5", "0"}, {"100", "100"}, {"0", "0"}, {"50", "50"},
+        {" 120 ", "100"}, {"100.5", "100"}, {"", ""}, {"abc", "abc"}, {"5%", "5%"},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(ClampPercent(in), want) << "[" << in << "]";
+}
+
 TEST(RecordRules, WhatAnEditOfOneFieldCarriesAlong) {
     const std::vector<FieldRow> rows = {
         {"Name", 0, "chest"}, {"Trap", 3, "needle"}, {"EndTrap", 0, ""}, {"Frozen", 99, ""}, {"End", 0, "old"}};

@@ -151,3 +151,27 @@ TEST(Form2LongLine, BoxesKeepTheWholeValue) {
 }
 
 }  // namespace
+
+// A record named by a huge line (a file can hold one): the list and the
+// editor's caption show its start, the record keeps the whole name.
+TEST_F(LongValue, HugeNameIsShownByItsStart) {
+    start();
+    enableRecordMenus();
+    const std::string name = longText(1 << 20);
+    addEntry(rkMobile, "MOBILE_0", {name, "the guard", "7", name});
+    const QModelIndex first = w->comSelect(rkMobile)->model()->index(0, 0);
+    const QString shown = first.data(Qt::DisplayRole).toString();
+    EXPECT_LT(shown.size(), 2100);
+    EXPECT_TRUE(shown.endsWith(kEllipsis));
+    EXPECT_TRUE(QString::fromLatin1(name.c_str()).startsWith(shown.chopped(1)));
+
+    w->selectKey(rkMobile, "MOBILE_0");
+    w->comSelect_DblClick(rkMobile);
+    flush();
+    ASSERT_FALSE(editors().isEmpty());
+    Form1* f = editors().last();
+    EXPECT_LT(f->windowTitle().size(), 2100);
+    EXPECT_TRUE(f->windowTitle().startsWith("[Mobile] word0"));
+    EXPECT_EQ(f->rowValue(1).size(), static_cast<qsizetype>(name.size()));
+    EXPECT_EQ(list(rkMobile).findByKey("MOBILE_0")->text, name);
+}

@@ -106,6 +106,27 @@ TEST_F(LoadReportWindow, ListsTheFindingsAfterOpenZone) {
     EXPECT_EQ(list(0).count(), 3u);
 }
 
+TEST_F(LoadReportWindow, ThousandsOfFindingsShowAsTheFirstOnesAndACount) {
+    // One header of 20,000 exits that name no field: the window lists the
+    // first few and one row that counts the rest, not 20,000 rows.
+    std::string zone = "%locations\ngate";
+    for (int i = 0; i < 20000; ++i) zone += " q" + std::to_string(i) + ":x";
+    zone += ";\nThe Gate^\nA gate.\n^\n";
+    writeFile(dir.file("Zones/many.zone"), zone);
+    start();
+    openThroughChooser("many.zone");
+    frmLoadReport* r = report();
+    ASSERT_NE(r, nullptr);
+    QTreeWidget* t = r->lstFindings();
+    ASSERT_EQ(t->topLevelItemCount(), static_cast<int>(kFindingsKeptPerLine) + 1);
+    EXPECT_EQ(row(0), QStringList({"2", "header token not read: \"q0:x\" names no field", "location gate",
+                                   QString::fromStdString(zone.substr(11, kFindingExcerpt))}));
+    EXPECT_EQ(row(static_cast<int>(kFindingsKeptPerLine)),
+              QStringList({"2", "header token not read: ... and 19,990 more like this on this line", "location gate", ""}));
+    EXPECT_EQ(r->lblCounts()->text(), "many.zone: 0 mobiles, 0 objects, 1 locations loaded, 20000 findings");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "many.zone: 0 mobiles, 0 objects, 1 locations loaded, 20000 findings");
+}
+
 TEST_F(LoadReportWindow, CleanFileShowsNoWindowButItsCounts) {
     writeFile(dir.file("Zones/odd.zone"), kOdd);
     writeFile(dir.file("Zones/clean.zone"), "%mobiles\nName = guard\nPname = \"The Guard\"\nEnd = guard\n");

@@ -304,7 +304,7 @@ TEST_P(ExitQuestion, AskedWhenWorkWouldBeLost) {
         ASSERT_EQ(p.records.size(), 1u);
         EXPECT_EQ(p.records[0].kind, PromptRecord::Kind::YesNo);
         EXPECT_EQ(p.records[0].title, "Exit Kestrane");
-        EXPECT_EQ(p.records[0].text, "The zone has changes that have not been saved.\r\nExit without saving?");
+        EXPECT_EQ(p.records[0].text, "The zone has changes that have not been saved.\r\nDiscard them?");
     } else {
         EXPECT_TRUE(p.records.empty());
     }

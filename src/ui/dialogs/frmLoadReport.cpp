@@ -29,7 +29,7 @@ QString recordText(const LoadFinding& f) {
 }  // namespace
 
 QString LoadSummary(const LoadReport& report, const std::string& zoneFilePath) {
-    const size_t n = report.findings.size();
+    const size_t n = report.findingCount();
     return qpath(baseFileName(zoneFilePath)) + ": " + qs(LoadCountsText(report)) + " loaded, " + QString::number(n) +
            (n == 1 ? " finding" : " findings");
 }

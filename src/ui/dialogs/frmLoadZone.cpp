@@ -17,6 +17,7 @@
 
 #include "Prompter.h"
 #include "config/Settings.h"
+#include "format/Dialect.h"
 
 namespace {
 // Twips added to the design height for the row that shows the folder's path.
@@ -112,8 +113,10 @@ frmLoadZone::frmLoadZone(GlobalState& state, SettingsStore& store, const QString
     // Opening.
     m_state.LoadConfirmed = false;
     // Save Zone writes <name>.zonebk (.areabk); those open again too.
-    if (m_state.CodeBase == 0) m_patterns = QStringList{"*.zone", "*.zonebk"};
-    else if (m_state.CodeBase == 1) m_patterns = QStringList{"*.area", "*.areabk"};
+    // A CodeBase that names no dialect lists every file.
+    if (const Dialect* dialect = DialectFor(m_state.CodeBase))
+        for (const std::string& pattern : dialect->chooserPatterns())
+            m_patterns.push_back(QString::fromStdString(pattern));
 
     // A folder that has gone (or was never set) opens on the program's folder.
     QString start = qpath(m_state.LoadDir);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "Prompter.h"
+#include "ZoneText.h"
 #include "config/Config.h"
 #include "model/RecordRules.h"
 
@@ -25,13 +26,10 @@ constexpr int kRowTagRole = Qt::UserRole;
 // shows at most the start of it, so opening and painting the list cost the
 // same whatever a value's length.
 constexpr int kRowValueRole = Qt::UserRole + 1;
-constexpr qsizetype kShownValueLength = 2000;  // more than any column shows
 
 void setRowBytes(QTreeWidgetItem* item, const QByteArray& bytes) {
-    QString shown = QString::fromLatin1(bytes.constData(), std::min(bytes.size(), kShownValueLength));
-    if (bytes.size() > kShownValueLength) shown += QChar(0x2026);  // an ellipsis: there is more
     item->setData(1, kRowValueRole, bytes);
-    item->setText(1, shown);
+    item->setText(1, ShownText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
 }
 QByteArray rowBytes(const QTreeWidgetItem* item) { return item->data(1, kRowValueRole).toByteArray(); }
 std::string rowText(const QTreeWidgetItem* item) {
@@ -126,7 +124,7 @@ int Form1::rowType(int n) const {
     return r ? r->data(0, kRowTagRole).toString().toInt() : 0;
 }
 
-QString Form1::kindCaption() const { return qs(RecordCaption(MeObjTyp, ss(rowValue(1)))); }
+QString Form1::kindCaption() const { return ShownText(RecordCaption(MeObjTyp, ss(rowValue(1)))); }
 
 void Form1::setValueGrey(QTreeWidgetItem* item) {
     if (item) item->setForeground(1, greyColour());
@@ -179,7 +177,7 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
         showFields(zoneFields.match);
         // A tied last field that already holds a value is grey, as in SetMudObj.
         if (tied && FieldCount > 0 && !rowValue(FieldCount).isEmpty()) setValueGrey(row(FieldCount));
-        setWindowTitle(codeBase() == 1 ? "Area Properties" : "Zone Properties");
+        setWindowTitle(m_host.document().editingDialect().zoneInfoCaption());
     } else {
         setWindowTitle("New " + qs(KindProper(MeObjTyp)));
     }

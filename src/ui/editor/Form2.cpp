@@ -21,6 +21,7 @@
 #include "Prompter.h"
 #include "ZoneText.h"
 #include "config/Config.h"
+#include "model/RecordRules.h"
 
 namespace {
 
@@ -455,12 +456,8 @@ void Form2::chooseColour(int index) {
 // OK / Cancel --------------------------------------------------------------
 
 QString Form2::ClampPercent(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok) return text;
-    if (v < 0) return QStringLiteral("0");
-    if (v > 100) return QStringLiteral("100");
-    return text;
+    // Typed digits or a value loaded from the zone: Latin-1 either way.
+    return QString::fromLatin1(::ClampPercent(text.toLatin1().toStdString()));
 }
 
 void Form2::Command1_Click() {
@@ -473,8 +470,8 @@ void Form2::Command1_Click() {
         QString s = t->isModified() ? t->text() : m_req.value;
         const Options none;
         const Options& o = m_req.options ? *m_req.options : none;
-        if (o[optReplaceSpace]) s.replace(QLatin1Char(' '), QLatin1Char('_'));
-        if (o[optRemoveSpace]) s.remove(QLatin1Char(' '));
+        // The box holds Latin-1 only (GuardZoneText), so the round trip through bytes is exact.
+        s = QString::fromLatin1(ApplySpaceOptions(s.toLatin1().toStdString(), o[optReplaceSpace], o[optRemoveSpace]));
         if (s != t->text()) t->setText(s);
         value = s;
         break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Prompter.h"
+#include "format/Dialect.h"
 
 PlacementCandidates CandidatesForKind(const QString& kind) {
     if (kind == QLatin1String("IN_ROOM")) return {rkLocation, QStringLiteral("No Locations")};
@@ -39,7 +40,7 @@ void SortForList(QStringList& texts) {
     });
 }
 
-QString FlagSeparator(int codeBase) { return codeBase == 1 ? QStringLiteral(",") : QStringLiteral(" "); }
+QString FlagSeparator(int codeBase) { return QString(QLatin1Char(EditingDialect(codeBase).flagSeparator())); }
 
 QStringList SplitStoredFlags(const QString& value, int codeBase) {
     QStringList out;

@@ -31,7 +31,7 @@ QStringList RecordTexts(const RecordList& list, const QString& except = QString(
 // equal texts keeping their order.
 void SortForList(QStringList& texts);
 
-// The separator of a flag field's value: " " in dialect 0, "," in dialect 1.
+// The separator of a flag field's value in the dialect: " " in dialect 0, "," in dialect 1.
 QString FlagSeparator(int codeBase);
 // The pieces of a stored flag value, trimmed, empty ones skipped.
 QStringList SplitStoredFlags(const QString& value, int codeBase);

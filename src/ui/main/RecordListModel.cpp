@@ -1,6 +1,7 @@
 #include "RecordListModel.h"
 
 #include "Prompter.h"
+#include "ZoneText.h"
 
 RecordListModel::~RecordListModel() {
     if (m_list) m_list->setObserver(nullptr);
@@ -28,7 +29,7 @@ const RecordEntry* RecordListModel::entryAt(int row) const {
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     const RecordEntry* e = entryAt(index.row());
     if (!e || index.column() != 0) return {};
-    if (role == Qt::DisplayRole) return qs(e->text);
+    if (role == Qt::DisplayRole) return ShownText(e->text);
     if (role == KeyRole) return qs(e->key);
     return {};
 }

@@ -513,7 +513,7 @@ void mdiMain::saveZone() {
 void mdiMain::closeEvent(QCloseEvent* event) {
     if (m_options[optConfirmExit] && hasPendingWork() &&
         !prompter().yesNo(this, "Exit Kestrane",
-                          "The zone has changes that have not been saved." + CRLF + "Exit without saving?",
+                          "The zone has changes that have not been saved." + CRLF + "Discard them?",
                           Prompter::Icon::Question)) {
         event->ignore();
         return;

@@ -1,0 +1,124 @@
+#include "format/Dialect.h"
+
+#include "config/Config.h"
+#include "format/Dialect0Reader.h"
+#include "format/Dialect1Reader.h"
+#include "model/Zone.h"
+
+namespace {
+
+// The field forms both dialects share; the types they differ in are their own.
+FieldForm sharedFieldForm(int kind, long long type) {
+    switch (type) {
+    case ftName:
+    case ftNumber:
+    case ftPlacement:
+    case ftExit:
+        return FieldForm::Plain;
+    case ftText:
+    case ftLongText:
+        return FieldForm::Quoted;
+    case ftPercent:
+        return kind == rkMobile ? FieldForm::Plain : FieldForm::Nothing;
+    default:
+        return FieldForm::Nothing;
+    }
+}
+
+// ".zone" files: the sections %mobiles, %objects and %locations, the zone
+// information in the head comment, locations in blocks of their own.
+class Dialect0 final : public Dialect {
+public:
+    int code() const override { return 0; }
+    const std::string& extension() const override { return m_extension; }
+    bool hasTiedLastField(int kind) const override { return kind == rkMobile || kind == rkObject; }
+    RecordLayout recordLayout(int kind) const override {
+        return kind == rkLocation ? RecordLayout::LocationBlock : RecordLayout::KeyLines;
+    }
+    FieldForm fieldForm(int kind, long long type, std::string_view) const override {
+        switch (type) {
+        case ftFlagList:
+            return FieldForm::Braces;
+        case ftLongText2:
+            return FieldForm::Nothing;
+        case ftReadOnly:
+            return FieldForm::Plain;
+        default:
+            return sharedFieldForm(kind, type);
+        }
+    }
+    std::string_view sectionMarker(int kind) const override {
+        static const char* const markers[3] = {"%mobiles", "%objects", "%locations"};
+        return kind >= 0 && kind < 3 ? markers[kind] : "";
+    }
+    bool flagListsInBraces() const override { return true; }
+    bool bareEndTrap() const override { return false; }
+    char flagSeparator() const override { return ' '; }
+    ZoneLayout zoneLayout() const override { return ZoneLayout::HeadComment; }
+    const char* zoneInfoCaption() const override { return "Zone Properties"; }
+    ZoneReadOutput read(std::string_view text, const ZoneReadInput& input) const override {
+        ZoneReadOutput out;
+        Dialect0Reader reader(input, out);
+        reader.run(text);
+        return out;
+    }
+
+private:
+    const std::string m_extension = ".zone";
+};
+
+// ".area" files: blocks from a key line named after their kind to one named
+// END plus the kind, every field a key line, every kind's last field tied.
+class Dialect1 final : public Dialect {
+public:
+    int code() const override { return 1; }
+    const std::string& extension() const override { return m_extension; }
+    bool hasTiedLastField(int) const override { return true; }
+    RecordLayout recordLayout(int) const override { return RecordLayout::KeyLines; }
+    FieldForm fieldForm(int kind, long long type, std::string_view value) const override {
+        switch (type) {
+        case ftFlagList:
+        case ftLongText2:
+            return FieldForm::Plain;
+        case ftReadOnly:
+            return value == "*" ? FieldForm::NameOnly : FieldForm::Plain;
+        default:
+            return sharedFieldForm(kind, type);
+        }
+    }
+    std::string_view sectionMarker(int) const override { return {}; }
+    bool flagListsInBraces() const override { return false; }
+    bool bareEndTrap() const override { return true; }
+    char flagSeparator() const override { return ','; }
+    ZoneLayout zoneLayout() const override { return ZoneLayout::ZoneBlock; }
+    const char* zoneInfoCaption() const override { return "Area Properties"; }
+    ZoneReadOutput read(std::string_view text, const ZoneReadInput& input) const override {
+        ZoneReadOutput out;
+        Dialect1Reader reader(input, out);
+        reader.run(text);
+        return out;
+    }
+
+private:
+    const std::string m_extension = ".area";
+};
+
+}  // namespace
+
+const Dialect* DialectFor(int codeBase) {
+    static const Dialect0 dialect0;
+    static const Dialect1 dialect1;
+    switch (codeBase) {
+    case 0:
+        return &dialect0;
+    case 1:
+        return &dialect1;
+    default:
+        return nullptr;
+    }
+}
+
+const Dialect& EditingDialect(int codeBase) {
+    const Dialect* d = DialectFor(codeBase);
+    return d ? *d : *DialectFor(0);
+}

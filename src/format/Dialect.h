@@ -1,0 +1,102 @@
+#pragma once
+// The two zone-file dialects behind one interface. A configuration names its
+// dialect by the number CodeBase; it is turned into a Dialect once, and the
+// loader, the writer, the zone document, the command-line tool and the
+// windows ask that object what the dialect does instead of testing the
+// number themselves.
+//
+// A CodeBase other than 0 and 1 names no dialect. DialectFor gives nullptr
+// for it, and each caller says what then happens:
+//  - opening a zone, saving one and every command of kestrane-zone refuse
+//    the configuration, naming its CodeBase;
+//  - the zone-file chooser lists every file (there is no extension to
+//    filter by), and the save target the document watches is unknown;
+//  - the record editor goes on as under dialect 0 (EditingDialect): the
+//    tied last fields, the separator of flag lists and the zone
+//    information's caption are dialect 0's, as are the answers of the few
+//    rules below the loader that take a number (ParseFieldLine, the key-line
+//    rule, ZoneFilePathFor).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/WriteRules.h"
+#include "format/ZoneReader.h"
+
+// How the writer lays out one record of a kind.
+enum class RecordLayout {
+    KeyLines,       // one "stat = value" (or braces) line per field, from the name line to the closing field
+    LocationBlock,  // header up to ";", flag lines, title up to "^", description closed by a line "^"
+};
+
+// Where the writer puts the zone information.
+enum class ZoneLayout {
+    // In the comment at the head of the file: the zone fields before the
+    // first one whose stat name begins with "%", one blank before each,
+    // read-only ones left out, so none may hold "*/"; the first is the
+    // zone's name, which the file's name carries (the loader names the zone
+    // after its file). The "%" fields follow the include lines as
+    // "name:value" lines, then each kind's records after its section marker.
+    HeadComment,
+    // After the include lines, every zone field as a key line (read-only
+    // ones too) from ZONE to ENDZONE, then all records with no markers.
+    ZoneBlock,
+};
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    // The CodeBase naming it, and "dialect 0" / "dialect 1" for messages.
+    virtual int code() const = 0;
+    std::string name() const { return "dialect " + std::to_string(code()); }
+
+    // ---- files
+    // The extension of its zone files, ".zone" or ".area".
+    virtual const std::string& extension() const = 0;
+    // What a save appends to the zone's name: the extension and then "bk".
+    std::string savedExtension() const { return extension() + "bk"; }
+    // The patterns the zone-file chooser lists: the files of the dialect and
+    // the ones a save writes, so that a saved zone opens again.
+    std::vector<std::string> chooserPatterns() const { return {"*" + extension(), "*" + savedExtension()}; }
+
+    // ---- records
+    // Whether the last field of a record of the kind (0..3, the zone
+    // information included) repeats its first, the name: the editor shows it
+    // grey and keeps it in step, the readers fill it in.
+    virtual bool hasTiedLastField(int kind) const = 0;
+    // How records of the kind (0..2) are written and read.
+    virtual RecordLayout recordLayout(int kind) const = 0;
+    bool locationBlocks(int kind) const { return recordLayout(kind) == RecordLayout::LocationBlock; }
+    // The form a field of a key-line record is written in, once it passed
+    // the skip rule; FieldForm::Nothing for a type the dialect has no line for.
+    virtual FieldForm fieldForm(int kind, long long type, std::string_view value) const = 0;
+    // The line that opens the records of the kind ("%mobiles"); empty when
+    // the dialect has no section markers.
+    virtual std::string_view sectionMarker(int kind) const = 0;
+    // A flag list field's key line holds its flags in braces (and the reader
+    // takes them from there), rather than as a plain value.
+    virtual bool flagListsInBraces() const = 0;
+    // A line reading ENDTRAP alone (no "=") is the field ENDTRAP holding
+    // "*", the way fieldForm writes a read-only field holding "*".
+    virtual bool bareEndTrap() const = 0;
+    // The separator between the flags of a stored flag list value.
+    virtual char flagSeparator() const = 0;
+
+    // ---- zone information
+    virtual ZoneLayout zoneLayout() const = 0;
+    // The caption of the zone information editor.
+    virtual const char* zoneInfoCaption() const = 0;
+
+    // ---- reading
+    // Reads the text of a zone file of this dialect; input.codeBase names it
+    // (ReadZoneText is the way in).
+    virtual ZoneReadOutput read(std::string_view text, const ZoneReadInput& input) const = 0;
+};
+
+// The dialect CodeBase names, or nullptr for a number that names none.
+const Dialect* DialectFor(int codeBase);
+
+// The dialect the record editor and the rules that take a bare number work
+// with: the one CodeBase names, dialect 0 for any other number.
+const Dialect& EditingDialect(int codeBase);
