@@ -284,7 +284,7 @@ Status writeKeyLineRecord(ZoneTextBuilder& b, const Dialect& dialect, int kind, 
         switch (form) {
         case Form::Plain:
             why = PlainValueProblem(f.value);
-            if (why.empty() && codeBase == 0 && !f.value.empty() && f.value[0] == '=')
+            if (why.empty() && dialect.preprocessed() && !f.value.empty() && f.value[0] == '=')
                 why = "begins with \"=\", which the server skips after the \"=\" of its key";
             if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
             if (MultiLine(f.value)) needsCheck = true;
@@ -455,7 +455,7 @@ Status checkReadsBack(const Dialect& dialect, int kind, const RecordEntry& entry
     // What the server's preprocessor takes out of a value: a comment that
     // does not stand inside quotes on its line, a line beginning with "#".
     const auto comment = [&](size_t i, sv w) -> Status {
-        if (codeBase != 0) return {};
+        if (!dialect.preprocessed()) return {};
         const sv stat = sv(heads[i]).substr(0, heads[i].find(','));
         if (w.find("/*") != sv::npos)
             return valueError(kind, entry, static_cast<long>(i + 1), stat,
@@ -656,7 +656,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             // inside quotes on its line, takes a line beginning with "#" for
             // its own and joins a line ending in a backslash with the next:
             // only reading the lines back tells.
-            if (codeBase == 0 && !needsCheck &&
+            if (dialect.preprocessed() && !needsCheck &&
                 (entry.recordString.find("/*") != std::string::npos ||
                  entry.recordString.find_first_of("#\\") != std::string::npos))
                 needsCheck = true;
