@@ -699,9 +699,10 @@ bool Dialect0Reader::headerGoesOn(std::string_view l) {
         dropRecord(sLocation);
         return false;
     }
+    const size_t from = m_header.size();
     m_header += ' ';
     m_header.append(l);
-    const size_t semicolon = m_header.find(';');
+    const size_t semicolon = m_header.find(';', from);
     if (semicolon == std::string::npos) return true;
     m_headerOpen = false;
     headerLine(m_header, 0, semicolon);
