@@ -53,6 +53,7 @@ public:
     }
     bool flagListsInBraces() const override { return true; }
     bool bareEndTrap() const override { return false; }
+    bool preprocessed() const override { return true; }
     char flagSeparator() const override { return ' '; }
     ZoneLayout zoneLayout() const override { return ZoneLayout::HeadComment; }
     const char* zoneInfoCaption() const override { return "Zone Properties"; }
@@ -89,6 +90,7 @@ public:
     std::string_view sectionMarker(int) const override { return {}; }
     bool flagListsInBraces() const override { return false; }
     bool bareEndTrap() const override { return true; }
+    bool preprocessed() const override { return false; }
     char flagSeparator() const override { return ','; }
     ZoneLayout zoneLayout() const override { return ZoneLayout::ZoneBlock; }
     const char* zoneInfoCaption() const override { return "Area Properties"; }

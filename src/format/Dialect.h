@@ -82,6 +82,11 @@ public:
     virtual bool bareEndTrap() const = 0;
     // The separator between the flags of a stored flag list value.
     virtual char flagSeparator() const = 0;
+    // The server runs its files through the C preprocessor first: a comment
+    // outside quotes, a line beginning with "#" and a backslash at a line's
+    // end are never a value's text there, and every "=" after a key is
+    // skipped.
+    virtual bool preprocessed() const = 0;
 
     // ---- zone information
     virtual ZoneLayout zoneLayout() const = 0;

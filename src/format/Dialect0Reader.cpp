@@ -32,6 +32,43 @@ bool sameName(std::string_view a, std::string_view b) {
     return aEnds && bEnds;
 }
 
+// Whether the text after "%zone:" names the zone: the server compares its
+// letters, after blanks, without regard to letter case.
+bool namesZone(std::string_view value, std::string_view zone) {
+    size_t b = FirstNonBlank(value), e = b;
+    while (e < value.size() && ((value[e] >= 'a' && value[e] <= 'z') || (value[e] >= 'A' && value[e] <= 'Z'))) ++e;
+    if (e - b != zone.size()) return false;
+    for (size_t i = 0; i < zone.size(); ++i)
+        if (UpperAscii(value[b + i]) != UpperAscii(zone[i])) return false;
+    return true;
+}
+
+// The beginning of a location header without its ";": a label alone, or a
+// label and exits ("n:yard", "s:^door").
+bool headerBegins(std::string_view s) {
+    size_t e = 0;
+    while (e < s.size() && keyChar(s[e])) ++e;
+    if (e == 0) return false;
+    if (OnlyBlanks(s.substr(e))) return true;
+    if (!BlankChar(s[e]) || s.find(':') == std::string_view::npos) return false;
+    // A "^" is a door after an exit's ":", else the end of a title.
+    for (size_t k = s.find('^'); k != std::string_view::npos; k = s.find('^', k + 1)) {
+        size_t b = k;
+        while (b > 0 && BlankChar(s[b - 1])) --b;
+        if (b == 0 || s[b - 1] != ':') return false;
+    }
+    return true;
+}
+
+// The server skips every "=" after a key, blanks between them too: the
+// last "=" of the run that begins at eq.
+size_t lastEqual(std::string_view s, size_t eq) {
+    if (eq == std::string_view::npos) return eq;
+    for (size_t k = eq + 1; k < s.size() && (BlankChar(s[k]) || s[k] == '='); ++k)
+        if (s[k] == '=') eq = k;
+    return eq;
+}
+
 std::string_view trimSpaces(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
@@ -60,11 +97,35 @@ Dialect0Reader::Dialect0Reader(const ZoneReadInput& input, ZoneReadOutput& outpu
 
 void Dialect0Reader::run(std::string_view text) {
     m_textHasControl = std::memchr(text.data(), FieldSep, text.size()) || std::memchr(text.data(), ValueSep, text.size());
+    m_textHasComment = text.find("/*") != std::string_view::npos;
     LineSource source(text);
     std::string_view l;
     while (source.next(l)) {
         ++m_lineNo;
         m_line = l;
+        if (m_cur <= sLocation) {
+            // Inside the sections every line is read as the server gets it
+            // from its preprocessor: a line ending in a backslash joined with
+            // the next one, comments left out, "#" lines taken out.
+            if (!l.empty() && l.back() == '\\') {
+                if (!m_splicing) m_spliced.clear();
+                m_splicing = true;
+                m_spliced.append(l.data(), l.size() - 1);
+                continue;
+            }
+            if (m_splicing) {
+                m_splicing = false;
+                m_spliced.append(l);
+                l = m_spliced;
+            }
+            if (m_textHasComment && !serverLine(l)) continue;
+            if (!l.empty() && l[0] == '#') {
+                directiveLine(l);
+                continue;
+            }
+            if (m_openFlags >= 0 && flagsGoOn(l)) continue;
+            if (m_wordNext >= 0 && wordOfNextLine(l)) continue;
+        }
         if (textOpen()) {
             if (m_text.sec == sZone && m_head == HeadIn) {
                 // A zone text in the head comment ends with the comment.
@@ -93,13 +154,6 @@ void Dialect0Reader::run(std::string_view text) {
 
 void Dialect0Reader::line(std::string_view l) {
     if (m_cur == sLocation && locationLineFirst(l)) return;
-    if (m_inComment) {
-        const size_t close = l.find("*/");
-        if (close == std::string_view::npos) return;
-        m_inComment = false;
-        l = l.substr(close + 2);
-        if (OnlyBlanks(l)) return;
-    }
     const size_t p = FirstNonBlank(l);
     if (m_cur == sNone || m_cur == sZone) {
         if (p < l.size() && l[p] == '%' && markerLine(l, p)) return;
@@ -111,7 +165,6 @@ void Dialect0Reader::line(std::string_view l) {
         return;  // blank lines between fields are nothing
     }
     if (l[p] == '%' && markerLine(l, p)) return;
-    if (l.compare(p, 2, "/*") == 0 && commentLine(l, p)) return;
     if (m_cur == sLocation)
         locationLine(l, p);
     else
@@ -133,9 +186,12 @@ bool Dialect0Reader::markerLine(std::string_view l, size_t p) {
                                            "and a save writes one zone holding all the records",
                         -1, l);
             m_toldZones = true;
-            if (m_zoneMarkerSeen) return true;
+            // The server reads the part whose "%zone:" line names the zone
+            // of the file: that line is the one a save keeps.
+            if (m_zoneMarkerSeen && (m_markerNamesFile || !namesZone(value, m_in.fileBaseName))) return true;
         }
         m_zoneMarkerSeen = true;
+        m_markerNamesFile = namesZone(value, m_in.fileBaseName);
         // A zone field of that name takes it; otherwise it is kept as the zone's own line.
         SectionData& z = m_sec[sZone];
         for (size_t j = 0; j < z.fieldCount(); ++j)
@@ -222,16 +278,41 @@ void Dialect0Reader::switchSection(int to, std::string_view l) {
     m_lastKey.clear();
 }
 
-bool Dialect0Reader::commentLine(std::string_view l, size_t p) {
-    const size_t close = l.find("*/", p + 2);
-    finding(lfCommentNotKept, "the server does not read it, and a save leaves it out", m_cur, l);
-    if (close == std::string_view::npos) {
-        m_inComment = true;
-        return true;
+bool Dialect0Reader::serverLine(std::string_view& l) {
+    if (!m_inComment && l.find("/*") == std::string_view::npos) return true;
+    // The C preprocessor the server runs first leaves out every comment that
+    // is not inside quotes: a "..." or '...' that ends at its closing quote
+    // or at the end of the line, a backslash taking the character after it.
+    // A comment over lines joins the text before it and the text after it
+    // into one line.
+    std::string& out = m_serverLine;
+    if (!m_inComment) out.clear();
+    char quote = 0;
+    for (size_t i = 0; i < l.size();) {
+        if (m_inComment) {
+            const size_t close = l.find("*/", i);
+            if (close == std::string_view::npos) return false;
+            m_inComment = false;
+            i = close + 2;
+            continue;
+        }
+        const char c = l[i];
+        if (quote != 0) {
+            out += c;
+            if (c == '\\' && i + 1 < l.size()) out += l[++i];
+            else if (c == quote) quote = 0;
+            ++i;
+        } else if (c == '/' && i + 1 < l.size() && l[i + 1] == '*') {
+            finding(lfCommentNotKept, "the server does not read it, and a save leaves it out", m_cur, l);
+            m_inComment = true;
+            i += 2;
+        } else {
+            if (c == '"' || c == '\'') quote = c;
+            out += c;
+            ++i;
+        }
     }
-    const std::string_view rest = l.substr(close + 2);
-    if (OnlyBlanks(rest)) return true;
-    line(rest);
+    l = out;
     return true;
 }
 
@@ -274,6 +355,23 @@ void Dialect0Reader::headCommentPart(std::string_view part) {
         KeyLineValue(key, z, m, 0, z.values[slot]);
 }
 
+void Dialect0Reader::directiveLine(std::string_view l) {
+    // A "#" at the start of a line makes it the preprocessor's, even inside
+    // a text: the server never gets it. An #include of a file the
+    // configuration writes at the head of every zone changes nothing.
+    if (l.compare(0, 8, "#include") == 0) {
+        std::string_view r = l.substr(8);
+        r = r.substr(FirstNonBlank(r));
+        if (!r.empty() && (r[0] == '"' || r[0] == '<')) {
+            includeLine(l, 0);  // told when the configuration does not write it
+            return;
+        }
+    }
+    finding(lfDroppedLine,
+            "a line beginning with \"#\" is read by the server's preprocessor, not as zone text: a save leaves it out",
+            m_cur, l);
+}
+
 void Dialect0Reader::includeLine(std::string_view l, size_t p) {
     if (!m_in.includesKnown) return;
     std::string_view r = l.substr(p + 8);
@@ -299,6 +397,10 @@ void Dialect0Reader::recordLine(std::string_view l, size_t p) {
             for (char& c : m_lastKey) c = UpperAscii(c);
         } else if (m_wanted[static_cast<unsigned char>(fast::KeyInitial(l, eq))]) {
             fast::LineKey(l, eq, m_lastKey);
+            // Blanks and tabs around a key are nothing to the server, in any
+            // order ("End \t = a", "\t End = a").
+            if (!m_lastKey.empty() && (m_lastKey.front() == ' ' || m_lastKey.back() == ' '))
+                m_lastKey = std::string(trimSpaces(m_lastKey));
         } else {
             m_lastKey.clear();
             m_keyMatchesNone = true;
@@ -318,6 +420,7 @@ void Dialect0Reader::recordLine(std::string_view l, size_t p) {
 
 void Dialect0Reader::closingLine(std::string_view l, size_t eq) {
     const SectionData& d = m_sec[m_cur];
+    eq = lastEqual(l, eq);
     if (recordOpen(m_cur) && eq != std::string_view::npos && !sameName(l.substr(eq + 1), d.values[0])) {
         const std::string named(trimSpaces(l.substr(eq + 1)));
         finding(lfWrongEndName,
@@ -340,7 +443,7 @@ void Dialect0Reader::fieldLine(std::string_view l, size_t p) {
         // The server also takes a key shortened to its first letters.
         const ShortKeyMatch sk = MatchShortenedKey(key, d, false);
         if (sk.slot < 0) {
-            continuationLine(l);
+            bareKeyLine(l, p);
             return;
         }
         m.slot = sk.slot;
@@ -368,8 +471,18 @@ void Dialect0Reader::fieldLine(std::string_view l, size_t p) {
         if (!before.empty()) v = v.empty() ? std::move(before) : before + " " + v;
         return;
     }
+    if (!d.isFlagList[slot]) m.eq = lastEqual(key, m.eq != std::string_view::npos ? m.eq : key.find('='));
     if (d.isDelimited[slot]) {
-        const size_t eq = m.eq != std::string_view::npos ? m.eq : key.find('=');
+        const size_t eq = m.eq;
+        if (eq != std::string_view::npos && OnlyBlanks(key.substr(eq + 1)) && d.statsUpper[slot] != "EXAMINE") {
+            // Only an Examine text may begin on a later line: for any other
+            // text the server reads the first word of the next line, and no
+            // more of that line.
+            v.clear();
+            m_wordNext = m_cur;
+            m_wordNextSlot = slot;
+            return;
+        }
         if (eq != std::string_view::npos) {
             startText(m_cur, slot, key.substr(eq + 1));
             return;
@@ -389,6 +502,12 @@ void Dialect0Reader::flagValue(int s, size_t slot, std::string_view key, size_t 
     const size_t close = open == std::string_view::npos ? open : key.find('}', open + 1);
     if (close == std::string_view::npos) {
         FlagValue(key, keyLength, v);
+        // The server reads on to the "}", over as many lines as it takes.
+        if (open != std::string_view::npos) {
+            m_openFlags = s;
+            m_openFlagsSlot = slot;
+            m_openFlagsLine = m_lineNo;
+        }
         return;
     }
     std::string_view inner = key.substr(open + 1, close - open - 1);
@@ -402,6 +521,98 @@ void Dialect0Reader::flagValue(int s, size_t slot, std::string_view key, size_t 
         finding(lfTextNotRead, "after the \"}\" of " + m_sec[static_cast<size_t>(s)].defs[slot] + ": \"" +
                                    ShownValue(rest.substr(FirstNonBlank(rest))) + "\" is not read",
                 s, m_line);
+}
+
+bool Dialect0Reader::flagsGoOn(std::string_view l) {
+    const int s = m_openFlags;
+    SectionData& d = m_sec[static_cast<size_t>(s)];
+    const size_t close = l.find('}');
+    const std::string_view part = close == std::string_view::npos ? l : l.substr(0, close);
+    // Flag names only: a line of another shape most likely follows a
+    // missing "}", and the server, which reads on to the next "}", would
+    // stop at its first word that names no flag.
+    const size_t p = FirstNonBlank(part);
+    if (close == std::string_view::npos &&
+        ((p < part.size() && part[p] == '%') || part.find_first_of("=;^{") != std::string_view::npos)) {
+        finding(lfUnfinishedRecord,
+                "the flag list of " + d.defs[m_openFlagsSlot] + ", begun at line " + std::to_string(m_openFlagsLine) +
+                    ", has no closing \"}\" before this line: the server reads on to the next \"}\"",
+                s, l);
+        m_openFlags = -1;
+        return false;
+    }
+    std::string& v = d.values[m_openFlagsSlot];
+    std::string words(part);
+    for (char& c : words)
+        if (c == '\t') c = ' ';
+    const std::string_view w = trimSpaces(words);
+    if (!w.empty()) {
+        if (!v.empty()) v += ' ';
+        v.append(w);
+    }
+    if (close == std::string_view::npos) return true;
+    m_openFlags = -1;
+    const std::string_view rest = l.substr(close + 1);
+    if (!OnlyBlanks(rest))
+        finding(lfTextNotRead,
+                "after the \"}\" of " + d.defs[m_openFlagsSlot] + ": \"" + ShownValue(rest.substr(FirstNonBlank(rest))) +
+                    "\" is not read",
+                s, l);
+    return true;
+}
+
+void Dialect0Reader::bareKeyLine(std::string_view l, size_t p) {
+    // "Strength 90": a key and its value with no "=" between them.
+    SectionData& d = m_sec[m_cur];
+    const std::string_view key = l.substr(p);
+    const ShortKeyMatch bk = MatchBareKey(key, d);
+    if (bk.slot < 0) {
+        continuationLine(l);
+        return;
+    }
+    const size_t slot = static_cast<size_t>(bk.slot);
+    if (bk.alsoFits > 0)
+        finding(lfAmbiguousKey,
+                "\"" + std::string(key.substr(bk.keyBegin, bk.keyEnd - bk.keyBegin)) + "\" begins " +
+                    std::to_string(bk.alsoFits + 1) + " field names; it is read as " + d.defs[slot] +
+                    ", which the server may not do",
+                m_cur, l);
+    // The blank before the value stands where the "=" would.
+    const size_t at = p + bk.keyEnd;
+    if (slot + 1 == d.fieldCount() && d.statsUpper[slot] == (m_cur == sMobile ? m_lastMobile : m_lastObject)) {
+        closingLine(l, at);
+        return;
+    }
+    Progress& pr = m_rec[m_cur];
+    if (slot == 0 && pr.inFile[0]) endRecordInProgress("where the next Name line begins");
+    if (!recordOpen(m_cur)) startRecord(m_cur);
+    markSet(m_cur, slot);
+    if (d.isDelimited[slot]) {
+        startText(m_cur, slot, l.substr(at + 1));
+        return;
+    }
+    KeyMatch m;
+    m.slot = bk.slot;
+    m.eq = bk.keyEnd;
+    KeyLineValue(key, d, m, 0, d.values[slot]);
+}
+
+bool Dialect0Reader::wordOfNextLine(std::string_view l) {
+    const int s = m_wordNext;
+    m_wordNext = -1;
+    const size_t p = FirstNonBlank(l);
+    if (p < l.size() && l[p] == '%') return false;
+    SectionData& d = m_sec[static_cast<size_t>(s)];
+    std::string& v = d.values[m_wordNextSlot];
+    size_t e = 0;
+    while (e < l.size() && !BlankChar(l[e])) ++e;
+    v.assign(l.substr(0, e));
+    finding(lfUndelimitedValue,
+            d.defs[m_wordNextSlot] + " has nothing after \"=\" on its line: the server takes " +
+                (e == 0 ? std::string("it as empty") : "\"" + ShownValue(v) + "\" as its text") +
+                " and does not read the rest of this line (only an Examine text may begin on a later line)",
+            s, l);
+    return true;
 }
 
 void Dialect0Reader::continuationLine(std::string_view l) {
@@ -471,9 +682,32 @@ bool Dialect0Reader::locationLineFirst(std::string_view l) {
         return true;
     }
     case Header:
-        return false;
+        return m_headerOpen && headerGoesOn(l);
     }
     return false;
+}
+
+bool Dialect0Reader::headerGoesOn(std::string_view l) {
+    // The server reads a header's exits up to its ";" over line ends: lines
+    // of exits, or the ";" alone, carry it on.
+    if (OnlyBlanks(l)) return true;
+    if (l.find(';') == std::string_view::npos && l.find(':') == std::string_view::npos) {
+        m_headerOpen = false;
+        const Progress& pr = m_rec[sLocation];
+        finding(lfLocationLineIgnored, "not a header, flag or title line", sLocation, pr.startedText, nullptr,
+                pr.startedAt);
+        dropRecord(sLocation);
+        return false;
+    }
+    const size_t from = m_header.size();
+    m_header += ' ';
+    m_header.append(l);
+    const size_t semicolon = m_header.find(';', from);
+    if (semicolon == std::string::npos) return true;
+    m_headerOpen = false;
+    headerLine(m_header, 0, semicolon);
+    m_loc = Flags;
+    return true;
 }
 
 void Dialect0Reader::locationLine(std::string_view l, size_t p) {
@@ -493,6 +727,13 @@ void Dialect0Reader::locationLine(std::string_view l, size_t p) {
             flagValue(sLocation, static_cast<size_t>(slot), l.substr(p), keyLength);
             m_flagSet[static_cast<size_t>(slot)] = 1;
             m_loc = ++m_flagsSet == d.flagFieldCount ? TitleNext : Flags;
+            return;
+        }
+        if (m_loc == Header && headerBegins(l.substr(p))) {
+            // A header whose ";" comes on a later line.
+            startRecord(sLocation);
+            m_header.assign(l.substr(p));
+            m_headerOpen = true;
             return;
         }
         const size_t caret = l.find('^');
@@ -652,6 +893,14 @@ void Dialect0Reader::completeLocation() {
 
 void Dialect0Reader::endOfFile() {
     if (textOpen()) endTextAtEof();
+    if (m_openFlags >= 0) {
+        const std::string& def = m_sec[static_cast<size_t>(m_openFlags)].defs[m_openFlagsSlot];
+        finding(lfUnfinishedRecord,
+                "the file ends inside the flag list of " + def + ", begun at line " + std::to_string(m_openFlagsLine) +
+                    ": no closing \"}\"",
+                m_openFlags, m_line);
+        m_openFlags = -1;
+    }
     if (m_inComment)
         finding(lfCommentNotKept, "the file ends inside this comment", -1, m_line);
     if (m_cur == sMobile || m_cur == sObject) {

@@ -16,22 +16,33 @@ private:
     bool markerLine(std::string_view line, size_t p);
     void switchSection(int to, std::string_view line);
     void endRecordInProgress(const std::string& why);
-    bool commentLine(std::string_view line, size_t p);
+    // The line as the server reads it, in place; false for a line that lies
+    // inside a comment (the line where the comment ends goes on from the
+    // text before it).
+    bool serverLine(std::string_view& line);
     void preambleLine(std::string_view line, size_t p);
     void headCommentPart(std::string_view part);
     void includeLine(std::string_view line, size_t p);
+    void directiveLine(std::string_view line);
 
     // mobiles and objects
     void recordLine(std::string_view line, size_t p);
     void closingLine(std::string_view line, size_t eq);
     void fieldLine(std::string_view line, size_t p);
     void continuationLine(std::string_view line);
+    void bareKeyLine(std::string_view line, size_t p);
+    // A line while a flag list waits for its "}": true when taken.
+    bool flagsGoOn(std::string_view line);
+    // The line after a text's key line with nothing after its "=".
+    bool wordOfNextLine(std::string_view line);
     void flagValue(int s, size_t slot, std::string_view key, size_t keyLength);
 
     // locations
     bool locationLineFirst(std::string_view line);
     void locationLine(std::string_view line, size_t p);
     void headerLine(std::string_view line, size_t p, size_t semicolon);
+    // A line while a header waits for its ";": true when taken.
+    bool headerGoesOn(std::string_view line);
     int flagSlotOf(std::string_view line, size_t p, size_t& keyLength);
     void beginTitle(std::string_view line);
     void titleLine(std::string_view line);
@@ -50,8 +61,25 @@ private:
     std::array<bool, 256> m_wanted{};
     std::string m_lastMobile, m_lastObject;  // upper-case stat names of the closing fields
     std::string m_key;                       // reused
-    // A comment that began at the start of a line inside a section.
+    // Comments inside the sections: the file holds one somewhere; a comment
+    // runs on from an earlier line; the line they leave, reused.
+    bool m_textHasComment = false;
     bool m_inComment = false;
+    std::string m_serverLine;
+    // Lines ending in a backslash, joined so far.
+    bool m_splicing = false;
+    std::string m_spliced;
+    // A flag list waiting for its "}": the section (-1: none), slot, line.
+    int m_openFlags = -1;
+    size_t m_openFlagsSlot = 0;
+    long m_openFlagsLine = 0;
+    // A text other than Examine whose key line ended at its "=": the
+    // section (-1: none) and slot.
+    int m_wordNext = -1;
+    size_t m_wordNextSlot = 0;
+    // A location header waiting for its ";", and its lines so far.
+    bool m_headerOpen = false;
+    std::string m_header;
     // The head comment of the file, which holds the zone information.
     enum { HeadNotYet, HeadIn, HeadDone } m_head = HeadNotYet;
     // Sections in the server's order: 0 mobiles, 1 objects, 2 locations.
@@ -59,6 +87,7 @@ private:
     bool m_toldOrder = false;
     bool m_anySection = false;
     bool m_zoneMarkerSeen = false;
+    bool m_markerNamesFile = false;  // the "%zone:" line kept names the file's zone
     bool m_toldZones = false;
     // The location in progress.
     enum LocState { Header, Flags, TitleNext, Title, Description } m_loc = Header;

@@ -266,6 +266,36 @@ ShortKeyMatch MatchShortenedKey(std::string_view line, const SectionData& s, boo
     return r;
 }
 
+ShortKeyMatch MatchBareKey(std::string_view line, const SectionData& s) {
+    ShortKeyMatch r;
+    size_t b = 0;
+    while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
+    size_t e = b;
+    while (e < line.size() && keyChar(line[e])) ++e;
+    if (e == b || e == line.size() || (line[e] != ' ' && line[e] != '\t')) return r;
+    size_t k = e;
+    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+    if (k == line.size() || line.find_first_of("={", k) != std::string_view::npos) return r;
+    const size_t L = e - b;
+    const size_t n = s.fieldCount();
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& stat = s.statsUpper[i];
+        if (stat.size() < L || s.isFlagList[i]) continue;
+        bool fits = true;
+        for (char c : stat) fits = fits && keyChar(c);
+        for (size_t x = 0; x < L && fits; ++x) fits = up(line[b + x]) == stat[x];
+        if (!fits) continue;
+        if (r.slot < 0) {
+            r.slot = static_cast<int>(i);
+            r.keyBegin = b;
+            r.keyEnd = e;
+        } else {
+            ++r.alsoFits;
+        }
+    }
+    return r;
+}
+
 void SectionData::prepare() {
     if (defs.empty()) defs.emplace_back();  // at least the spare
     values.resize(defs.size());

@@ -100,3 +100,9 @@ struct ShortKeyMatch {
     int alsoFits = 0;                 // further fields it begins
 };
 ShortKeyMatch MatchShortenedKey(std::string_view line, const SectionData& section, bool flagFieldsOnly);
+
+// The server needs no "=" after a key: for a line whose first word is a
+// stat name or begins one, followed by blanks and a value without "=" or
+// "{" (a line such as "Max State = 1" is no key line of this kind), the
+// first such field that is no flag list (keyEnd: the end of the word).
+ShortKeyMatch MatchBareKey(std::string_view line, const SectionData& section);

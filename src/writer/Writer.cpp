@@ -284,6 +284,8 @@ Status writeKeyLineRecord(ZoneTextBuilder& b, const Dialect& dialect, int kind, 
         switch (form) {
         case Form::Plain:
             why = PlainValueProblem(f.value);
+            if (why.empty() && dialect.preprocessed() && !f.value.empty() && f.value[0] == '=')
+                why = "begins with \"=\", which the server skips after the \"=\" of its key";
             if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
             if (MultiLine(f.value)) needsCheck = true;
             b.plain(f.stat, f.value);
@@ -450,7 +452,29 @@ Status checkReadsBack(const Dialect& dialect, int kind, const RecordEntry& entry
     const auto& records = out.records[static_cast<size_t>(kind)];
     // The values that run over lines in a form whose later lines the reader
     // takes apart are what can go wrong here: name the first of them.
-    const auto culprit = [&]() -> Status {
+    // What the server's preprocessor takes out of a value: a comment that
+    // does not stand inside quotes on its line, a line beginning with "#".
+    const auto comment = [&](size_t i, sv w) -> Status {
+        if (!dialect.preprocessed()) return {};
+        const sv stat = sv(heads[i]).substr(0, heads[i].find(','));
+        if (w.find("/*") != sv::npos)
+            return valueError(kind, entry, static_cast<long>(i + 1), stat,
+                              "holds \"/*\", which the server reads as the beginning of a comment unless it stands "
+                              "inside quotes on its line");
+        if ((!w.empty() && w[0] == '#') || w.find("\n#") != sv::npos)
+            return valueError(kind, entry, static_cast<long>(i + 1), stat,
+                              "has a line beginning with \"#\", which the server's preprocessor takes for its own");
+        if ((!w.empty() && w.back() == '\\') || w.find("\\\n") != sv::npos || w.find("\\\r\n") != sv::npos)
+            return valueError(kind, entry, static_cast<long>(i + 1), stat,
+                              "has a line ending in a backslash, which the server's preprocessor joins with the line "
+                              "after it");
+        return {};
+    };
+    const auto culprit = [&](bool comments) -> Status {
+        for (size_t i = 0; comments && i + 1 < want.size(); ++i) {
+            const size_t vs = want[i].rfind(ValueSep);
+            if (Status c = comment(i, vs == std::string::npos ? sv() : sv(want[i]).substr(vs + 1)); !c) return c;
+        }
         for (size_t i = 0; i + 1 < want.size(); ++i) {
             const size_t vs = want[i].rfind(ValueSep);
             const sv w = vs == std::string::npos ? sv() : sv(want[i]).substr(vs + 1);
@@ -466,7 +490,7 @@ Status checkReadsBack(const Dialect& dialect, int kind, const RecordEntry& entry
         return {};
     };
     if (records.size() != 1) {
-        if (Status c = culprit(); !c) return c;
+        if (Status c = culprit(true); !c) return c;
         return makeError("The " + KindLower(kind) + " \"" + entry.text +
                              "\" cannot be saved: written as its fields are, the zone file would not give it back as one " +
                              KindLower(kind) +
@@ -487,7 +511,8 @@ Status checkReadsBack(const Dialect& dialect, int kind, const RecordEntry& entry
             g = gvs == std::string::npos ? sv() : sv(got[i]).substr(gvs + 1);
         }
         if (g == w || (zeroOrEmpty(g) && zeroOrEmpty(w))) continue;
-        if (Status c = culprit(); !c) return c;
+        if (Status c = comment(i, w); !c) return c;
+        if (Status c = culprit(false); !c) return c;
         return valueError(kind, entry, static_cast<long>(i + 1), sv(heads[i]).substr(0, heads[i].find(',')),
                           "would read back from the zone file as \"" + ShownValue(g) + "\"");
     }
@@ -627,6 +652,14 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             bool needsCheck = false;
             Status s = writeRecord(b, dialect, kind, entry, optional[kind], needsCheck);
             if (!s) return s;
+            // The server's preprocessor leaves out a comment that is not
+            // inside quotes on its line, takes a line beginning with "#" for
+            // its own and joins a line ending in a backslash with the next:
+            // only reading the lines back tells.
+            if (dialect.preprocessed() && !needsCheck &&
+                (entry.recordString.find("/*") != std::string::npos ||
+                 entry.recordString.find_first_of("#\\") != std::string::npos))
+                needsCheck = true;
             if (needsCheck)
                 if (Status r = checkReadsBack(dialect, kind, entry, b.since(from)); !r) return r;
             b.lb();

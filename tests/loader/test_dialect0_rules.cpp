@@ -126,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Blanks or tabs between a key and its "=" or "{"; blanks before a key.
         RuleCase{"BlanksAroundKeys", "%mobiles\nName\t\t= a\n  Pname   =  \"A\"\nMflags\t\t{ NoGrab }\n\tStrength\t=\t5\nEnd = a\n",
                  {mob("a", "A", "NoGrab", "\t5")}},
+        RuleCase{"EveryEqualSignAfterAKey", "%mobiles\nName == a\nPname = = \"A\"\nStrength ==5\nEnd = = a\n", {mob("a", "A", "", "5")}},
+        // No "=" is needed after a key: "Strength 5", "End a".
+        RuleCase{"KeysWithoutEqualSign", "%mobiles\nName a\nPname \"A\"\nStr 5\nEnd a\n", {mob("a", "A", "", "5")}},
+        RuleCase{"BlanksAndTabsAroundTheEndKey", "%mobiles\nName = a\nEnd \t = a\nName = b\n\t End = b\n", {mob("a"), mob("b")}},
         // A blank after an exit's ":".
         RuleCase{"BlankAfterExitColon", "%locations\ngate n: yard s:\thall;\nlflags {}\nG^\nD\n^\n", {}, {},
                  {loc("gate", "yard", "hall", "", "G", "D")}},
@@ -133,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"DelimiterOnTheNextLine", "%mobiles\nName = a\nExamine =\n\n  \"\nIt looks.\n\"\nEnd = a\n",
                  {mob("a", "", "", "", "It looks.\r\n")}},
         // A closing delimiter alone on its line: its line break is the text's.
+        // Any other text takes the first word of the next line.
+        RuleCase{"OtherTextsDoNotBeginOnTheNextLine",
+                 "%mobiles\nName = a\nPname =\n\t\"A\"\nEnd = a\n%objects\nName = o\nDesc[0] =\n\"A rock\"\nEnd = o\n",
+                 {mob("a")}, {obj("o", "", "\"A")}, {}, {{4, lfUndelimitedValue}, {9, lfUndelimitedValue}}},
         RuleCase{"ClosingDelimiterAlone", "%objects\nName = o\nDesc[0] = \"\nA rock\n\"\nEnd = o\n", {},
                  {obj("o", "", "A rock\r\n")}},
         RuleCase{"AnyPunctuationDelimits", "%mobiles\nName = a\nExamine = `Say \"hi\"`\nPname = (x(\nEnd = a\n",
@@ -164,6 +172,40 @@ INSTANTIATE_TEST_SUITE_P(
         // Comments in a section are not read by the server and left out.
         RuleCase{"CommentsInSections", "%mobiles\n/* guards */\nName = a\n/* Name = ghost\nEnd = ghost */\nEnd = a\n",
                  {mob("a")}, {}, {}, {{2, lfCommentNotKept}, {4, lfCommentNotKept}}},
+        // The server gets every line without its comments, as the C
+        // preprocessor leaves it: a comment inside quotes is text, and quotes
+        // end at the end of their line; a comment over lines joins them.
+        RuleCase{"CommentsWhereverTheyStand",
+                 "%mobiles\nName = a /* the guard */\nStrength = 5 /* strong,\nvery */\nExamine = \"\nHe /* odd */looks.\n"
+                 "It's /* kept */\nSo /* a long\nnote */ on.\n\"\nPname = \"A /* kept too */\"\nEnd = a\n"
+                 "%locations\ngate n:yard; /* x */\nlflags { Dark } /* none */\nThe /* big */Gate^\nD /* d\n */\n^\n",
+                 {mob("a", "A /* kept too */", "", "5", "He looks.\r\nIt's /* kept */\r\nSo  on.\r\n")},
+                 {},
+                 {loc("gate", "yard", "", "Dark", "The Gate", "D ")},
+                 {{2, lfCommentNotKept}, {3, lfCommentNotKept}, {6, lfCommentNotKept}, {8, lfCommentNotKept},
+                  {14, lfCommentNotKept}, {15, lfCommentNotKept}, {16, lfCommentNotKept}, {17, lfCommentNotKept}}},
+        // A "#" at the start of a line makes it the preprocessor's, inside a
+        // record or a text too; an #include the configuration writes anyway
+        // changes nothing.
+        RuleCase{"PreprocessorLinesInSections",
+                 "%mobiles\nName = a\n#include \"undef.h\"\nPname = \"A\"\nEnd = a\n%locations\ngate;\nlflags {}\nG^\n"
+                 "D\n#define X 1\n  # is text\n#####\n^\n",
+                 {mob("a", "A")},
+                 {},
+                 {loc("gate", "", "", "", "G", "D\r\n  # is text")},
+                 {{11, lfDroppedLine}, {13, lfDroppedLine}}},
+        // A line ending in a backslash is joined with the next, as the
+        // preprocessor joins them.
+        RuleCase{"BackslashJoinsLines", "%locations\ngate;\nlflags {}\nG^\n  /\\\n  \\/ and\\\n on\n^\n", {}, {},
+                 {loc("gate", "", "", "", "G", "  /  \\/ and on")}},
+        // A flag list runs to its "}" over lines; a header to its ";".
+        RuleCase{"FlagsOverLines",
+                 "%mobiles\nName = a\nMflags { NoGrab\n\tThief\n }\nEnd = a\n%locations\ngate;\nlflags {Dark\nCold}\nG^\nD\n^\n",
+                 {mob("a", "", "NoGrab Thief")}, {}, {loc("gate", "", "", "Dark Cold", "G", "D")}},
+        RuleCase{"FlagListWithoutItsClose", "%mobiles\nName = a\nMflags { NoGrab\nStrength = 2\nEnd = a\n",
+                 {mob("a", "", "NoGrab", "2")}, {}, {}, {{4, lfUnfinishedRecord}}},
+        RuleCase{"HeaderOverLines", "%locations\ngate n:yard\n   s:^door\n;\nlflags {}\nG^\nD\n^\nyard\n ;\nlflags {}\nY^\n^\n",
+                 {}, {}, {loc("gate", "yard", "^door", "", "G", "D"), loc("yard", "", "", "", "Y", "")}},
         // A marker anywhere its first letters are, after blanks too.
         RuleCase{"MarkersByTheirFirstLetters", "  %MOBILES of the keep\nName = a\nEnd = a\n%objects \nName = o\nEnd = o\n",
                  {mob("a")}, {obj("o")}},
@@ -200,6 +242,11 @@ TEST(Dialect0Zone, InformationComesBackFromTheHeadCommentAndZoneLineIsKept) {
     EXPECT_EQ(two.zone.lists[0].count(), 2u);
     EXPECT_EQ(findingLines(*two.result), (Lines{{5, lfSeveralZones}, {6, lfSectionOrder}}));
     EXPECT_TRUE(two.result->saveWouldChange());
+    EXPECT_EQ(two.zone.ZoneMarker, "a");
+    // The server reads the part named like the file's zone: a save keeps its line.
+    Loaded named = loadText(kConfig, 0, "%zone:other\n%zone:Castle \n%mobiles\nName = y\nEnd = y\n", "castle.zone");
+    EXPECT_EQ(named.zone.ZoneMarker, "Castle ");
+    EXPECT_EQ(findingLines(*named.result), (Lines{{2, lfSeveralZones}}));
 }
 
 TEST(Dialect0Zone, ServerOrderOfSectionsIsTold) {

@@ -450,7 +450,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TrailingBlanksOnAFirstLineD1", 1, rkMobile, "Examine", "first  \r\nsecond"},
         Case{"TextEndingInALineBreak", 0, rkObject, "Desc", "A rock.\r\n"},
         Case{"TextBeginningWithALineBreak", 1, rkObject, "Desc", "\r\nA rock."},
-        Case{"BlankBeforeAPlainValueRefused", 0, rkMobile, "Location", " hall", "begins with a blank"}),
+        Case{"BlankBeforeAPlainValueRefused", 0, rkMobile, "Location", " hall", "begins with a blank"},
+        // What the server's preprocessor and its skipping of "=" would change.
+        Case{"EqualSignBeforeAPlainValueRefused", 0, rkMobile, "Location", "=hall", "begins with \"=\""},
+        Case{"TextStartingWithAnEqualSign", 0, rkMobile, "Description", "= sign"},
+        Case{"CommentAfterAQuoteInAText", 0, rkMobile, "Examine", "It's /* kept */"},
+        Case{"CommentOnALaterLineOfATextRefused", 0, rkMobile, "Examine", "Big.\r\nsee /* here */", "holds \"/*\""},
+        Case{"PreprocessorLineInATextRefused", 0, rkMobile, "Examine", "Big.\r\n#1", "beginning with \"#\""},
+        Case{"BackslashAtALineEndRefused", 0, rkLocation, "Description", "a \\\r\nb", "ending in a backslash"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

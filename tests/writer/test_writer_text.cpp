@@ -101,6 +101,15 @@ const LocationRow kLocationRows[] = {
      "gate;\r\nFlags { F }\r\na\"b'c^\r\nx\"y^z\r\n^\r\n"},
     {"CaretInTitleRefused", "", {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "a^b"}}, "",
      "its field Title (field 3) holds a \"^\", which ends a title"},
+    // The server's preprocessor leaves out a comment unless a quote before
+    // it on its line holds it.
+    {"CommentInTitleRefused", "", {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "The /* big */ Gate"}, {"Desc,4", "D"}}, "",
+     "its field Title (field 3) holds \"/*\", which the server reads as the beginning of a comment"},
+    {"CommentAfterAQuoteIsText", "", {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "It's /* big */"}, {"Desc,4", "D"}},
+     "gate;\r\nFlags { F }\r\nIt's /* big */^\r\nD\r\n^\r\n"},
+    {"PreprocessorLineInADescriptionRefused", "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n#1 b"}}, "",
+     "its field Desc (field 4) has a line beginning with \"#\""},
     {"BlankInLabelRefused", "", {{"Id,0", "gate "}, {"Flags,2", "F"}}, "",
      "its field Id (field 1) holds a blank"},
     {"EmptyDescriptionIsTheClosingLineAlone", "", {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", ""}},
