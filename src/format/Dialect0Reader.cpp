@@ -652,11 +652,7 @@ bool Dialect0Reader::locationLineFirst(std::string_view l) {
         const size_t p = FirstNonBlank(l);
         size_t keyLength = 0;
         const int slot = p < l.size() ? flagSlotOf(l, p, keyLength) : -1;
-        if (slot >= 0)
-            finding(lfFlagLineInTitle,
-                    "a second " + m_sec[sLocation].defs[static_cast<size_t>(slot)] +
-                        " line: the server reads it as the first line of the title",
-                    sLocation, l);
+        if (slot >= 0) secondFlagLine(slot, l);
         beginTitle(l);
         return true;
     }
@@ -673,11 +669,7 @@ bool Dialect0Reader::locationLineFirst(std::string_view l) {
             if (++m_flagsSet == m_sec[sLocation].flagFieldCount) m_loc = TitleNext;
             return true;
         }
-        if (slot >= 0)
-            finding(lfFlagLineInTitle,
-                    "a second " + m_sec[sLocation].defs[static_cast<size_t>(slot)] +
-                        " line: the server reads it as the first line of the title",
-                    sLocation, l);
+        if (slot >= 0) secondFlagLine(slot, l);
         beginTitle(l);
         return true;
     }
@@ -685,6 +677,13 @@ bool Dialect0Reader::locationLineFirst(std::string_view l) {
         return m_headerOpen && headerGoesOn(l);
     }
     return false;
+}
+
+void Dialect0Reader::secondFlagLine(int slot, std::string_view l) {
+    finding(lfFlagLineInTitle,
+            "a second " + m_sec[sLocation].defs[static_cast<size_t>(slot)] +
+                " line: the server reads it as the first line of the title",
+            sLocation, l);
 }
 
 bool Dialect0Reader::headerGoesOn(std::string_view l) {

@@ -44,6 +44,8 @@ private:
     // A line while a header waits for its ";": true when taken.
     bool headerGoesOn(std::string_view line);
     int flagSlotOf(std::string_view line, size_t p, size_t& keyLength);
+    // A flag line of a field already set, read as the title's first line.
+    void secondFlagLine(int slot, std::string_view l);
     void beginTitle(std::string_view line);
     void titleLine(std::string_view line);
     void descriptionLine(std::string_view line);

@@ -234,53 +234,19 @@ int MatchFlagLine(std::string_view line, SectionData& s) {
     return matched;
 }
 
-ShortKeyMatch MatchShortenedKey(std::string_view line, const SectionData& s, bool flagFieldsOnly) {
-    ShortKeyMatch r;
-    size_t b = 0;
-    while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
-    size_t e = b;
-    while (e < line.size() && keyChar(line[e])) ++e;
-    if (e == b) return r;
-    size_t k = e;
-    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
-    if (k >= line.size() || (line[k] != '=' && line[k] != '{')) return r;
-    const size_t L = e - b;
-    const size_t n = s.fieldCount();
-    for (size_t i = 0; i < n; ++i) {
-        const std::string& stat = s.statsUpper[i];
-        if (stat.size() <= L || (flagFieldsOnly && !s.isFlagList[i])) continue;
-        bool word = true;
-        for (char c : stat) word = word && keyChar(c);
-        if (!word) continue;
-        bool prefix = true;
-        for (size_t x = 0; x < L && prefix; ++x) prefix = up(line[b + x]) == stat[x];
-        if (!prefix) continue;
-        if (r.slot < 0) {
-            r.slot = static_cast<int>(i);
-            r.keyBegin = b;
-            r.keyEnd = e;
-        } else {
-            ++r.alsoFits;
-        }
-    }
-    return r;
-}
+namespace {
 
-ShortKeyMatch MatchBareKey(std::string_view line, const SectionData& s) {
+// The fields whose upper-case stat name is all key characters and begins
+// with line[b, e), upper-cased, among those want(i) lets through: the first
+// of them, and how many more fit.
+template <class Want>
+ShortKeyMatch FieldsBeginningWith(std::string_view line, size_t b, size_t e, const SectionData& s, Want want) {
     ShortKeyMatch r;
-    size_t b = 0;
-    while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
-    size_t e = b;
-    while (e < line.size() && keyChar(line[e])) ++e;
-    if (e == b || e == line.size() || (line[e] != ' ' && line[e] != '\t')) return r;
-    size_t k = e;
-    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
-    if (k == line.size() || line.find_first_of("={", k) != std::string_view::npos) return r;
     const size_t L = e - b;
     const size_t n = s.fieldCount();
     for (size_t i = 0; i < n; ++i) {
         const std::string& stat = s.statsUpper[i];
-        if (stat.size() < L || s.isFlagList[i]) continue;
+        if (!want(i, stat.size(), L)) continue;
         bool fits = true;
         for (char c : stat) fits = fits && keyChar(c);
         for (size_t x = 0; x < L && fits; ++x) fits = up(line[b + x]) == stat[x];
@@ -294,6 +260,37 @@ ShortKeyMatch MatchBareKey(std::string_view line, const SectionData& s) {
         }
     }
     return r;
+}
+
+}  // namespace
+
+ShortKeyMatch MatchShortenedKey(std::string_view line, const SectionData& s, bool flagFieldsOnly) {
+    size_t b = 0;
+    while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
+    size_t e = b;
+    while (e < line.size() && keyChar(line[e])) ++e;
+    if (e == b) return {};
+    size_t k = e;
+    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+    if (k >= line.size() || (line[k] != '=' && line[k] != '{')) return {};
+    // A shortened key is shorter than the stat name it stands for.
+    return FieldsBeginningWith(line, b, e, s, [&](size_t i, size_t statLength, size_t keyLength) {
+        return statLength > keyLength && (!flagFieldsOnly || s.isFlagList[i]);
+    });
+}
+
+ShortKeyMatch MatchBareKey(std::string_view line, const SectionData& s) {
+    size_t b = 0;
+    while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
+    size_t e = b;
+    while (e < line.size() && keyChar(line[e])) ++e;
+    if (e == b || e == line.size() || (line[e] != ' ' && line[e] != '\t')) return {};
+    size_t k = e;
+    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+    if (k == line.size() || line.find_first_of("={", k) != std::string_view::npos) return {};
+    return FieldsBeginningWith(line, b, e, s, [&](size_t i, size_t statLength, size_t keyLength) {
+        return statLength >= keyLength && !s.isFlagList[i];
+    });
 }
 
 void SectionData::prepare() {
