@@ -69,14 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
     Values, Form2StoredPlacement,
     ::testing::Values(
         StoredPlacementCase{"KnownRoom", "IN_ROOM:forest2", "IN_ROOM", "forest2", "forest1", "IN_ROOM:forest2"},
-        StoredPlacementCase{"UnknownRoomShowsFirstLocation", "IN_ROOM:church2", "IN_ROOM", "forest1", "forest1",
-                            "IN_ROOM:forest1"},
+        StoredPlacementCase{"UnknownRoomIsKept", "IN_ROOM:church2", "IN_ROOM", "church2", "forest1",
+                            "IN_ROOM:church2"},
+        StoredPlacementCase{"RoomOfAnotherZoneIsKept", "IN_ROOM:limbo@limbo", "IN_ROOM", "limbo@limbo", "forest1",
+                            "IN_ROOM:limbo@limbo"},
         StoredPlacementCase{"CarriedByMobile", "CARRIED_BY:guard", "CARRIED_BY", "guard", "Archer", "CARRIED_BY:guard"},
         StoredPlacementCase{"KindBeforeFirstTargetAfterLastColon", "IN_CONTAINER:x:chest", "IN_CONTAINER", "chest",
                             "Bag", "IN_CONTAINER:chest"},
-        StoredPlacementCase{"UnknownKindLeavesMobilesUnselected", "ON_TOP:sword", "", "", "Archer", ":"},
-        StoredPlacementCase{"UnknownKindKnownMobileSelected", "ON_TOP:guard", "", "guard", "Archer", ":guard"},
-        StoredPlacementCase{"CaseMatters", "in_room:forest2", "", "", "Archer", ":"}),
+        StoredPlacementCase{"UnlistedKindIsKept", "ON_TOP:sword", "ON_TOP", "sword", "Archer", "ON_TOP:sword"},
+        StoredPlacementCase{"UnlistedKindKnownMobileSelected", "ON_TOP:guard", "ON_TOP", "guard", "Archer",
+                            "ON_TOP:guard"},
+        StoredPlacementCase{"CaseMattersAndIsKept", "in_room:forest2", "in_room", "forest2", "Archer",
+                            "in_room:forest2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Form2Placement, ThreeColonsSplitAtFirstAndLast) {
@@ -85,8 +89,9 @@ TEST(Form2Placement, ThreeColonsSplitAtFirstAndLast) {
     auto r = h.request("Location", ftPlacement, "a:b:c");
     r.flagFilePath = fixturePath("form2/fields.kq");
     ASSERT_TRUE(h.open(r));
-    // KIND a is not listed; TARGET c is found among the mobiles.
-    EXPECT_EQ(h.child<QComboBox>("Combo1_0")->currentIndex(), -1);
+    // KIND a is not listed, so it is offered as it is; TARGET c is found
+    // among the mobiles.
+    EXPECT_EQ(h.child<QComboBox>("Combo1_0")->currentText(), QStringLiteral("a"));
     EXPECT_EQ(h.child<QComboBox>("Combo1_1")->currentText(), QStringLiteral("c"));
 }
 

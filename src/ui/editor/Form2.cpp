@@ -357,13 +357,22 @@ bool Form2::loadPlacement() {
                                Prompter::Icon::Information);
             return true;
         }
-        const int k = kinds->findText(parts->kind, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        // What is stored stays what "OK" gives back unless the user changes
+        // it: a kind the configuration does not list is offered as it is,
+        // and a target that is none of the candidates (another zone's room,
+        // a record not made yet) stands in the box as if typed.
+        int k = kinds->findText(parts->kind, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (k < 0 && !parts->kind.isEmpty()) {
+            const QSignalBlocker block(kinds);
+            kinds->addItem(parts->kind);
+            k = kinds->count() - 1;
+        }
         if (k >= 0) kinds->setCurrentIndex(k);  // runs the kind change
         const int t = targets->findText(parts->target, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (t >= 0) targets->setCurrentIndex(t);
-        // Nothing to choose from: the stored target stays, as if typed,
-        // rather than an "OK" without changes dropping it.
-        else if (targets->count() == 0) targets->setEditText(parts->target);
+        if (t >= 0)
+            targets->setCurrentIndex(t);
+        else
+            targets->setEditText(parts->target);
     } else if (kinds->count() >= 2) {
         kinds->setCurrentIndex(1);
     } else if (kinds->count() == 1) {
