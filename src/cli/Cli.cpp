@@ -60,11 +60,14 @@ const char* const kResaveHelp =
     "\"bk\" after the extension (castle.zonebk). Prints the path written, one\n"
     "line per file. DIR is made when it does not exist.\n"
     "\n"
-    "A file whose load report lists something a save would not keep (a record\n"
-    "not loaded, a line, comment or text not read, a value that is not written,\n"
-    "a character replaced) is not written, and says so: a wrong configuration\n"
-    "does that to every line. \"kestrane-zone check\" lists the findings. Findings\n"
-    "that only tell how the file was read do not stop the write.\n"
+    "A file whose load report lists something the server reads that a save\n"
+    "would not keep (a record or a line not loaded, a value that is not written,\n"
+    "a character replaced, an include line left out) is not written, and says\n"
+    "so: a wrong configuration does that to every line. \"kestrane-zone check\"\n"
+    "lists the findings. Text the server does not read (a comment, text after a\n"
+    "closing delimiter) is left out with a word on the error output, and the\n"
+    "file is written. Findings that only tell how the file was read do not stop\n"
+    "the write.\n"
     "When two files would be written to the same file (zones of the same name),\n"
     "nothing at all is written.\n"
     "\n"
@@ -227,24 +230,40 @@ struct Tool {
 
     // Why a save of this load would not keep everything the file holds, or
     // "" when it keeps it all.
-    static std::string whatASaveLoses(const LoadReport& report) {
-        size_t losing = 0;
+    // "what its finding tells of, at line 3 (...)" or "what 10 of its 11
+    // findings tell of, the first at line 11 (...)", of the findings of the
+    // kinds `which` picks; "" when there are none.
+    static std::string whatFindingsTell(const LoadReport& report, bool (*which)(int)) {
+        size_t picked = 0;
         const LoadFinding* first = nullptr;
         for (const LoadFinding& f : report.findings) {
-            if (!LoadFindingLosesData(f.kindCode)) continue;
-            losing += f.moreLikeThis ? f.moreLikeThis : 1;
+            if (!which(f.kindCode)) continue;
+            picked += f.moreLikeThis ? f.moreLikeThis : 1;
             if (!first) first = &f;
         }
         if (!first) return "";
         const size_t all = report.findingCount();
         const std::string at = "line " + std::to_string(first->line) + " (" + oneLine(first->finding) + ")";
-        std::string s = "not written: a save would not keep what ";
-        if (all == 1)
-            s += "its finding tells of, at " + at;
-        else
-            s += (losing == all ? "its " + std::to_string(all) : std::to_string(losing) + " of its " + std::to_string(all)) +
-                 " findings tell of, the first at " + at;
-        return s + "; \"kestrane-zone check\" lists the findings, --force writes the file anyway";
+        if (all == 1) return "what its finding tells of, at " + at;
+        return "what " +
+               (picked == all ? "its " + std::to_string(all) : std::to_string(picked) + " of its " + std::to_string(all)) +
+               " findings tell of, the first at " + at;
+    }
+
+    static std::string whatASaveLoses(const LoadReport& report) {
+        const std::string what = whatFindingsTell(report, LoadFindingLosesData);
+        if (what.empty()) return "";
+        return "not written: a save would not keep " + what +
+               "; \"kestrane-zone check\" lists the findings, --force writes the file anyway";
+    }
+
+    // Text the server does not read (comments and the like) is left out of
+    // the file, which gives the server the same world: written, with a word.
+    static std::string unreadTextLeftOut(const LoadReport& report) {
+        const std::string what = whatFindingsTell(report, LoadFindingDropsUnreadText);
+        if (what.empty()) return "";
+        return "written without text the server does not read: " + what +
+               "; \"kestrane-zone check\" lists the findings";
     }
 
     int resave(const ToolOptions& o) {
@@ -318,6 +337,8 @@ struct Tool {
                 failed = true;
                 continue;
             }
+            if (const std::string left = unreadTextLeftOut(report); !left.empty())
+                err << "kestrane-zone: " << file << ": " << left << "\n";
             out << saved->writtenPath << "\n";
         }
         return failed ? 1 : 0;

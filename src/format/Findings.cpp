@@ -42,18 +42,26 @@ bool LoadFindingChangesOnSave(int kindCode) {
     }
 }
 
+bool LoadFindingDropsUnreadText(int kindCode) {
+    switch (kindCode) {
+    case lfUndelimitedValue:  // the server reads the first word only, and so does the zone
+    case lfDelimiterInValue:
+    case lfTextNotRead:
+    case lfCommentNotKept:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool LoadFindingLosesData(int kindCode) {
     switch (kindCode) {
     case lfUnfinishedRecord:     // the record is not loaded
     case lfLocationLineIgnored:  // the line is not kept
-    case lfUndelimitedValue:     // only the first word is read
     case lfHeaderToken:
     case lfOutsideSections:
     case lfControlCharacter:     // the character becomes a blank
     case lfDroppedLine:
-    case lfDelimiterInValue:
-    case lfTextNotRead:
-    case lfCommentNotKept:
     case lfSeveralZones:         // the zones after the first lose their own name
     case lfIncludeNotKept:
     case lfNoOutputForm:

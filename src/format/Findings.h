@@ -44,11 +44,18 @@ std::string LoadFindingKindText(int kindCode);
 // kinds only say how the file was read, and a save keeps that.
 bool LoadFindingChangesOnSave(int kindCode);
 
-// Whether a finding of this kind tells of something of the file that a save
-// does not keep: a record, a line or text the zone did not take in, a value
-// that is not written, a character replaced. The other kinds change how the
-// server reads the zone, or only how the file was read; a save keeps the
-// records and values they tell of.
+// Whether a finding of this kind tells of text of the file that the server
+// does not read and a save leaves out: a comment, text after a closing
+// delimiter, a header's ";" or a title's "^", the words after the first of
+// a value without a delimiter. The world the server makes stays the same.
+bool LoadFindingDropsUnreadText(int kindCode);
+
+// Whether a finding of this kind tells of something the server reads that
+// a save does not keep: a record or a line the zone did not take in, a
+// value that is not written, a character replaced, an include line left
+// out. The other kinds are unread text (LoadFindingDropsUnreadText), change
+// how the server reads the zone, or only tell how the file was read; a save
+// keeps the records and values they tell of.
 bool LoadFindingLosesData(int kindCode);
 
 struct LoadFinding {

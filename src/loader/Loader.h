@@ -62,10 +62,10 @@ struct LoadReport {
     // How many findings the load made, counted rows included.
     size_t findingCount() const;
 
-    // Whether some finding tells of what the file holds that a save does not
-    // keep (LoadFindingLosesData): a record not loaded, a line or text not
-    // read, a value not written. A resave asks for --force before it writes
-    // such a zone over anything.
+    // Whether some finding tells of what the server reads that a save does
+    // not keep (LoadFindingLosesData): a record or a line not loaded, a value
+    // not written. A resave asks for --force before it writes such a zone
+    // over anything.
     bool saveWouldLoseData() const;
 
     // Whether saving the zone as loaded would change what some finding tells

@@ -278,15 +278,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "--force writes the file anyway\n"},
         ResaveCase{"WrongConfigurationForced", "loader/area.kq", "", true, true,
                    "kestrane-zone: {zone}: no zone information in the file; saving it under the name \"castle\"\n"},
-        ResaveCase{"CommentInASection", "loader/castle.kq", "%mobiles\nName = a\n/* a note */\nEnd = a\n", false, false,
-                   "kestrane-zone: {zone}: not written: a save would not keep what its finding tells of, at line 3 "
-                   "(comment not kept: the server does not read it, and a save leaves it out); \"kestrane-zone check\" "
-                   "lists the findings, --force writes the file anyway\n"},
+        // Text the server does not read is left out, with a word: the world stays the same.
+        ResaveCase{"CommentInASection", "loader/castle.kq", "%mobiles\nName = a\n/* a note */\nEnd = a\n", false, true,
+                   "kestrane-zone: {zone}: written without text the server does not read: what its finding tells of, "
+                   "at line 3 (comment not kept: the server does not read it, and a save leaves it out); "
+                   "\"kestrane-zone check\" lists the findings\n"},
         ResaveCase{"TextAfterTheDelimiter", "loader/castle.kq",
-                   "%mobiles\nName = a\nPName = \"The A\" and more\nEnd = a\n", false, false,
-                   "kestrane-zone: {zone}: not written: a save would not keep what its finding tells of, at line 3 "
-                   "(text after the closing delimiter: PName,3 ends at its delimiter \"\"\"; \"and more\" after it is "
-                   "not read); \"kestrane-zone check\" lists the findings, --force writes the file anyway\n"},
+                   "%mobiles\nName = a\nPName = \"The A\" and more\nEnd = a\n", false, true,
+                   "kestrane-zone: {zone}: written without text the server does not read: what its finding tells of, "
+                   "at line 3 (text after the closing delimiter: PName,3 ends at its delimiter \"\"\"; \"and more\" "
+                   "after it is not read); \"kestrane-zone check\" lists the findings\n"},
+        // A text that never closes: the server reads on, the zone cannot.
+        ResaveCase{"TextNeverClosed", "loader/castle.kq", "%mobiles\nName = a\nPName = \"The A\nEnd = a\n", false,
+                   false,
+                   "kestrane-zone: {zone}: not written: a save would not keep what 1 of its 3 findings tell of, the "
+                   "first at line 4 (record never reached its end: the file ends inside the text of PName,3, begun at "
+                   "line 3: no closing \"\"\"); \"kestrane-zone check\" lists the findings, --force writes the file "
+                   "anyway\n"},
         // A missing End line and a repeated name: a save keeps both records.
         ResaveCase{"ReadingNotesOnly", "loader/castle.kq", kNotesOnly, false, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
