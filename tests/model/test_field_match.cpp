@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {"a", "2", "", "a"},
                   {}},
-        // The case: a field inserted before Level no longer moves
+        // A field inserted before Level no longer moves
         // every value one row down.
         MatchCase{"FieldInserted",
                   kGuard,

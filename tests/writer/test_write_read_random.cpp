@@ -117,7 +117,7 @@ const Defs kDefs1[4] = {
 
 const Defs& defsOf(int codeBase, int kind) { return codeBase == 0 ? kDefs0[kind] : kDefs1[kind]; }
 
-// The lines the issue found a writer could not give back, and others of the
+// The lines a writer has been found unable to give back, and others of the
 // same kind: each may stand as a line of a text.
 const std::vector<std::string> kTrickyLines = {
     "\"Halt!\" shouts the guard.", "End = guard", "%mobiles", "%objects", "Object = to be kept out",
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, WriteReadRandom,
                                     (info.param.unixBreaks ? "Unix" : "Windows");
                          });
 
-// The values the issue names, each written and given back as it is (or, for
+// Awkward values found by trying, each written and given back as it is (or, for
 // a CR alone, refused): a text that begins with its delimiter, a tab after
 // "=", lines that read like keys or markers inside texts, an empty title, a
 // "^" line in a description after an empty line, blanks ending a text's
@@ -379,9 +379,9 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class IssueValues : public ::testing::TestWithParam<Case> {};
+class AwkwardValues : public ::testing::TestWithParam<Case> {};
 
-TEST_P(IssueValues, WrittenAndGivenBackOrRefused) {
+TEST_P(AwkwardValues, WrittenAndGivenBackOrRefused) {
     const Case& c = GetParam();
     TempDir dir;
     const std::string kq = dir.file("c.kq");
@@ -389,8 +389,8 @@ TEST_P(IssueValues, WrittenAndGivenBackOrRefused) {
     Zone zone;
     const Defs& zd = defsOf(c.codeBase, rkZone);
     zone.ZoneValues.assign(zd.size() + 1, std::string());
-    zone.ZoneValues[0] = "issue";
-    if (c.codeBase == 1) zone.ZoneValues[zd.size() - 1] = "issue";
+    zone.ZoneValues[0] = "awkward";
+    if (c.codeBase == 1) zone.ZoneValues[zd.size() - 1] = "awkward";
     const Defs& d = defsOf(c.codeBase, c.kind);
     std::vector<FieldValue> fields;
     for (size_t i = 0; i < d.size(); ++i) {
@@ -420,7 +420,7 @@ TEST_P(IssueValues, WrittenAndGivenBackOrRefused) {
         ASSERT_TRUE(text.ok()) << text.error().message;
         Zone back;
         ParseState st;
-        auto r = LoadZoneBytes(ops, kq, c.codeBase, *text, "/z/issue.zone", back, st);
+        auto r = LoadZoneBytes(ops, kq, c.codeBase, *text, "/z/awkward.zone", back, st);
         ASSERT_TRUE(r.ok());
         ASSERT_EQ(back.lists[static_cast<size_t>(c.kind)].count(), 1u) << visible(*text);
         const std::vector<std::string> got = valuesOf(back.lists[static_cast<size_t>(c.kind)].at(1));
@@ -430,7 +430,7 @@ TEST_P(IssueValues, WrittenAndGivenBackOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, IssueValues,
+    Table, AwkwardValues,
     ::testing::Values(
         Case{"TextStartingWithItsDelimiter", 0, rkMobile, "Description", "\"Halt!\" shouts the guard."},
         Case{"TextStartingWithItsDelimiterD1", 1, rkMobile, "Pname", "\"Halt!\" shouts the guard."},
