@@ -164,7 +164,8 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
         auto* item = new QTreeWidgetItem(QStringList{qs(f.stat), QString()});
         item->setData(0, kRowTagRole, QString::number(f.type));
         item->setData(1, kRowValueRole, QByteArray());
-        if (f.type == ftReadOnly || (n == FieldCount && tied)) item->setForeground(0, greyColour());
+        if (!FieldIsEditable(static_cast<size_t>(n), static_cast<size_t>(FieldCount), f.type, tied))
+            item->setForeground(0, greyColour());
         items.append(item);
     }
     m_list->addTopLevelItems(items);
