@@ -38,6 +38,12 @@ std::optional<PlacementParts> SplitPlacement(const std::string& value) {
 
 std::string JoinPlacement(const std::string& kind, const std::string& target) { return kind + ':' + target; }
 
+std::optional<size_t> DefaultPlacementKind(size_t kindCount) {
+    if (kindCount >= 2) return 1;
+    if (kindCount == 1) return 0;
+    return std::nullopt;
+}
+
 bool IsDoorExit(const std::string& value) { return !value.empty() && value.front() == '^'; }
 
 std::string DoorOfExit(const std::string& value) { return IsDoorExit(value) ? value.substr(1) : value; }

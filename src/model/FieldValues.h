@@ -27,6 +27,10 @@ struct PlacementParts {
 std::optional<PlacementParts> SplitPlacement(const std::string& value);
 std::string JoinPlacement(const std::string& kind, const std::string& target);
 
+// The kind an empty placement starts with, a position (from 0) in the sorted
+// kinds: the second, or the only one there is; none when there are none.
+std::optional<size_t> DefaultPlacementKind(size_t kindCount);
+
 // An exit through a door is stored as "^" and the door object's name.
 bool IsDoorExit(const std::string& value);
 // The value without a door's "^" (one, at the start), as the door box shows it.

@@ -62,6 +62,13 @@ TEST(FieldValues, PlacementSplitsAtTheFirstAndLastColon) {
     EXPECT_EQ(JoinPlacement("", ""), ":");
 }
 
+TEST(FieldValues, AnEmptyPlacementStartsWithTheSecondKind) {
+    EXPECT_EQ(DefaultPlacementKind(0), std::nullopt);
+    EXPECT_EQ(DefaultPlacementKind(1), size_t{0});  // no second kind: the only one
+    EXPECT_EQ(DefaultPlacementKind(2), size_t{1});
+    EXPECT_EQ(DefaultPlacementKind(7), size_t{1});
+}
+
 TEST(FieldValues, DoorExitsCarryOneCaret) {
     EXPECT_TRUE(IsDoorExit("^door"));
     EXPECT_TRUE(IsDoorExit("^"));

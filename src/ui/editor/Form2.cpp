@@ -369,11 +369,8 @@ bool Form2::loadPlacement() {
             targets->setCurrentIndex(t);
         else
             targets->setEditText(target);
-    } else if (kinds->count() >= 2) {
-        kinds->setCurrentIndex(1);
-    } else if (kinds->count() == 1) {
-        // No second kind to default to: the only one is the next best.
-        kinds->setCurrentIndex(0);
+    } else if (const auto k = DefaultPlacementKind(static_cast<size_t>(kinds->count()))) {
+        kinds->setCurrentIndex(static_cast<int>(*k));
     }
     return true;
 }
