@@ -129,6 +129,21 @@ std::vector<bool> CheckedFlags(const std::vector<std::string>& offered, const st
     return checked;
 }
 
+std::vector<std::string> UnlistedFlags(const std::vector<std::string>& offered, const std::string& value,
+                                       int codeBase) {
+    std::vector<std::string> keys;
+    keys.reserve(offered.size());
+    for (const std::string& f : offered) keys.push_back(FlagKey(f));
+    std::vector<std::string> out;
+    for (const std::string& piece : SplitStoredFlags(value, codeBase)) {
+        const std::string key = FlagKey(piece);
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+        keys.push_back(key);
+        out.push_back(piece);
+    }
+    return out;
+}
+
 std::string JoinCheckedFlags(const std::vector<std::string>& checkedInListOrder, int codeBase) {
     // Each checked flag goes in front of what is there, so the list comes out
     // reversed.

@@ -59,6 +59,12 @@ std::vector<std::string> SplitStoredFlags(const std::string& value, int codeBase
 // Which of the offered flags (as DistinctFlags gives them) a stored value
 // checks, letter case ignored: one flag for each position.
 std::vector<bool> CheckedFlags(const std::vector<std::string>& offered, const std::string& value, int codeBase);
+// The flags of a stored value that none of the offered flags is (letter case
+// ignored), each once, in stored order: a flag the configuration's list
+// lacks, a short form the server reads, a value split the other dialect's
+// way. The flag dialog keeps them checked, so that OK does not drop them.
+std::vector<std::string> UnlistedFlags(const std::vector<std::string>& offered, const std::string& value,
+                                       int codeBase);
 // The value "OK" writes for the checked flags given in list order: they are
 // written in reverse order, joined by the dialect's separator.
 std::string JoinCheckedFlags(const std::vector<std::string>& checkedInListOrder, int codeBase);

@@ -152,3 +152,21 @@ TEST(FieldValues, LongTextsTakeCrLfInTheZoneAndLfInTheBox) {
 }
 
 }  // namespace
+
+TEST(FieldValuesFlags, UnlistedFlagsAreThoseNoOfferedFlagIs) {
+    const std::vector<std::string> offered = {"Aggressive", "NoSteal"};
+    struct Case {
+        const char* stored;
+        int codeBase;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"aggressive NoSummon", 0, {"NoSummon"}},
+        {"BarN NoSteal barn BARN", 0, {"BarN"}},  // once, letter case ignored
+        {"Aggressive,NoSteal", 0, {"Aggressive,NoSteal"}},
+        {"Aggressive,NoSteal", 1, {}},
+        {" x , ,Y ", 1, {"x", "Y"}},
+        {"", 0, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UnlistedFlags(offered, c.stored, c.codeBase), c.want) << c.stored;
+}

@@ -1,5 +1,6 @@
 // The flag list input: stored flags checked without regard to case, split
-// per dialect, written back in reverse list order; unusable sections.
+// per dialect, written back in reverse list order; stored flags the list
+// lacks kept checked after it; unusable sections.
 #include <QTreeWidget>
 
 #include "Form2Harness.h"
@@ -30,6 +31,7 @@ struct FlagCase {
     const char* stored;
     const char* checkedShown;  // comma-joined, list order
     const char* stored_on_ok;
+    int rows = 4;  // the section's four, and the stored flags it lacks
 };
 
 class Form2FlagList : public ::testing::TestWithParam<FlagCase> {};
@@ -42,7 +44,7 @@ TEST_P(Form2FlagList, ChecksStoredFlagsAndWritesThemBackReversed) {
     ASSERT_TRUE(h.open(r));
     auto* list = h.child<QTreeWidget>("ListView1");
     ASSERT_TRUE(list->isVisible());
-    ASSERT_EQ(list->topLevelItemCount(), 4);
+    ASSERT_EQ(list->topLevelItemCount(), c.rows);
     EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Flag"));
     EXPECT_EQ(checkedFlags(list).join(','), QString::fromLatin1(c.checkedShown));
     // The first entry is selected, and only it.
@@ -57,13 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
     Dialects, Form2FlagList,
     ::testing::Values(FlagCase{"SpacesLowerCase", 0, "a  c", "A,C", "C A"},
                       FlagCase{"CommaWithBlank", 1, "A, C", "A,C", "C,A"},
-                      FlagCase{"UnknownDropped", 0, "X b", "B", "B"},
-                      FlagCase{"UnknownDroppedDialect1", 1, "d,X, a", "A,D", "D,A"},
+                      FlagCase{"UnknownKept", 0, "X b", "B,X", "X B", 5},
+                      FlagCase{"UnknownKeptDialect1", 1, "d,X, a", "A,D,X", "X,D,A", 5},
+                      FlagCase{"ShortFormKept", 0, "BarN a", "A,BarN", "BarN A", 5},
                       FlagCase{"AllFourReversed", 0, "A B C D", "A,B,C,D", "D C B A"},
                       FlagCase{"StoredOrderDoesNotMatter", 0, "D A", "A,D", "D A"},
                       FlagCase{"BlanksAroundCommas", 1, " b ,  ,c ", "B,C", "C,B"},
-                      FlagCase{"SpaceSplitIgnoresCommasInDialect0", 0, "A,B", "", ""},
-                      FlagCase{"CommaSplitKeepsWordsTogetherInDialect1", 1, "A B", "", ""},
+                      // Split the other dialect's way: one flag the list lacks, kept as it is.
+                      FlagCase{"SpaceSplitIgnoresCommasInDialect0", 0, "A,B", "A,B", "A,B", 5},
+                      FlagCase{"CommaSplitKeepsWordsTogetherInDialect1", 1, "A B", "A B", "A B", 5},
                       FlagCase{"EmptyValue", 0, "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -102,13 +106,36 @@ TEST(Form2FlagListEditing, EscapeAndCancelGiveNoValue) {
     }
 }
 
-TEST(Form2FlagListEditing, EmptySectionGivesEmptyListAndEmptyValue) {
+TEST(Form2FlagListEditing, EmptySectionOffersOnlyTheStoredFlags) {
     Form2Harness h;
     ASSERT_TRUE(h.open(h.request("NoFlags", ftFlagList, "A B")));
     auto* list = h.child<QTreeWidget>("ListView1");
-    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(checkedFlags(list).join(','), QStringLiteral("A,B"));
     h.clickOK();
-    EXPECT_EQ(h.form->value().value_or("<none>"), QString());
+    EXPECT_EQ(h.form->value().value_or("<none>"), QStringLiteral("B A"));
+
+    Form2Harness empty;
+    ASSERT_TRUE(empty.open(empty.request("NoFlags", ftFlagList, "")));
+    EXPECT_EQ(empty.child<QTreeWidget>("ListView1")->topLevelItemCount(), 0);
+    empty.clickOK();
+    EXPECT_EQ(empty.form->value().value_or("<none>"), QString());
+}
+
+// A stored flag the list lacks is shown grey and goes when unchecked.
+TEST(Form2FlagListEditing, UnlistedFlagIsGreyAndGoesWhenUnchecked) {
+    Form2Harness h;
+    ASSERT_TRUE(h.open(h.request("Flags", ftFlagList, "NoSummon b")));
+    auto* list = h.child<QTreeWidget>("ListView1");
+    ASSERT_EQ(list->topLevelItemCount(), 5);
+    QTreeWidgetItem* kept = list->topLevelItem(4);
+    EXPECT_EQ(kept->text(0), QStringLiteral("NoSummon"));
+    EXPECT_NE(kept->foreground(0).color(), list->topLevelItem(0)->foreground(0).color());
+    EXPECT_FALSE(kept->toolTip(0).isEmpty());
+    doubleClickRow(list, 4);
+    EXPECT_EQ(checkedFlags(list).join(','), QStringLiteral("B"));
+    h.clickOK();
+    EXPECT_EQ(h.form->value().value_or("<none>"), QStringLiteral("B"));
 }
 
 TEST(Form2FlagListEditing, FlagListedTwiceIsOfferedOnce) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -303,6 +304,16 @@ bool Form2::loadFlagList() {
         auto* it = new QTreeWidgetItem(QStringList{qs(offeredFlags[i])});
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
         it->setCheckState(0, checked[i] ? Qt::Checked : Qt::Unchecked);
+        items.push_back(it);
+    }
+    // Stored flags the list lacks stay checked, shown grey, until unchecked.
+    for (const std::string& f : UnlistedFlags(offeredFlags, ss(m_req.value), m_req.codeBase)) {
+        auto* it = new QTreeWidgetItem(QStringList{qs(f)});
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
+        it->setCheckState(0, Qt::Checked);
+        it->setForeground(0, QColor(192, 192, 192));  // the grey of the record editor
+        it->setToolTip(0, QStringLiteral("Not in the configuration's list of ") + m_req.statName +
+                              QStringLiteral(": kept while checked."));
         items.push_back(it);
     }
     m_flags->addTopLevelItems(items);
