@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                  zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, '-') + "\r\nEnd = a\r\n"),
                  1,
                  "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:3: continuation text in a field that is not text: appended "
-                 "to Name,0: " +
+                 "to Name: " +
                      std::string(200, '-') + "... (1048576 characters)\n",
                  ""},
         LoadCase{"KeyOf1MB",
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                  zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, 'K') + " = v\r\nEnd = a\r\n"),
                  1,
                  "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:3: continuation text in a field that is not text: appended "
-                 "to Name,0: " +
+                 "to Name: " +
                      std::string(200, 'K') + "... (1048580 characters)\n",
                  ""},
         LoadCase{"LocationHeaderOf1MB",
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "1m\r\nEnd = a\r\n"),
                  1,
                  "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n"
-                 "{zone}:3: continuation text in a field that is not text: appended to Name,0: \\x1b]0;owned\\x07\\x9b1m\n",
+                 "{zone}:3: continuation text in a field that is not text: appended to Name: \\x1b]0;owned\\x07\\x9b1m\n",
                  ""},
         LoadCase{"Folder",
                  {},

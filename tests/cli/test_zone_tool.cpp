@@ -92,7 +92,7 @@ TEST(ZoneToolCheck, EveryProblemWithItsLine) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, file + ": 3 mobiles, 0 objects, 0 locations, 3 findings\n" + file +
                          ":4: duplicate name: mobile \"a\" (first at line 2): Name = a\n" + file +
-                         ":6: continuation text in a field that is not text: appended to Flags,2: stray words\n" + file +
+                         ":6: continuation text in a field that is not text: appended to Flags: stray words\n" + file +
                          ":9: record without its closing line: mobile \"b\", begun at line 8, has no closing End line: it "
                          "ends at the \"%locations\" line: %locations\n")
         << r.out;
@@ -286,13 +286,13 @@ INSTANTIATE_TEST_SUITE_P(
         ResaveCase{"TextAfterTheDelimiter", "loader/castle.kq",
                    "%mobiles\nName = a\nPName = \"The A\" and more\nEnd = a\n", false, true,
                    "kestrane-zone: {zone}: written without text the server does not read: what its finding tells of, "
-                   "at line 3 (text after the closing delimiter: PName,3 ends at its delimiter \"\"\"; \"and more\" "
+                   "at line 3 (text after the closing delimiter: PName ends at its delimiter \"\"\"; \"and more\" "
                    "after it is not read); \"kestrane-zone check\" lists the findings\n"},
         // A text that never closes: the server reads on, the zone cannot.
         ResaveCase{"TextNeverClosed", "loader/castle.kq", "%mobiles\nName = a\nPName = \"The A\nEnd = a\n", false,
                    false,
                    "kestrane-zone: {zone}: not written: a save would not keep what 1 of its 3 findings tell of, the "
-                   "first at line 4 (record never reached its end: the file ends inside the text of PName,3, begun at "
+                   "first at line 4 (record never reached its end: the file ends inside the text of PName, begun at "
                    "line 3: no closing \"\"\"); \"kestrane-zone check\" lists the findings, --force writes the file "
                    "anyway\n"},
         // A missing End line and a repeated name: a save keeps both records.
