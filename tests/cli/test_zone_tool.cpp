@@ -417,7 +417,9 @@ TEST_P(ZoneToolCorpusFixedPoint, SecondResaveWritesTheSameBytes) {
             bytes[e.path().filename().string()] = readFile(e.path().string());
         return bytes;
     };
-    if (c.forceFirst) EXPECT_EQ(resave(files, dir.file("refused"), false).status, 1);
+    if (c.forceFirst) {
+        EXPECT_EQ(resave(files, dir.file("refused"), false).status, 1);
+    }
     const ToolRun first = resave(files, dir.file("first"), c.forceFirst);
     ASSERT_EQ(first.status, 0) << first.err;
     const std::map<std::string, std::string> once = written(dir.file("first"));
