@@ -32,16 +32,6 @@ bool sameName(std::string_view a, std::string_view b) {
     return aEnds && bEnds;
 }
 
-// Whether the text after "%zone:" names the zone: the server compares its
-// letters, after blanks, without regard to letter case.
-bool namesZone(std::string_view value, std::string_view zone) {
-    size_t b = FirstNonBlank(value), e = b;
-    while (e < value.size() && ((value[e] >= 'a' && value[e] <= 'z') || (value[e] >= 'A' && value[e] <= 'Z'))) ++e;
-    if (e - b != zone.size()) return false;
-    for (size_t i = 0; i < zone.size(); ++i)
-        if (UpperAscii(value[b + i]) != UpperAscii(zone[i])) return false;
-    return true;
-}
 
 // The beginning of a location header without its ";": a label alone, or a
 // label and exits ("n:yard", "s:^door").
@@ -77,6 +67,32 @@ std::string_view trimSpaces(std::string_view s) {
 }
 
 }  // namespace
+
+namespace {
+// The letters that follow the blanks at the start of a "%zone:" line's text.
+std::pair<size_t, size_t> zoneLineName(std::string_view value) {
+    const size_t b = FirstNonBlank(value);
+    size_t e = b;
+    while (e < value.size() && ((value[e] >= 'a' && value[e] <= 'z') || (value[e] >= 'A' && value[e] <= 'Z'))) ++e;
+    return {b, e};
+}
+}  // namespace
+
+bool ZoneLineNames(std::string_view value, std::string_view zone) {
+    const auto [b, e] = zoneLineName(value);
+    if (e - b != zone.size()) return false;
+    for (size_t i = 0; i < zone.size(); ++i)
+        if (UpperAscii(value[b + i]) != UpperAscii(zone[i])) return false;
+    return true;
+}
+
+std::string RenamedZoneLine(std::string_view value, std::string_view newName) {
+    const auto [b, e] = zoneLineName(value);
+    std::string out(value.substr(0, b));
+    out += newName;
+    out += value.substr(e);
+    return out;
+}
 
 Dialect0Reader::Dialect0Reader(const ZoneReadInput& input, ZoneReadOutput& output) : ReaderCore(input, output) {
     const SectionData& mob = m_sec[sMobile];
@@ -188,10 +204,10 @@ bool Dialect0Reader::markerLine(std::string_view l, size_t p) {
             m_toldZones = true;
             // The server reads the part whose "%zone:" line names the zone
             // of the file: that line is the one a save keeps.
-            if (m_zoneMarkerSeen && (m_markerNamesFile || !namesZone(value, m_in.fileBaseName))) return true;
+            if (m_zoneMarkerSeen && (m_markerNamesFile || !ZoneLineNames(value, m_in.fileBaseName))) return true;
         }
         m_zoneMarkerSeen = true;
-        m_markerNamesFile = namesZone(value, m_in.fileBaseName);
+        m_markerNamesFile = ZoneLineNames(value, m_in.fileBaseName);
         // A zone field of that name takes it; otherwise it is kept as the zone's own line.
         SectionData& z = m_sec[sZone];
         for (size_t j = 0; j < z.fieldCount(); ++j)

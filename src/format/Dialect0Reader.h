@@ -4,7 +4,18 @@
 // lines from a Name line to their End line (or to the next Name line, when
 // the End line is missing); locations as a header up to its ";", a flag
 // line, a title up to its "^" and a description closed by a line "^".
+#include <string>
+#include <string_view>
+
 #include "format/ReaderCore.h"
+
+// Whether the text after "%zone:" names the zone: the server compares its
+// letters, after blanks, without regard to letter case, and reads a file's
+// zone from the line that names it.
+bool ZoneLineNames(std::string_view value, std::string_view zone);
+// That text once its zone is called newName: the blanks before the name and
+// whatever follows it kept.
+std::string RenamedZoneLine(std::string_view value, std::string_view newName);
 
 class Dialect0Reader : public ReaderCore {
 public:

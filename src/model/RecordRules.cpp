@@ -45,6 +45,23 @@ bool FieldIsEditable(size_t row, size_t rowCount, int typeCode, bool tiedLastFie
     return typeCode != ftReadOnly;
 }
 
+int AutoKeyOption(int kind) {
+    return kind == rkMobile ? optAutoMobile : kind == rkObject ? optAutoObject : optAutoRoomID;
+}
+
+ListOpening DoubleClickOpening(size_t recordCount) {
+    return recordCount == 0 ? ListOpening::NewRecord : ListOpening::Selected;
+}
+
+ListOpening EnterOpening(size_t recordCount) { return recordCount == 0 ? ListOpening::Nothing : ListOpening::Selected; }
+
+ListOpening EditMenuOpening(int kind, size_t recordCount) {
+    if (kind == rkMobile && recordCount == 0) return ListOpening::Nothing;
+    return DoubleClickOpening(recordCount);
+}
+
+bool RemovalClosesEditor(int kind) { return kind == rkMobile; }
+
 std::vector<RowChange> EditFollowUps(const std::vector<FieldRow>& rows, size_t editedRow, bool valueChanged,
                                      bool tiedLastField) {
     std::vector<RowChange> out;
@@ -116,4 +133,19 @@ std::string KeyInUseText(int kind, const std::string& key) {
 std::string RecordGoneText(int kind) {
     return "This " + KindLower(kind) + " is no longer in the list: it was removed while this editor was open." +
            CRLF + "Nothing was stored.";
+}
+
+std::string NewEditorCaption(int kind, const std::vector<std::string>& captionsInUse) {
+    const std::string base = NewRecordTitle(kind);
+    std::vector<int> used;
+    for (const std::string& t : captionsInUse) {
+        if (t == base) used.push_back(1);
+        else if (t.size() > base.size() && t.compare(0, base.size() + 1, base + ' ') == 0)
+            used.push_back(QString::fromLatin1(t.data() + base.size() + 1,
+                                               static_cast<qsizetype>(t.size() - base.size() - 1))
+                               .toInt());
+    }
+    int n = 1;
+    while (std::find(used.begin(), used.end(), n) != used.end()) ++n;
+    return n == 1 ? base : base + ' ' + std::to_string(n);
 }

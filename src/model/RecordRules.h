@@ -36,11 +36,38 @@ struct RowChange {
 std::vector<RowChange> EditFollowUps(const std::vector<FieldRow>& rows, size_t editedRow, bool valueChanged,
                                      bool tiedLastField);
 
+// The option that gives a new record of the kind (0..2) its key without
+// asking: optAutoMobile, optAutoObject, optAutoRoomID.
+int AutoKeyOption(int kind);
+
+// What opening from a record list does.
+enum class ListOpening {
+    Nothing,
+    NewRecord,  // an editor for a new record of the list's kind
+    Selected,   // the selected record's editor (none when nothing is selected)
+};
+// A double click: an empty list starts a new record.
+ListOpening DoubleClickOpening(size_t recordCount);
+// Enter in the list: an empty list does nothing.
+ListOpening EnterOpening(size_t recordCount);
+// Edit in a record menu: as a double click, but Edit of an empty mobile list
+// does nothing.
+ListOpening EditMenuOpening(int kind, size_t recordCount);
+// Removing a mobile closes its editor, dropping what it holds; the editor of
+// a removed object or location stays open (its commit then finds the record
+// gone).
+bool RemovalClosesEditor(int kind);
+
 // Type codes whose empty value is stored as "0" (number, percentage).
 bool StoresEmptyAsZero(int typeCode);
 
 // "[Mobile] guard": the caption of an editor of an existing record.
 std::string RecordCaption(int kind, const std::string& name);
+
+// The caption of one more editor of a new record: "New Mobile", else the
+// lowest free number ("New Mobile 2") among the captions of the kind's open
+// editors.
+std::string NewEditorCaption(int kind, const std::vector<std::string>& captionsInUse);
 
 // The texts of the record commands and the commit, by kind (0..2).
 std::string NewRecordPrompt(int kind);       // "Please enter the mobile's name:"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/Config.h"
+#include "format/Dialect0Reader.h"
 #include "model/RecordRules.h"
 
 namespace {
@@ -142,6 +143,7 @@ class ZoneDocument::ZoneValuesStep : public Step {
 public:
     struct Fields {
         std::vector<std::string> values, heads;
+        std::string marker;  // the file's "%zone:" line
     };
     ZoneValuesStep(ZoneDocument& doc, Fields before, Fields after)
         : Step(doc, "Edit Zone Information", StepTarget{rkZone, {}}),
@@ -154,6 +156,7 @@ private:
     void put(const Fields& f) {
         m_doc.m_zone->ZoneValues = f.values;
         m_doc.m_zone->ZoneHeads = f.heads;
+        m_doc.m_zone->ZoneMarker = f.marker;
         m_doc.tellZoneValuesChanged();
     }
     Fields m_before, m_after;
@@ -488,6 +491,11 @@ Result<CommitOutcome> ZoneDocument::commitZoneInformation(const std::vector<Fiel
     }
     after.values.emplace_back();
     std::vector<std::string>& before = m_zone->ZoneValues;
+    // The file's "%zone:" line names the zone the server reads from it: it
+    // follows a new name, as a record's tied last field does.
+    after.marker = m_zone->ZoneMarker;
+    if (!after.marker.empty() && !before.empty() && before[0] != name && ZoneLineNames(after.marker, before[0]))
+        after.marker = RenamedZoneLine(after.marker, name);
     // Nothing shown changed: the values take their committed size, but
     // there is no step to undo.
     bool same = true;
@@ -499,7 +507,7 @@ Result<CommitOutcome> ZoneDocument::commitZoneInformation(const std::vector<Fiel
         m_zone->ZoneHeads = std::move(after.heads);
         return out;
     }
-    push(std::make_unique<ZoneValuesStep>(*this, ZoneValuesStep::Fields{before, m_zone->ZoneHeads},
+    push(std::make_unique<ZoneValuesStep>(*this, ZoneValuesStep::Fields{before, m_zone->ZoneHeads, m_zone->ZoneMarker},
                                           std::move(after)));
     out.stored = true;
     return out;

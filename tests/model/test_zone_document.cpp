@@ -465,6 +465,34 @@ TEST_F(DocumentTest, ApplyTwiceIsTwoStepsUndoneOneByOne) {
     EXPECT_FALSE(doc.undo());
 }
 
+// A file's "%zone:" line names the zone the server reads from it: renamed in
+// the zone information, the zone keeps being found under its new name. A
+// line naming some other zone (a zone list that names the file) stays.
+TEST_F(DocumentTest, RenamingTheZoneRenamesTheZoneLineThatNamedIt) {
+    struct Case {
+        const char* file;
+        const char* line;
+        const char* after;  // the "%zone:" line once the zone is named keep
+    };
+    for (const Case& c : {Case{"castle.zone", "castle", "keep"}, Case{"castle.zone", " Castle", " keep"},
+                          Case{"castle.zone", "tower", "tower"}}) {
+        SCOPED_TRACE(std::string(c.file) + " %zone:" + c.line);
+        writeFile(dir.file(c.file), std::string("%zone:") + c.line + "\n\n%mobiles\nName = guard\nEnd = guard\n");
+        ASSERT_TRUE(doc.open(dir.file(c.file)).ok());
+        ASSERT_EQ(doc.zone().ZoneMarker, c.line);
+        doc.zoneValuesForEditor(2);
+        ASSERT_TRUE(doc.commitZoneInformation({{"Name", 0, "keep"}, {"Author", 3, ""}}, {true, false}).ok());
+        EXPECT_EQ(doc.zone().ZoneMarker, c.after);
+        ASSERT_TRUE(doc.save(false).ok());
+        EXPECT_NE(readFile(dir.file("keep.zonebk")).find(std::string("\r\n%zone:") + c.after + "\r\n"), std::string::npos)
+            << readFile(dir.file("keep.zonebk"));
+        doc.undo();
+        EXPECT_EQ(doc.zone().ZoneMarker, c.line);
+        doc.redo();
+        EXPECT_EQ(doc.zone().ZoneMarker, c.after);
+    }
+}
+
 TEST_F(DocumentTest, ModifiedFollowsTheSavedStep) {
     EXPECT_FALSE(doc.isModified());
     nameZone("castle");

@@ -141,6 +141,42 @@ TEST_F(SaveLoadedZone, FieldsTheFileLeftOutStayOutUntilEdited) {
         << saved("keep");
 }
 
+// An edit applied and then undone while the editor stays open leaves the
+// record as its file had it: OK afterwards writes no line for the field.
+TEST_F(SaveLoadedZone, AnEditUndoneInAnOpenEditorLeavesTheFieldOut) {
+    writeFile(dir.file("Zones/keep.zone"), "%mobiles\nName = guard\nPname = \"The Guard\"\nEnd = guard\n");
+    start();
+    openThroughChooser("keep.zone");
+    Form1* e = openRecord(0, 0);
+    ASSERT_NE(e, nullptr);
+    editRow(*e, 3, "7");
+    click(e, "cmdApply");
+    act("mnuUndo")->trigger();
+    flush();
+    EXPECT_EQ(e->rowValue(3), "");
+    click(e, "cmdOK");
+    flush();
+    saveZone();
+    EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"The Guard\"\r\nEnd = guard\r\n"), std::string::npos)
+        << saved("keep");
+
+    // Redone, the edit is the record's again and stays written through OK.
+    e = openRecord(0, 0);
+    ASSERT_NE(e, nullptr);
+    editRow(*e, 3, "7");
+    click(e, "cmdApply");
+    act("mnuUndo")->trigger();
+    act("mnuRedo")->trigger();
+    flush();
+    EXPECT_EQ(e->rowValue(3), "7");
+    click(e, "cmdOK");
+    flush();
+    saveZone();
+    EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"The Guard\"\r\nStrength = 7\r\nEnd = guard\r\n"),
+              std::string::npos)
+        << saved("keep");
+}
+
 TEST_F(SaveLoadedZone, CopyOfALoadedRecordLeavesOutWhatItsOriginalDid) {
     writeFile(dir.file("Zones/keep.zone"), "%mobiles\nName = guard\nPname = \"The Guard\"\nEnd = guard\n");
     start();

@@ -164,7 +164,8 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
         auto* item = new QTreeWidgetItem(QStringList{qs(f.stat), QString()});
         item->setData(0, kRowTagRole, QString::number(f.type));
         item->setData(1, kRowValueRole, QByteArray());
-        if (f.type == ftReadOnly || (n == FieldCount && tied)) item->setForeground(0, greyColour());
+        if (!FieldIsEditable(static_cast<size_t>(n), static_cast<size_t>(FieldCount), f.type, tied))
+            item->setForeground(0, greyColour());
         items.append(item);
     }
     m_list->addTopLevelItems(items);
@@ -194,6 +195,9 @@ bool Form1::SetUp(int iType, const QString& sCaption) {
 void Form1::SetMudObj(const std::vector<std::string>& Params) {
     const EditorFields fields = m_host.document().recordFieldsForEditor(MeObjTyp, Params, m_fields);
     showFields(fields.match);
+    // The rows show the record as it is stored: nothing in them is the
+    // user's edit (an edit undone while the editor is open is gone).
+    m_edited.assign(static_cast<size_t>(FieldCount), false);
     if (hasTiedLastField()) setValueGrey(row(rowCount()));
     setWindowTitle(kindCaption());
     tell(fields);
@@ -321,6 +325,9 @@ Form1::CommitResult Form1::commit() {
     }
     if (MeObjTyp == rkZone && stored->zoneNamed) m_host.enableRecordMenus();
     m_dirty = false;
+    // The record now remembers what was edited; later commits of these rows
+    // start from it.
+    m_edited.assign(static_cast<size_t>(FieldCount), false);
 
     if (ApplyPending == -1) {
         ApplyPending = 0;

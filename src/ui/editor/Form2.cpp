@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "Placement.h"
 #include "Prompter.h"
 #include "ZoneText.h"
 #include "config/Config.h"
+#include "model/FieldValues.h"
 #include "model/RecordRules.h"
 
 namespace {
@@ -35,17 +35,22 @@ constexpr int kBelowInput = 500;
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-// Single-line values never carry the long-text line breaks of the files,
-// but long texts do: the box works with LF, the zone with CR LF.
-QString toBox(const QString& value) {
-    QString t = value;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return t;
+// The inputs hold Latin-1 only (GuardZoneText), as the zone does: the
+// values go to the rules and back as bytes without loss.
+QStringList texts(const std::vector<std::string>& values) {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(values.size()));
+    for (const std::string& v : values) out.push_back(qs(v));
+    return out;
 }
-QString fromBox(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return t;
+
+// The targets a record list offers, without the record being edited.
+QStringList offered(const Zone* zone, int kind, const QString& except = QString()) {
+    if (!zone) return {};
+    std::optional<std::string> other;
+    // A caption that is not Latin-1 is no record's text: nothing is left out.
+    if (!except.isNull() && qs(ss(except)) == except) other = ss(except);
+    return texts(OfferedTexts(zone->lists[static_cast<size_t>(kind)], other));
 }
 
 }  // namespace
@@ -241,7 +246,7 @@ bool Form2::load() {
         break;
     case ftLongText:
     case ftLongText2:
-        m_rtext->setPlainText(toBox(m_req.value));
+        m_rtext->setPlainText(qs(LongTextForBox(ss(m_req.value))));
         m_rtext->show();
         setHeightTwips(kInputTop + kBoxHeight + kBelowInput);
         break;
@@ -291,24 +296,16 @@ bool Form2::loadFlagList() {
                            Prompter::Icon::Information);
         return false;
     }
+    const std::vector<std::string> offeredFlags = DistinctFlags(*flags);
+    const std::vector<bool> checked = CheckedFlags(offeredFlags, ss(m_req.value), m_req.codeBase);
     QList<QTreeWidgetItem*> items;
-    QStringList keys;  // upper-cased texts: a flag listed twice is offered once
-    for (const std::string& f : *flags) {
-        const QString text = qs(f);
-        const QString key = text.toUpper();
-        if (keys.contains(key)) continue;
-        keys.push_back(key);
-        auto* it = new QTreeWidgetItem(QStringList{text});
+    for (size_t i = 0; i < offeredFlags.size(); ++i) {
+        auto* it = new QTreeWidgetItem(QStringList{qs(offeredFlags[i])});
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
-        it->setCheckState(0, Qt::Unchecked);
-        it->setData(0, Qt::UserRole, key);
+        it->setCheckState(0, checked[i] ? Qt::Checked : Qt::Unchecked);
         items.push_back(it);
     }
     m_flags->addTopLevelItems(items);
-    for (const QString& piece : SplitStoredFlags(m_req.value, m_req.codeBase)) {
-        const qsizetype i = keys.indexOf(piece.toUpper());
-        if (i >= 0) items[i]->setCheckState(0, Qt::Checked);
-    }
     if (!items.isEmpty()) {
         m_flags->setCurrentItem(items.front());
         items.front()->setSelected(true);
@@ -335,23 +332,20 @@ bool Form2::loadPlacement() {
                            Prompter::Icon::Information);
         return false;
     }
-    QStringList kindTexts;
-    for (const std::string& k : *cflags) kindTexts.push_back(qs(k));
+    std::vector<std::string> kindTexts = *cflags;
     SortForList(kindTexts);
     {
         const QSignalBlocker block(kinds);
-        kinds->addItems(kindTexts);
+        kinds->addItems(texts(kindTexts));
         kinds->setCurrentIndex(-1);
     }
-    QStringList mobiles = m_req.zone ? RecordTexts(m_req.zone->lists[rkMobile]) : QStringList();
-    SortForList(mobiles);
-    targets->addItems(mobiles);
+    targets->addItems(offered(m_req.zone, rkMobile));
     targets->setCurrentIndex(-1);
     targets->clearEditText();
 
     if (!m_req.value.isEmpty()) {
-        const auto parts = SplitPlacement(m_req.value);
-        if (!parts) {
+        const auto stored = SplitPlacement(ss(m_req.value));
+        if (!stored) {
             prompter().message(messageOwner(), QStringLiteral("Incorrect CFlag"),
                                QStringLiteral("The location field is formatted incorrectly."),
                                Prompter::Icon::Information);
@@ -361,38 +355,34 @@ bool Form2::loadPlacement() {
         // it: a kind the configuration does not list is offered as it is,
         // and a target that is none of the candidates (another zone's room,
         // a record not made yet) stands in the box as if typed.
-        int k = kinds->findText(parts->kind, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (k < 0 && !parts->kind.isEmpty()) {
+        const QString kind = qs(stored->kind);
+        const QString target = qs(stored->target);
+        int k = kinds->findText(kind, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (k < 0 && !kind.isEmpty()) {
             const QSignalBlocker block(kinds);
-            kinds->addItem(parts->kind);
+            kinds->addItem(kind);
             k = kinds->count() - 1;
         }
         if (k >= 0) kinds->setCurrentIndex(k);  // runs the kind change
-        const int t = targets->findText(parts->target, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int t = targets->findText(target, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (t >= 0)
             targets->setCurrentIndex(t);
         else
-            targets->setEditText(parts->target);
-    } else if (kinds->count() >= 2) {
-        kinds->setCurrentIndex(1);
-    } else if (kinds->count() == 1) {
-        // No second kind to default to: the only one is the next best.
-        kinds->setCurrentIndex(0);
+            targets->setEditText(target);
+    } else if (const auto k = DefaultPlacementKind(static_cast<size_t>(kinds->count()))) {
+        kinds->setCurrentIndex(static_cast<int>(*k));
     }
     return true;
 }
 
 void Form2::KindChanged() {
     QComboBox* targets = m_combo[1];
-    const PlacementCandidates c = CandidatesForKind(m_combo[0]->currentText());
+    const PlacementCandidates c = CandidatesForKind(ss(m_combo[0]->currentText()));
     targets->clear();
     targets->clearEditText();
-    QStringList texts = m_req.zone ? RecordTexts(m_req.zone->lists[static_cast<size_t>(c.listKind)], m_req.editorCaption)
-                                   : QStringList();
-    SortForList(texts);
-    targets->addItems(texts);
+    targets->addItems(offered(m_req.zone, c.listKind, m_req.editorCaption));
     // The text for an empty list is a hint shown in grey, never a value.
-    targets->lineEdit()->setPlaceholderText(targets->count() > 0 ? QString() : c.emptyText);
+    targets->lineEdit()->setPlaceholderText(targets->count() > 0 ? QString() : qs(c.emptyText));
     if (targets->count() > 0) targets->setCurrentIndex(0);
 }
 
@@ -400,7 +390,7 @@ void Form2::KindChanged() {
 
 void Form2::loadExit() {
     m_doorLink->setVisible(m_req.recordKind == rkLocation);
-    FillExitTargets(m_req.value.startsWith(QLatin1Char('^')) ? 1 : 2);
+    FillExitTargets(IsDoorExit(ss(m_req.value)) ? 1 : 2);
 }
 
 void Form2::FillExitTargets(int mode) {
@@ -409,21 +399,17 @@ void Form2::FillExitTargets(int mode) {
     box->clear();
     box->clearEditText();
     if (mode == 1) {
-        QStringList doors = m_req.zone ? RecordTexts(m_req.zone->lists[rkObject]) : QStringList();
-        SortForList(doors);
-        box->addItems(doors);
+        box->addItems(offered(m_req.zone, rkObject));
         box->show();
         m_doorLink->setChecked(true);  // clicked() is not emitted for this
-        if (!stored.isEmpty()) box->setEditText(stored.startsWith(QLatin1Char('^')) ? stored.mid(1) : stored);
+        if (!stored.isEmpty()) box->setEditText(qs(DoorOfExit(ss(stored))));
         else if (box->count() > 0) box->setCurrentIndex(0);
         else box->clearEditText();
         return;
     }
     const bool haveLocations = m_req.zone && m_req.zone->lists[rkLocation].count() > 0;
     if (haveLocations) {
-        QStringList rooms = RecordTexts(m_req.zone->lists[rkLocation]);
-        SortForList(rooms);
-        box->addItems(rooms);
+        box->addItems(offered(m_req.zone, rkLocation));
         box->show();
         if (!stored.isEmpty()) box->setEditText(stored);
         else box->setCurrentIndex(0);
@@ -432,7 +418,7 @@ void Form2::FillExitTargets(int mode) {
                            QStringLiteral("There are no Locations in this zone to choose from.\r\n"
                                           "However, you may type a location into the selection box."),
                            Prompter::Icon::Information);
-        box->setEditText(QStringLiteral("Temple@Start"));
+        box->setEditText(qs(DefaultExitTarget()));
         box->show();
     }
 }
@@ -499,23 +485,23 @@ void Form2::Command1_Click() {
         break;
     }
     case ftFlagList: {
-        QStringList checked;
+        std::vector<std::string> checked;
         for (int i = 0; i < m_flags->topLevelItemCount(); ++i) {
             QTreeWidgetItem* it = m_flags->topLevelItem(i);
-            if (it->checkState(0) == Qt::Checked) checked.push_back(it->text(0));
+            if (it->checkState(0) == Qt::Checked) checked.push_back(ss(it->text(0)));
         }
-        value = JoinCheckedFlags(checked, m_req.codeBase);
+        value = qs(JoinCheckedFlags(checked, m_req.codeBase));
         break;
     }
     case ftLongText:
     case ftLongText2:
-        value = m_rtext->document()->isModified() ? fromBox(m_rtext->toPlainText()) : m_req.value;
+        value = m_rtext->document()->isModified() ? qs(LongTextFromBox(ss(m_rtext->toPlainText()))) : m_req.value;
         break;
     case ftPlacement:
-        value = JoinPlacement(m_combo[0]->currentText(), m_combo[1]->currentText());
+        value = qs(JoinPlacement(ss(m_combo[0]->currentText()), ss(m_combo[1]->currentText())));
         break;
     case ftExit:
-        value = m_doorLink->isChecked() ? QStringLiteral("^") + m_combo[2]->currentText() : m_combo[2]->currentText();
+        value = qs(JoinExit(m_doorLink->isChecked(), ss(m_combo[2]->currentText())));
         break;
     default:
         return;

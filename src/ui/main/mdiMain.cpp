@@ -33,8 +33,6 @@
 namespace {
 const QString CRLF = "\r\n";
 
-int autoOption(int kind) { return kind == rkMobile ? optAutoMobile : kind == rkObject ? optAutoObject : optAutoRoomID; }
-
 const char* const kRecordMenuNames[3] = {"mnuMobile", "mnuObject", "mnuLocation"};
 const char* const kRecordItemNames[3] = {"mnuMobiles", "mnuObjects", "mnuLocations"};
 const char* const kRecordMenuCaptions[3] = {"&Mobile", "&Object", "&Location"};
@@ -614,11 +612,16 @@ void mdiMain::comSelect_ColumnClick(int kind) {
 }
 
 void mdiMain::comSelect_DblClick(int kind) {
-    const RecordList& list = zone().lists[static_cast<size_t>(kind)];
-    if (list.count() == 0) {
+    openFromList(kind, DoubleClickOpening(zone().lists[static_cast<size_t>(kind)].count()));
+}
+
+void mdiMain::openFromList(int kind, ListOpening how) {
+    if (how == ListOpening::NewRecord) {
         newRecord(kind);
         return;
     }
+    if (how != ListOpening::Selected) return;
+    const RecordList& list = zone().lists[static_cast<size_t>(kind)];
     const RecordEntry* e = selectedEntry(kind);
     if (!e) return;  // entries but none chosen: nothing to open
     if (Form1* open = findEditor(kind, qs(e->key))) {
@@ -639,7 +642,7 @@ void mdiMain::comSelect_DblClick(int kind) {
 }
 
 void mdiMain::comSelect_KeyPress(int kind, int keyAscii) {
-    if (keyAscii == 13 && zone().lists[static_cast<size_t>(kind)].count() > 0) comSelect_DblClick(kind);
+    if (keyAscii == 13) openFromList(kind, EnterOpening(zone().lists[static_cast<size_t>(kind)].count()));
 }
 
 void mdiMain::comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& globalPos) {
@@ -661,21 +664,14 @@ bool mdiMain::keyHeldByEditor(int kind, const std::string& key) const {
 }
 
 QString mdiMain::newEditorCaption(int kind) const {
-    const QString base = qs(NewRecordTitle(kind));
-    QList<int> used;
-    for (Form1* f : editors()) {
-        if (f->MeObjTyp != kind) continue;
-        const QString t = f->windowTitle();
-        if (t == base) used << 1;
-        else if (t.startsWith(base + ' ')) used << t.mid(base.size() + 1).toInt();
-    }
-    int n = 1;
-    while (used.contains(n)) ++n;
-    return n == 1 ? base : base + ' ' + QString::number(n);
+    std::vector<std::string> captions;
+    for (Form1* f : editors())
+        if (f->MeObjTyp == kind) captions.push_back(ss(f->windowTitle()));
+    return qs(NewEditorCaption(kind, captions));
 }
 
 void mdiMain::newRecord(int kind) {
-    const bool automatic = m_options[autoOption(kind)];
+    const bool automatic = m_options[AutoKeyOption(kind)];
     std::string typed;
     if (!automatic) typed = ss(prompter().input(this, qs(NewRecordPrompt(kind)), qs(NewRecordTitle(kind))));
     const Result<std::string> key = m_doc.newRecordKey(
@@ -700,14 +696,14 @@ void mdiMain::recordMenu_Click(int kind, int index) {
     switch (index) {
     case 0: newRecord(kind); break;
     case 1:
-        if (kind != rkMobile || list.count() > 0) comSelect_DblClick(kind);
+        openFromList(kind, EditMenuOpening(kind, list.count()));
         break;
     case 2: {
         if (list.count() == 0) break;
         const RecordEntry* e = selectedEntry(kind);
         if (!e) break;  // nothing chosen, nothing removed
         const std::string key = e->key;
-        if (kind == rkMobile)
+        if (RemovalClosesEditor(kind))
             if (Form1* open = findEditor(kind, qs(key))) open->close();
         const Status removed = m_doc.removeRecord(kind, key);
         if (!removed) ShowError(this, removed.error());

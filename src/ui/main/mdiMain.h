@@ -10,6 +10,7 @@
 
 #include "config/Settings.h"
 #include "editor/EditorHost.h"
+#include "model/RecordRules.h"
 #include "model/ZoneDocument.h"
 
 class QAction;
@@ -120,6 +121,7 @@ private:
     // "New Mobile", then "New Mobile 2"... while the earlier ones are open.
     QString newEditorCaption(int kind) const;
     void newRecord(int kind);
+    void openFromList(int kind, ListOpening how);
     const RecordEntry* selectedEntry(int kind) const;
     // A key held by a new-record editor not yet committed.
     bool keyHeldByEditor(int kind, const std::string& key) const;
