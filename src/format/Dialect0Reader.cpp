@@ -259,10 +259,10 @@ bool Dialect0Reader::markerLine(std::string_view l, size_t p) {
 void Dialect0Reader::endRecordInProgress(const std::string& why) {
     if (m_cur == sMobile || m_cur == sObject) {
         if (!recordOpen(m_cur)) return;
-        const std::string& last = m_sec[m_cur].defs[m_sec[m_cur].fieldCount() - 1];
         finding(lfNoEndLine,
-                recordWords(m_cur) + " has no closing " + last.substr(0, last.find(',')) + " line: it ends " + why, m_cur,
-                m_line);
+                recordWords(m_cur) + " has no closing " + ShownField(m_sec[m_cur].defs, m_sec[m_cur].fieldCount() - 1) +
+                    " line: it ends " + why,
+                m_cur, m_line);
         completeRecord(m_cur, true, true, false, true);
     } else if (m_cur == sLocation && recordOpen(sLocation)) {
         finding(lfUnfinishedRecord, recordWords(sLocation) + " is not loaded (" + why + " first)", sLocation, m_line);
@@ -467,7 +467,7 @@ void Dialect0Reader::fieldLine(std::string_view l, size_t p) {
         if (sk.alsoFits > 0)
             finding(lfAmbiguousKey,
                     "\"" + ShownValue(key.substr(sk.keyBegin, sk.keyEnd - sk.keyBegin)) + "\" begins " +
-                        std::to_string(sk.alsoFits + 1) + " field names; it is read as " + d.defs[static_cast<size_t>(sk.slot)] +
+                        std::to_string(sk.alsoFits + 1) + " field names; it is read as " + ShownField(d.defs, static_cast<size_t>(sk.slot)) +
                         ", which the server may not do",
                     m_cur, l);
     }
@@ -534,7 +534,7 @@ void Dialect0Reader::flagValue(int s, size_t slot, std::string_view key, size_t 
     v = std::string(t);
     const std::string_view rest = key.substr(close + 1);
     if (!OnlyBlanks(rest))
-        finding(lfTextNotRead, "after the \"}\" of " + m_sec[static_cast<size_t>(s)].defs[slot] + ": \"" +
+        finding(lfTextNotRead, "after the \"}\" of " + ShownField(m_sec[static_cast<size_t>(s)].defs, slot) + ": \"" +
                                    ShownValue(rest.substr(FirstNonBlank(rest))) + "\" is not read",
                 s, m_line);
 }
@@ -551,7 +551,7 @@ bool Dialect0Reader::flagsGoOn(std::string_view l) {
     if (close == std::string_view::npos &&
         ((p < part.size() && part[p] == '%') || part.find_first_of("=;^{") != std::string_view::npos)) {
         finding(lfUnfinishedRecord,
-                "the flag list of " + d.defs[m_openFlagsSlot] + ", begun at line " + std::to_string(m_openFlagsLine) +
+                "the flag list of " + ShownField(d.defs, m_openFlagsSlot) + ", begun at line " + std::to_string(m_openFlagsLine) +
                     ", has no closing \"}\" before this line: the server reads on to the next \"}\"",
                 s, l);
         m_openFlags = -1;
@@ -571,7 +571,7 @@ bool Dialect0Reader::flagsGoOn(std::string_view l) {
     const std::string_view rest = l.substr(close + 1);
     if (!OnlyBlanks(rest))
         finding(lfTextNotRead,
-                "after the \"}\" of " + d.defs[m_openFlagsSlot] + ": \"" + ShownValue(rest.substr(FirstNonBlank(rest))) +
+                "after the \"}\" of " + ShownField(d.defs, m_openFlagsSlot) + ": \"" + ShownValue(rest.substr(FirstNonBlank(rest))) +
                     "\" is not read",
                 s, l);
     return true;
@@ -590,7 +590,7 @@ void Dialect0Reader::bareKeyLine(std::string_view l, size_t p) {
     if (bk.alsoFits > 0)
         finding(lfAmbiguousKey,
                 "\"" + std::string(key.substr(bk.keyBegin, bk.keyEnd - bk.keyBegin)) + "\" begins " +
-                    std::to_string(bk.alsoFits + 1) + " field names; it is read as " + d.defs[slot] +
+                    std::to_string(bk.alsoFits + 1) + " field names; it is read as " + ShownField(d.defs, slot) +
                     ", which the server may not do",
                 m_cur, l);
     // The blank before the value stands where the "=" would.
@@ -624,7 +624,7 @@ bool Dialect0Reader::wordOfNextLine(std::string_view l) {
     while (e < l.size() && !BlankChar(l[e])) ++e;
     v.assign(l.substr(0, e));
     finding(lfUndelimitedValue,
-            d.defs[m_wordNextSlot] + " has nothing after \"=\" on its line: the server takes " +
+            ShownField(d.defs, m_wordNextSlot) + " has nothing after \"=\" on its line: the server takes " +
                 (e == 0 ? std::string("it as empty") : "\"" + ShownValue(v) + "\" as its text") +
                 " and does not read the rest of this line (only an Examine text may begin on a later line)",
             s, l);
@@ -642,13 +642,13 @@ void Dialect0Reader::continuationLine(std::string_view l) {
     }
     const size_t slot = static_cast<size_t>(cf);
     if (d.isDelimited[slot]) {
-        finding(lfDroppedLine, "after the text of " + d.defs[slot] + ", where the server reads no text: not kept", m_cur, l);
+        finding(lfDroppedLine, "after the text of " + ShownField(d.defs, slot) + ", where the server reads no text: not kept", m_cur, l);
         return;
     }
     std::string& v = d.values[slot];
     v += "\r\n";
     v += l;
-    if (!d.isTextType[slot]) finding(lfContinuationNotText, "appended to " + d.defs[slot], m_cur, l);
+    if (!d.isTextType[slot]) finding(lfContinuationNotText, "appended to " + ShownField(d.defs, slot), m_cur, l);
 }
 
 // ---- locations
@@ -697,7 +697,7 @@ bool Dialect0Reader::locationLineFirst(std::string_view l) {
 
 void Dialect0Reader::secondFlagLine(int slot, std::string_view l) {
     finding(lfFlagLineInTitle,
-            "a second " + m_sec[sLocation].defs[static_cast<size_t>(slot)] +
+            "a second " + ShownField(m_sec[sLocation].defs, static_cast<size_t>(slot)) +
                 " line: the server reads it as the first line of the title",
             sLocation, l);
 }
@@ -909,9 +909,8 @@ void Dialect0Reader::completeLocation() {
 void Dialect0Reader::endOfFile() {
     if (textOpen()) endTextAtEof();
     if (m_openFlags >= 0) {
-        const std::string& def = m_sec[static_cast<size_t>(m_openFlags)].defs[m_openFlagsSlot];
         finding(lfUnfinishedRecord,
-                "the file ends inside the flag list of " + def + ", begun at line " + std::to_string(m_openFlagsLine) +
+                "the file ends inside the flag list of " + ShownField(m_sec[static_cast<size_t>(m_openFlags)].defs, m_openFlagsSlot) + ", begun at line " + std::to_string(m_openFlagsLine) +
                     ": no closing \"}\"",
                 m_openFlags, m_line);
         m_openFlags = -1;

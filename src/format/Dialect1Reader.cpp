@@ -161,13 +161,13 @@ void Dialect1Reader::blockLine(std::string_view l) {
         }
         const size_t slot = static_cast<size_t>(cf);
         if (d.isDelimited[slot]) {
-            finding(lfDroppedLine, "after the text of " + d.defs[slot] + ": not kept", m_cur, l);
+            finding(lfDroppedLine, "after the text of " + ShownField(d.defs, slot) + ": not kept", m_cur, l);
             return;
         }
         std::string& v = d.values[slot];
         v += "\r\n";
         v += l;
-        if (!d.isTextType[slot]) finding(lfContinuationNotText, "appended to " + d.defs[slot], m_cur, l);
+        if (!d.isTextType[slot]) finding(lfContinuationNotText, "appended to " + ShownField(d.defs, slot), m_cur, l);
         return;
     }
     const size_t slot = static_cast<size_t>(m.slot);

@@ -175,6 +175,18 @@ std::string ShownValue(std::string_view v) {
     return s;
 }
 
+std::string ShownField(const std::vector<std::string>& definitions, size_t slot) {
+    const std::string_view def = slot < definitions.size() ? std::string_view(definitions[slot]) : std::string_view();
+    std::string stat(def.substr(0, def.find(',')));
+    bool named = false;
+    for (char& c : stat) {
+        if (c == '\x04' || c == '\x05' || c == '\t') c = ' ';
+        named |= c != ' ';
+    }
+    if (!named) return "field " + std::to_string(slot + 1);
+    return ShownValue(stat);
+}
+
 std::string ShownChar(char c) {
     if (c == '\r') return "CR";
     if (c == '\n') return "LF";

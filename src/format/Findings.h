@@ -132,5 +132,9 @@ std::string MoreLikeThisText(const LoadFinding& row);
 
 // A value inside a finding's wording: on one line, long ones cut short.
 std::string ShownValue(std::string_view value);
+// A field inside a finding's wording, as a builder knows it: the stat name
+// of definition slot (the text before its first comma, without the type
+// code), characters 4 and 5 shown as blanks; "field 3" for one without a name.
+std::string ShownField(const std::vector<std::string>& definitions, size_t slot);
 // A character inside a finding's wording: "CR", "a tab", "\"x\""...
 std::string ShownChar(char c);

@@ -170,11 +170,11 @@ void ReaderCore::noteUnwritten(int kind, size_t slot, const std::string& value) 
     const SectionData& s = m_sec[static_cast<size_t>(kind)];
     if (value == "0") return;
     if (m_dialect.locationBlocks(kind)) {
-        m_unwritten.push_back(s.defs[slot] + " holds \"" + ShownValue(value) +
+        m_unwritten.push_back(ShownField(s.defs, slot) + " holds \"" + ShownValue(value) +
                               "\", but it is not listed in OPTIONAL of [LOCATION], so a save leaves this exit out");
         return;
     }
-    m_unwritten.push_back(s.defs[slot] + " holds \"" + ShownValue(value) + "\", but a " +
+    m_unwritten.push_back(ShownField(s.defs, slot) + " holds \"" + ShownValue(value) + "\", but a " +
                           m_dialect.name() + " " + KindLower(kind) + " has no line for a field of type " +
                           std::to_string(s.typeCode[slot]) + ": a save leaves it out");
 }
@@ -239,7 +239,7 @@ void ReaderCore::startText(int s, size_t slot, std::string_view rest) {
         v.assign(rest.substr(k, e - k));
         m_text.sec = -1;
         finding(lfUndelimitedValue,
-                d.defs[slot] + " starts with " + ShownChar(c) +
+                ShownField(d.defs, slot) + " starts with " + ShownChar(c) +
                     ", which is no delimiter: the server reads its first word only, \"" + ShownValue(v) + "\"",
                 s, m_line);
         return;
@@ -271,7 +271,7 @@ void ReaderCore::afterClosingDelimiter(int sec, std::string_view rest) {
     // Where the text ends, the server goes on at the next line.
     const size_t k = FirstNonBlank(rest);
     finding(lfDelimiterInValue,
-            m_sec[static_cast<size_t>(sec)].defs[m_text.slot] + " ends at its delimiter " + ShownChar(m_text.delim) +
+            ShownField(m_sec[static_cast<size_t>(sec)].defs, m_text.slot) + " ends at its delimiter " + ShownChar(m_text.delim) +
                 "; \"" + ShownValue(rest.substr(k)) + "\" after it is not read",
             sec, m_line);
 }
@@ -286,7 +286,7 @@ bool ReaderCore::feedText(std::string_view line) {
             const int s = m_text.sec;
             m_text.sec = -1;
             finding(lfUndelimitedValue,
-                    d.defs[m_text.slot] + " has nothing after \"=\": the server takes what follows as its text", s,
+                    ShownField(d.defs, m_text.slot) + " has nothing after \"=\": the server takes what follows as its text", s,
                     m_line);
             return false;
         }
@@ -310,7 +310,7 @@ bool ReaderCore::feedText(std::string_view line) {
             m_text.toldRunsOn = true;
             const SectionData& d = m_sec[static_cast<size_t>(m_text.sec)];
             finding(lfTextRunsOn,
-                    "the text of " + d.defs[m_text.slot] + ", begun at line " + std::to_string(m_text.line) +
+                    "the text of " + ShownField(d.defs, m_text.slot) + ", begun at line " + std::to_string(m_text.line) +
                         ", has no closing " + ShownChar(m_text.delim) +
                         " before this line, so this line is part of it (as the server reads it)",
                     m_text.sec, line);
@@ -325,7 +325,7 @@ void ReaderCore::endTextAtEof() {
     const SectionData& d = m_sec[static_cast<size_t>(m_text.sec)];
     if (!m_text.pending)
         finding(lfUnfinishedRecord,
-                "the file ends inside the text of " + d.defs[m_text.slot] + ", begun at line " +
+                "the file ends inside the text of " + ShownField(d.defs, m_text.slot) + ", begun at line " +
                     std::to_string(m_text.line) + ": no closing " + ShownChar(m_text.delim),
                 m_text.sec, m_line);
     m_text.sec = -1;

@@ -4,12 +4,15 @@
 // end with a clear message, no hang, no crash, and nothing on disk changed
 // that should not be.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,9 +20,11 @@
 #include <functional>
 #include <random>
 #include <regex>
+#include <sstream>
 
 #include "TestSupport.h"
 #include "AsUser.h"
+#include "../../bench/HostileGen.h"
 
 namespace fs = std::filesystem;
 
@@ -207,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                  zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, '-') + "\r\nEnd = a\r\n"),
                  1,
                  "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:3: continuation text in a field that is not text: appended "
-                 "to Name,0: " +
+                 "to Name: " +
                      std::string(200, '-') + "... (1048576 characters)\n",
                  ""},
         LoadCase{"KeyOf1MB",
@@ -215,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                  zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, 'K') + " = v\r\nEnd = a\r\n"),
                  1,
                  "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:3: continuation text in a field that is not text: appended "
-                 "to Name,0: " +
+                 "to Name: " +
                      std::string(200, 'K') + "... (1048580 characters)\n",
                  ""},
         LoadCase{"LocationHeaderOf1MB",
@@ -241,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "1m\r\nEnd = a\r\n"),
                  1,
                  "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n"
-                 "{zone}:3: continuation text in a field that is not text: appended to Name,0: \\x1b]0;owned\\x07\\x9b1m\n",
+                 "{zone}:3: continuation text in a field that is not text: appended to Name: \\x1b]0;owned\\x07\\x9b1m\n",
                  ""},
         LoadCase{"Folder",
                  {},
@@ -461,6 +466,93 @@ TEST(HostileLoadFiles, TwoHundredMegabytes) {
     const std::string back = dir.file("out/big.zonebk");
     ASSERT_TRUE(fileExists(back));
     EXPECT_GT(static_cast<long long>(fs::file_size(back)), 186LL << 20);
+}
+
+// ---- a finding every few bytes ------------------------------------------
+
+struct PeakRun {
+    int status = -1;          // 126: the program could not be traced
+    long long peakBytes = 0;  // the program's own peak resident size
+};
+
+// Runs the program and gives its own peak resident size: its VmHWM, read
+// while it is stopped on its way out. (The resource usage of a finished
+// child would also count the copy of this test program that it was forked
+// from.) Killed after `seconds`.
+PeakRun runMeasured(const std::vector<std::string>& args, int seconds = 60) {
+    const std::string program = binPath("kestrane-zone");
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    PeakRun r;
+    const pid_t pid = ::fork();
+    if (pid < 0) return r;
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        // The leak check at exit traces the program itself, which it cannot
+        // while this test traces it.
+        if (kAddressSanitizer) {
+            const char* given = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", (std::string(given ? given : "") + ":detect_leaks=0").c_str(), 1);
+        }
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
+        ::raise(SIGSTOP);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    bool optionsSet = false;
+    for (int waited = 0;; ++waited) {
+        int raw = 0;
+        const pid_t done = ::waitpid(pid, &raw, WNOHANG);
+        if (done < 0) return r;
+        if (done == 0) {
+            if (waited == seconds * 1000) ::kill(pid, SIGKILL);
+            ::usleep(1000);
+            continue;
+        }
+        if (WIFEXITED(raw) || WIFSIGNALED(raw)) {
+            r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            return r;
+        }
+        if (!WIFSTOPPED(raw)) continue;
+        int pass = 0;
+        if (!optionsSet) {
+            // The stop before exec: from here on, stop again at the exit.
+            ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+            optionsSet = true;
+        } else if ((raw >> 8) == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+            std::string line;
+            while (std::getline(status, line))
+                if (line.rfind("VmHWM:", 0) == 0) r.peakBytes = std::stoll(line.substr(6)) * 1024;
+        } else if (WSTOPSIG(raw) != SIGTRAP) {
+            pass = WSTOPSIG(raw);  // a signal of its own, not the stop after exec
+        }
+        ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass)));
+    }
+}
+
+// One location header of thousands of exits that name no field: a finding
+// every 8 or 9 bytes, all of one line. The findings past the first few are
+// counted, not kept, so the load stays far below what the findings would
+// take one by one (about 9 MB for either; 27 MB under AddressSanitizer).
+TEST(HostileLoadFiles, ExitsHeaderStaysInBoundedMemory) {
+    constexpr long long kLimit = 64LL << 20;
+    TempDir dir;
+    writeFile(dir.file("c.kq"), hostilegen::configText());
+    for (const int exits : {5000, 20000}) {
+        const std::string zone = dir.file("exits" + std::to_string(exits) + ".zone");
+        writeFile(zone, hostilegen::exitsHeader(exits));
+        const PeakRun r = runMeasured({"check", "--config", dir.file("c.kq"), zone});
+        if (r.status == 126) GTEST_SKIP() << "this machine lets no test trace the programs it starts";
+        EXPECT_EQ(r.status, 1) << exits << " exits";  // it has findings
+        EXPECT_GT(r.peakBytes, 0) << exits << " exits";
+        EXPECT_LT(r.peakBytes, kLimit) << exits << " exits: peak memory " << r.peakBytes / (1 << 20) << " MB";
+    }
 }
 
 // ---- saving: names that leave the folder, failing disks -------------------

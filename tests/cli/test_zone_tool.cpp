@@ -92,7 +92,7 @@ TEST(ZoneToolCheck, EveryProblemWithItsLine) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, file + ": 3 mobiles, 0 objects, 0 locations, 3 findings\n" + file +
                          ":4: duplicate name: mobile \"a\" (first at line 2): Name = a\n" + file +
-                         ":6: continuation text in a field that is not text: appended to Flags,2: stray words\n" + file +
+                         ":6: continuation text in a field that is not text: appended to Flags: stray words\n" + file +
                          ":9: record without its closing line: mobile \"b\", begun at line 8, has no closing End line: it "
                          "ends at the \"%locations\" line: %locations\n")
         << r.out;
@@ -286,13 +286,13 @@ INSTANTIATE_TEST_SUITE_P(
         ResaveCase{"TextAfterTheDelimiter", "loader/castle.kq",
                    "%mobiles\nName = a\nPName = \"The A\" and more\nEnd = a\n", false, true,
                    "kestrane-zone: {zone}: written without text the server does not read: what its finding tells of, "
-                   "at line 3 (text after the closing delimiter: PName,3 ends at its delimiter \"\"\"; \"and more\" "
+                   "at line 3 (text after the closing delimiter: PName ends at its delimiter \"\"\"; \"and more\" "
                    "after it is not read); \"kestrane-zone check\" lists the findings\n"},
         // A text that never closes: the server reads on, the zone cannot.
         ResaveCase{"TextNeverClosed", "loader/castle.kq", "%mobiles\nName = a\nPName = \"The A\nEnd = a\n", false,
                    false,
                    "kestrane-zone: {zone}: not written: a save would not keep what 1 of its 3 findings tell of, the "
-                   "first at line 4 (record never reached its end: the file ends inside the text of PName,3, begun at "
+                   "first at line 4 (record never reached its end: the file ends inside the text of PName, begun at "
                    "line 3: no closing \"\"\"); \"kestrane-zone check\" lists the findings, --force writes the file "
                    "anyway\n"},
         // A missing End line and a repeated name: a save keeps both records.
@@ -377,5 +377,69 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     EXPECT_EQ(counts(after.out), counts(before.out));
     EXPECT_EQ(counts(before.out).size(), files.size());
 }
+
+// One save is a fixed point: every corpus zone re-saved, and that output
+// re-saved again, gives the same bytes, with each shipped configuration. A
+// dialect 1 configuration reads nothing of a dialect 0 file, so its first
+// save needs --force; the file it writes it reads whole, and saves again
+// without it.
+struct FixedPointCase {
+    const char* name;
+    const char* config;  // in data/flags
+    bool forceFirst;
+};
+
+class ZoneToolCorpusFixedPoint : public ::testing::TestWithParam<FixedPointCase> {};
+
+TEST_P(ZoneToolCorpusFixedPoint, SecondResaveWritesTheSameBytes) {
+    const FixedPointCase& c = GetParam();
+    const std::string corpus = corpusPath();
+    if (corpus.empty()) GTEST_SKIP() << whyNoCorpus();
+    const std::string config = dataPath(std::string("flags/") + c.config);
+    if (!fileExists(config)) GTEST_SKIP() << "no " << config;
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(corpus))
+        if (e.path().extension() == ".zone") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+
+    TempDir dir;
+    auto resave = [&](const std::vector<std::string>& inputs, const std::string& out, bool force) {
+        std::vector<std::string> args = {"resave", "--config", config};
+        if (force) args.push_back("--force");
+        args.insert(args.end(), {"--out", out});
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        return run(args);
+    };
+    auto written = [](const std::string& folder) {
+        std::map<std::string, std::string> bytes;
+        for (const auto& e : fs::directory_iterator(folder))
+            bytes[e.path().filename().string()] = readFile(e.path().string());
+        return bytes;
+    };
+    if (c.forceFirst) {
+        EXPECT_EQ(resave(files, dir.file("refused"), false).status, 1);
+    }
+    const ToolRun first = resave(files, dir.file("first"), c.forceFirst);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::map<std::string, std::string> once = written(dir.file("first"));
+    ASSERT_EQ(once.size(), files.size());
+    std::vector<std::string> saved;
+    for (const auto& [name, bytes] : once) saved.push_back(dir.file("first/" + name));
+    const ToolRun second = resave(saved, dir.file("second"), false);
+    ASSERT_EQ(second.status, 0) << second.err;
+    const std::map<std::string, std::string> twice = written(dir.file("second"));
+    ASSERT_EQ(twice.size(), once.size());
+    for (const auto& [name, bytes] : once) {
+        const auto it = twice.find(name);
+        ASSERT_NE(it, twice.end()) << name << " not written again";
+        EXPECT_TRUE(sameText(bytes, it->second)) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Configs, ZoneToolCorpusFixedPoint,
+                         ::testing::Values(FixedPointCase{"Duskmarrow", "Duskmarrow.kq", false},
+                                           FixedPointCase{"Brightwater", "Brightwater.kq", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

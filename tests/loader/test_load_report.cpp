@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 
 #include "LoaderTestUtil.h"
 #include "writer/Writer.h"
@@ -75,19 +76,19 @@ INSTANTIATE_TEST_SUITE_P(
         // 3: continuation text in fields that are not text.
         FindingCase{"ContinuationIntoFlags", "d0_continuation.zone",
                     {{4, lfContinuationNotText}, {5, lfCommentNotKept}, {6, lfContinuationNotText}},
-                    lfContinuationNotText, "appended to Flags,2", rkMobile, "a"},
+                    lfContinuationNotText, "appended to Flags", rkMobile, "a"},
         // 15: comments in a section.
         FindingCase{"CommentsBetweenRecords", "d0_between_records.zone", {{2, lfCommentNotKept}, {5, lfCommentNotKept}},
                     lfCommentNotKept, "the server does not read it, and a save leaves it out", rkMobile, ""},
         FindingCase{"Dialect1ContinuationIntoExit", "d1_continuation.area", {{5, lfContinuationNotText}},
-                    lfContinuationNotText, "appended to Location,7", rkMobile, "a"},
+                    lfContinuationNotText, "appended to Location", rkMobile, "a"},
         // 4: texts without a delimiter (any punctuation delimits, "`" too).
         FindingCase{"UndelimitedValues", "d0_undelimited.zone", {{3, lfUndelimitedValue}}, lfUndelimitedValue,
-                    "PName,3 starts with \"T\", which is no delimiter: the server reads its first word only, \"The\"",
+                    "PName starts with \"T\", which is no delimiter: the server reads its first word only, \"The\"",
                     rkMobile, "a"},
         FindingCase{"Dialect1UndelimitedZoneAndMobile", "d1_undelimited.area",
                     {{2, lfUndelimitedValue}, {5, lfUndelimitedValue}}, lfUndelimitedValue,
-                    "Author,3 starts with \"A\", which is no delimiter: the server reads its first word only, \"Al\"",
+                    "Author starts with \"A\", which is no delimiter: the server reads its first word only, \"Al\"",
                     rkZone, "c"},
         // 5: header tokens.
         FindingCase{"HeaderTokens", "d0_header_tokens.zone", {{3, lfHeaderToken}, {3, lfHeaderToken}}, lfHeaderToken,
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"DuplicateName", "d0_duplicate.zone", {{4, lfDuplicateName}}, lfDuplicateName,
                     "mobile \"a\" (first at line 2)", rkMobile, "a"},
         FindingCase{"DelimiterInside", "d0_delimiter_inside.zone", {{3, lfDelimiterInValue}}, lfDelimiterInValue,
-                    "PName,3 ends at its delimiter \"\"\"; \"hi\"\"\" after it is not read", rkMobile, "a"}),
+                    "PName ends at its delimiter \"\"\"; \"hi\"\"\" after it is not read", rkMobile, "a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadReport, FindingsChangeNothingLoaded) {
@@ -646,3 +647,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A finding names a field as the builder knows it, by its stat name, never by
+// its definition with the type code ("PName,3"). Every report fixture and a
+// file of each dialect that provokes every finding that names a field.
+TEST(LoadReport, FindingsNameFieldsByStatName) {
+    const std::string config0 =
+        "[GENERAL]\nCodeBase=0\n[INCLUDES]\nPARAM=0\n[ZONE]\nparam=2\nP1=Name,0\nP2=Author,3\n"
+        "[MOBILE]\nparam=6\nP1=Name,0\nP2=PName,3\nP3=Flags,2\nP4=Fleet,1\nP5=Strength,1\nP6=End,99\n"
+        "[OBJECT]\nparam=3\nP1=Name,0\nP2=Desc,3\nP3=End,0\n"
+        "[LOCATION]\nparam=7\nP1=Id,0\nP2=north,7\nP3=south,7\nP4=east,7\nP5=Flags,2\nP6=Title,3\nP7=Desc,4\n"
+        "OPTIONAL=,north,south,\n";
+    const std::string zone0 =
+        "#include \"undef.h\"\nstray words\n%zone:one\n%mobiles\nName = k\nPName = \"k\x05\"\nEnd = k\n"
+        "Name = a\nPName = The a\nFl = 3\nStrength = 3\nmore strength\nEnd = a\n"
+        "Name = a\nPName = \"x\" junk\n/* c */\nEnd = b\n"
+        "Name = c\nName = d\nPName = \"ctrl\x04\"\nStrength 4\nPName =\nEnd = d\n"
+        "Name = e\nPName = \"runs\non\nEnd = e\n"
+        "%objects\nName = o\nDesc = \"d\"\nafter the text\nEnd = o\n"
+        "%locations\ngate north:yard east:hall q:x;\nFlags { A\nFlags { B } more\nFlags { C }\nTitle^ extra\nDesc.\n^\n"
+        "hall;\nFlags { A }\nHall^\nA hall.\n^\n"
+        "%mobiles\n%zone:two\n%objects\nName = p\nDesc = \"open\n";
+    const std::string config1 = readFile(fixturePath("loader/area.kq"));
+    const std::string zone1 =
+        "ZONE = z\nAuthor = Al\nENDZONE\n"
+        "MOBILE = m\nPname = \"x\"\nnot read\nLocation = here\nmore place\nENDMOBILE\n"
+        "ENDOBJECT\nOBJECT = o\nDesc = \"open\n";
+    struct Source {
+        std::string config;
+        int codeBase;
+        std::string text, name;
+    };
+    std::vector<Source> sources = {{config0, 0, zone0, "every.zone"}, {config1, 1, zone1, "every.area"}};
+    for (const auto& e : fs::directory_iterator(fixturePath("report"))) {
+        const bool area = e.path().extension() == ".area";
+        sources.push_back({readFile(fixturePath(area ? "loader/area.kq" : "loader/castle.kq")), area ? 1 : 0,
+                           readFile(e.path().string()), e.path().filename().string()});
+    }
+    std::vector<bool> seen(kLoadFindingKindCount + 1, false);
+    const std::regex definition("[A-Za-z_],[0-9]");
+    for (const Source& s : sources) {
+        Loaded l = loadText(s.config, s.codeBase, s.text, s.name);
+        ASSERT_TRUE(l.result.ok()) << s.name;
+        for (const LoadFinding& f : l.result->findings) {
+            if (f.kindCode >= 1 && f.kindCode <= kLoadFindingKindCount) seen[static_cast<size_t>(f.kindCode)] = true;
+            EXPECT_FALSE(std::regex_search(f.finding, definition)) << s.name << ":" << f.line << ": " << f.finding;
+        }
+    }
+    for (int k = 1; k <= kLoadFindingKindCount; ++k) EXPECT_TRUE(seen[static_cast<size_t>(k)]) << LoadFindingKindText(k);
+}

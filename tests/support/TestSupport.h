@@ -40,3 +40,18 @@ std::string visible(const std::string& s);
 
 // EXPECT_TRUE(sameText(expected, actual)) fails with the first differing line.
 ::testing::AssertionResult sameText(const std::string& expected, const std::string& actual);
+
+// Whether this build runs under AddressSanitizer. Its programs take about
+// three times the memory, and their leak check at exit traces the program,
+// which it cannot while a test traces it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif

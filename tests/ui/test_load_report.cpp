@@ -81,10 +81,10 @@ TEST_F(LoadReportWindow, ListsTheFindingsAfterOpenZone) {
     EXPECT_EQ(t->headerItem()->text(2), "Record");
     EXPECT_EQ(t->headerItem()->text(3), "Text");
     ASSERT_EQ(t->topLevelItemCount(), 5);
-    EXPECT_EQ(row(0), QStringList({"4", "value without a delimiter: Pname,3 starts with \"T\", which is no delimiter: "
+    EXPECT_EQ(row(0), QStringList({"4", "value without a delimiter: Pname starts with \"T\", which is no delimiter: "
                                         "the server reads its first word only, \"The\"",
                                    "mobile guard", "Pname = The Guard"}));
-    EXPECT_EQ(row(1), QStringList({"6", "continuation text in a field that is not text: appended to Strength,1",
+    EXPECT_EQ(row(1), QStringList({"6", "continuation text in a field that is not text: appended to Strength",
                                    "mobile guard", "Max State = 1"}));
     EXPECT_EQ(row(2), QStringList({"9", "record without its closing line: mobile \"rat\", begun at line 8, has no "
                                         "closing End line: it ends where the next Name line begins",
