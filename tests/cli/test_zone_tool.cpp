@@ -324,6 +324,15 @@ TEST(ZoneToolResave, TwoFilesOfOneZoneNameWriteNothing) {
     EXPECT_EQ(readFile(dir.file("out/castle.zonebk")), "earlier result\n");
 }
 
+// The corpus's zone files, in name order.
+std::vector<std::string> corpusZones(const std::string& corpus) {
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(corpus))
+        if (e.path().extension() == ".zone") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 // The real zone files: every one loads, each line of the check output is
 // a count line or a finding of the load report, and re-saving keeps every
 // count.
@@ -332,10 +341,7 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     if (corpus.empty()) GTEST_SKIP() << whyNoCorpus();
     const std::string config = dataPath("flags/Duskmarrow.kq");
     if (!fileExists(config)) GTEST_SKIP() << "no " << config;
-    std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(corpus))
-        if (e.path().extension() == ".zone") files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = corpusZones(corpus);
     ASSERT_FALSE(files.empty());
 
     const std::regex countLine(R"(^(.*/)?([^/:]+)\.zone(bk)?: (\d+ mobiles, \d+ objects, \d+ locations), (\d+) findings?$)");
@@ -397,10 +403,7 @@ TEST_P(ZoneToolCorpusFixedPoint, SecondResaveWritesTheSameBytes) {
     if (corpus.empty()) GTEST_SKIP() << whyNoCorpus();
     const std::string config = dataPath(std::string("flags/") + c.config);
     if (!fileExists(config)) GTEST_SKIP() << "no " << config;
-    std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(corpus))
-        if (e.path().extension() == ".zone") files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = corpusZones(corpus);
     ASSERT_FALSE(files.empty());
 
     TempDir dir;
