@@ -23,7 +23,9 @@ TEST_P(DialectChoice, UnknownNumbersAreRefusedButEditedAsDialect0) {
     const DialectRow& r = GetParam();
     const Dialect* d = DialectFor(r.codeBase);
     EXPECT_EQ(d != nullptr, r.known);
-    if (d) EXPECT_EQ(d->code(), r.codeBase);
+    if (d) {
+        EXPECT_EQ(d->code(), r.codeBase);
+    }
     EXPECT_EQ(EditingDialect(r.codeBase).code(), r.editsAs);
 }
 
