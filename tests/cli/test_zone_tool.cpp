@@ -384,6 +384,30 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     EXPECT_EQ(counts(before.out).size(), files.size());
 }
 
+// The shipped Duskmarrow.kq has a field for each mobile and object key the
+// Dirt zone compiler reads, so a zone that uses them loads without a
+// finding and a re-save keeps every one of those lines.
+TEST(ZoneToolShippedConfig, EveryServerKeyIsAField) {
+    const std::string config = dataPath("flags/Duskmarrow.kq");
+    if (!fileExists(config)) GTEST_SKIP() << "no " << config;
+    TempDir dir;
+    const std::string file = dir.file("keys.zone");
+    writeFile(file,
+              "%mobiles\nName = sentry\nLocation = hall\nStrength = 40\nDamage = 8\nSpeed = 0\n"
+              "Visibility = 9\nWimpy = 4\nNFlags { Xara Sorca }\nEnd = sentry\n"
+              "%objects\nName = orb\nLocation = IN_ROOM:hall\nOflags { RegenMana }\nVisibility = 12\nEnd = orb\n"
+              "%locations\nhall;\nlflags { NoAt }\nHall^\nA hall.\n^\n");
+    const ToolRun check = run({"check", "--config", config, file});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out, file + ": 1 mobiles, 1 objects, 1 locations, 0 findings\n");
+    const ToolRun r = run({"resave", "--config", config, "--unix", "--out", dir.file("out"), file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string saved = readFile(dir.file("out/keys.zonebk"));
+    for (const char* line : {"\nVisibility = 9\nWimpy = 4\nNflags { Xara Sorca }\nEnd = sentry\n",
+                             "\nVisibility = 12\nEnd = orb\n", "\nOflags { RegenMana }\n", "\nlflags { NoAt }\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " not in\n" << saved;
+}
+
 // One save is a fixed point: every corpus zone re-saved, and that output
 // re-saved again, gives the same bytes, with each shipped configuration. A
 // dialect 1 configuration reads nothing of a dialect 0 file, so its first

@@ -2,7 +2,9 @@
 // includes, optional lists, and the errors of an unusable configuration.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
+#include <set>
 
 #include "TestSupport.h"
 #include "config/Config.h"
@@ -520,7 +522,14 @@ TEST_P(ShippedConfig, ReadsEveryKindAndFlagSectionWithoutError) {
             const auto flags = ReadFlagList(ops, path, (*fields)[i].stat);
             ASSERT_TRUE(flags.ok()) << flags.error().message;
             EXPECT_FALSE(flags->empty()) << (*fields)[i].stat;
-            for (const std::string& f : *flags) EXPECT_FALSE(f.empty()) << (*fields)[i].stat;
+            // A name listed twice (letter case aside) would be offered twice.
+            std::set<std::string> seen;
+            for (const std::string& f : *flags) {
+                EXPECT_FALSE(f.empty()) << (*fields)[i].stat;
+                std::string lower = f;
+                for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                EXPECT_TRUE(seen.insert(lower).second) << (*fields)[i].stat << " lists " << f << " twice";
+            }
         }
         // Every optional name is a field of the section.
         const std::string optional = ReadOptional(ops, path, section);
