@@ -38,6 +38,33 @@ std::vector<StoredField> StoredFields(const std::vector<std::string>& elements) 
     return out;
 }
 
+FieldPresence PresenceAfterCommit(const FieldPresence& before, const std::string& oldRecordString,
+                                  const std::vector<std::string>& newHeads, const std::vector<bool>& touched) {
+    if (!before.fromFile()) return before;
+    const std::vector<StoredField> old = StoredFields(RecordElements(oldRecordString));
+    std::vector<bool> used(old.size(), false);
+    FieldPresence after(newHeads.size(), FieldPresence::Edited);
+    for (size_t j = 0; j < newHeads.size(); ++j) {
+        if (j < touched.size() && touched[j]) continue;
+        const std::string stat = HeadStat(newHeads[j]);
+        // The field at the same place when the names line up, else the first
+        // unused one of that name.
+        size_t from = old.size();
+        if (j < old.size() && !used[j] && HeadStat(old[j].head) == stat)
+            from = j;
+        else
+            for (size_t i = 0; i < old.size(); ++i)
+                if (!used[i] && HeadStat(old[i].head) == stat) {
+                    from = i;
+                    break;
+                }
+        if (from == old.size()) continue;
+        used[from] = true;
+        after.set(j, before.state(from));
+    }
+    return after;
+}
+
 bool HeadIs(const std::string& head, const EditorField& field) {
     const size_t comma = head.find(',');
     if (comma == std::string::npos) return false;

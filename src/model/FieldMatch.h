@@ -44,6 +44,15 @@ struct FieldMatch {
 // FieldSep, is not a field).
 std::vector<StoredField> StoredFields(const std::vector<std::string>& elements);
 
+// The presence a record has once it is committed again. Field j of the new
+// RecordString has newHeads[j] ("stat,type"); it keeps the state of the
+// field of the same stat name in oldRecordString unless touched[j] says the
+// user changed it (or there is no such field), and then follows the
+// writer's rules (Edited). Matching by name keeps a field's state when the
+// configuration moved its fields under the record.
+FieldPresence PresenceAfterCommit(const FieldPresence& before, const std::string& oldRecordString,
+                                  const std::vector<std::string>& newHeads, const std::vector<bool>& touched);
+
 // Whether a stored head is this configuration field's: the same stat name
 // and the same type code, read as the record editor reads one.
 bool HeadIs(const std::string& head, const EditorField& field);

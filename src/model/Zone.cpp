@@ -353,43 +353,6 @@ void Zone::resizeZoneValuesForEditor(size_t n) { ZoneValues.resize(n + 2); }
 
 // ---- FieldPresence
 
-FieldPresence PresenceAfterCommit(const FieldPresence& before, const std::string& oldRecordString,
-                                  const std::vector<std::string>& newHeads, const std::vector<bool>& touched) {
-    if (!before.fromFile()) return before;
-    const auto statOf = [](std::string_view head) { return head.substr(0, head.find(',')); };
-    // The old fields' stat names, in order: name FS (head VS value FS)*.
-    std::vector<std::string_view> oldStats;
-    const std::string_view rs(oldRecordString);
-    for (size_t at = rs.find(FieldSep); at != std::string_view::npos;) {
-        const size_t next = rs.find(FieldSep, at + 1);
-        if (next == std::string_view::npos) break;
-        const std::string_view field = rs.substr(at + 1, next - at - 1);
-        oldStats.push_back(statOf(field.substr(0, field.find(ValueSep))));
-        at = next;
-    }
-    std::vector<bool> used(oldStats.size(), false);
-    FieldPresence after(newHeads.size(), FieldPresence::Edited);
-    for (size_t j = 0; j < newHeads.size(); ++j) {
-        if (j < touched.size() && touched[j]) continue;
-        const std::string_view stat = statOf(newHeads[j]);
-        // The field at the same place when the names line up, else the first
-        // unused one of that name.
-        size_t from = oldStats.size();
-        if (j < oldStats.size() && !used[j] && oldStats[j] == stat)
-            from = j;
-        else
-            for (size_t i = 0; i < oldStats.size(); ++i)
-                if (!used[i] && oldStats[i] == stat) {
-                    from = i;
-                    break;
-                }
-        if (from == oldStats.size()) continue;
-        used[from] = true;
-        after.set(j, before.state(from));
-    }
-    return after;
-}
-
 // ---- RecordString
 
 std::string SafeValue(std::string value) {

@@ -65,15 +65,6 @@ private:
     std::string m_bits;
 };
 
-// The presence a record has once it is committed again. Field j of the new
-// RecordString has newHeads[j] ("stat,type"); it keeps the state of the
-// field of the same stat name in oldRecordString unless touched[j] says the
-// user changed it (or there is no such field), and then follows the
-// writer's rules (Edited). Matching by name keeps a field's state when the
-// configuration moved its fields under the record.
-FieldPresence PresenceAfterCommit(const FieldPresence& before, const std::string& oldRecordString,
-                                  const std::vector<std::string>& newHeads, const std::vector<bool>& touched);
-
 struct RecordEntry {
     std::string key;           // fixed at creation, unique in its list
     std::string text;          // the record's name as shown
