@@ -23,6 +23,8 @@ std::string thisRecord(int kind) {
 
 std::string HeadStat(const std::string& head) { return head.substr(0, head.find(',')); }
 
+bool SameStat(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
+
 std::vector<StoredField> StoredFields(const std::vector<std::string>& elements) {
     std::vector<StoredField> out;
     if (elements.empty()) return out;

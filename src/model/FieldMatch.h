@@ -29,6 +29,9 @@ struct KeptField {
 
 // The stat name of a head: the text before its first comma.
 std::string HeadStat(const std::string& head);
+// Whether two stat names are the same one: letter case ignored, as zone
+// files and the configuration's own check of repeated names ignore it.
+bool SameStat(const std::string& a, const std::string& b);
 
 struct FieldMatch {
     // The heads line up with the configuration: one per field, in its order,

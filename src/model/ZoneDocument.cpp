@@ -162,6 +162,27 @@ private:
     Fields m_before, m_after;
 };
 
+// Several steps as one: they were done as they came, so the first redo
+// (the push) has nothing left to do.
+class ZoneDocument::GroupStep : public Step {
+public:
+    GroupStep(ZoneDocument& doc, std::string text, std::vector<std::unique_ptr<Step>> done)
+        : Step(doc, std::move(text), done.front()->target()), m_steps(std::move(done)) {}
+    void redo() override {
+        if (m_pushed) {
+            for (auto& s : m_steps) s->redo();
+        }
+        m_pushed = true;
+    }
+    void undo() override {
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) (*it)->undo();
+    }
+
+private:
+    std::vector<std::unique_ptr<Step>> m_steps;
+    bool m_pushed = false;
+};
+
 // ---- the document -------------------------------------------------------
 
 ZoneDocument::ZoneDocument() : m_zone(std::make_unique<Zone>()) {
@@ -194,7 +215,27 @@ void ZoneDocument::tellZoneValuesChanged() {
     notify([](ZoneDocumentListener& l) { l.zoneValuesChanged(); });
 }
 
-void ZoneDocument::push(std::unique_ptr<Step> step) { m_history.push(std::move(step)); }
+void ZoneDocument::push(std::unique_ptr<Step> step) {
+    if (m_groupDepth > 0) {
+        step->redo();
+        m_group.push_back(std::move(step));
+        return;
+    }
+    m_history.push(std::move(step));
+}
+
+void ZoneDocument::beginSteps(const std::string& text) {
+    if (m_groupDepth++ == 0) m_groupText = text;
+}
+
+void ZoneDocument::endSteps() {
+    if (m_groupDepth == 0 || --m_groupDepth > 0) return;
+    std::vector<std::unique_ptr<Step>> done = std::move(m_group);
+    m_group.clear();
+    if (done.empty()) return;
+    std::string text = m_groupText.empty() ? done.front()->text() : m_groupText;
+    m_history.push(std::make_unique<GroupStep>(*this, std::move(text), std::move(done)));
+}
 
 void ZoneDocument::setConfiguration(const std::string& flagFilePath) {
     m_state.FlagFilePath = flagFilePath;
@@ -204,6 +245,8 @@ void ZoneDocument::setConfiguration(const std::string& flagFilePath) {
 bool ZoneDocument::hasTiedLastField(int kind) const { return editingDialect().hasTiedLastField(kind); }
 
 void ZoneDocument::beginZone() {
+    m_group.clear();
+    m_groupDepth = 0;
     m_toldFieldsChanged = false;
     m_saveChangesReport = false;
     m_known.clear();
@@ -550,6 +593,40 @@ Status ZoneDocument::removeRecord(int kind, const std::string& key) {
     return {};
 }
 
+Status ZoneDocument::setRecordFields(int kind, const std::string& key, const std::vector<FieldRow>& rows,
+                                     const std::string& text) {
+    if (!recordKind(kind)) return noSuchKind(kind);
+    const RecordEntry* e = list(kind).findByKey(key);
+    if (!e) return refusal(RecordGoneText(kind), kAppTitle, MessageIcon::Warning);
+    // name FS (head VS value FS)*: piece i > 0 is field i-1.
+    std::vector<std::string> pieces = SplitRecordString(e->recordString);
+    RecordEntry changed = *e;
+    for (const FieldRow& row : rows) {
+        size_t found = 0;
+        for (size_t i = 1; i + 1 < pieces.size() && !found; ++i) {
+            const size_t vs = pieces[i].find(ValueSep);
+            if (vs != std::string::npos && SameStat(HeadStat(pieces[i].substr(0, vs)), row.stat)) found = i;
+        }
+        if (!found || found == 1)
+            return refusal("The " + KindLower(kind) + " " + e->text + " has no field " + row.stat + " to set.",
+                           kAppTitle, MessageIcon::Warning);
+        std::string& piece = pieces[found];
+        const std::string value = SafeValue(row.value);
+        if (piece.compare(piece.find(ValueSep) + 1, std::string::npos, value) == 0) continue;
+        piece.resize(piece.find(ValueSep) + 1);
+        piece += value;
+        changed.presence.set(found - 1, FieldPresence::Edited);
+    }
+    std::string joined;
+    for (size_t i = 0; i < pieces.size(); ++i) joined += (i ? std::string(1, FieldSep) : std::string()) + pieces[i];
+    if (joined == e->recordString) return {};
+    changed.recordString = std::move(joined);
+    RecordEntry before = *e;
+    push(std::make_unique<RecordStep>(*this, text.empty() ? "Edit " + KindProper(kind) + " " + e->text : text, kind,
+                                      std::move(before), std::move(changed)));
+    return {};
+}
+
 void ZoneDocument::select(int kind, const std::string& key) {
     if (recordKind(kind)) list(kind).select(key);
 }
@@ -557,6 +634,7 @@ void ZoneDocument::select(int kind, const std::string& key) {
 // ---- undo ---------------------------------------------------------------
 
 std::optional<StepTarget> ZoneDocument::undo() {
+    if (m_groupDepth) return std::nullopt;
     const auto* step = static_cast<const Step*>(m_history.nextUndo());
     if (!step) return std::nullopt;
     StepTarget target = step->target();
@@ -565,6 +643,7 @@ std::optional<StepTarget> ZoneDocument::undo() {
 }
 
 std::optional<StepTarget> ZoneDocument::redo() {
+    if (m_groupDepth) return std::nullopt;
     const auto* step = static_cast<const Step*>(m_history.nextRedo());
     if (!step) return std::nullopt;
     StepTarget target = step->target();

@@ -174,18 +174,34 @@ public:
                                    const Options& options,
                                    const std::function<bool(const std::string&)>& reserved = {});
     Status removeRecord(int kind, const std::string& key);
+    // Sets fields of a record outside its editor (a reference following a
+    // rename, an exit drawn on a map): each row's value goes to the
+    // record's field of that stat name (letter case ignored, the first
+    // such field), which then follows the writer's rules. The name (the
+    // first field) is changed only through commitRecord. One step named
+    // text ("Edit Location yard" when empty); no step when nothing changes.
+    // Refused, with nothing changed, when the record or a field is not there.
+    Status setRecordFields(int kind, const std::string& key, const std::vector<FieldRow>& rows,
+                           const std::string& text = {});
     // The user's selection in a list (what the record commands act on).
     void select(int kind, const std::string& key);
 
     // ---- undo
-    bool canUndo() const { return m_history.canUndo(); }
-    bool canRedo() const { return m_history.canRedo(); }
+    bool canUndo() const { return m_groupDepth == 0 && m_history.canUndo(); }
+    bool canRedo() const { return m_groupDepth == 0 && m_history.canRedo(); }
     std::string undoText() const { return m_history.undoText(); }  // "Remove Mobile guard"
     std::string redoText() const { return m_history.redoText(); }
     // What the step acted on, or nothing when there was no step.
     std::optional<StepTarget> undo();
     std::optional<StepTarget> redo();
     const UndoStack& history() const { return m_history; }
+    // Every change between beginSteps and the matching endSteps is one
+    // step, named text (the outermost's when nested): undone and redone
+    // together, the last change undone first. A group with no change in it
+    // leaves no step. For changes made in one go, not across user input:
+    // undo and redo are not offered while a group is open.
+    void beginSteps(const std::string& text);
+    void endSteps();
 
     void addListener(ZoneDocumentListener* listener);
     void removeListener(ZoneDocumentListener* listener);
@@ -195,6 +211,7 @@ private:
     class RecordStep;
     class RemoveStep;
     class ZoneValuesStep;
+    class GroupStep;
 
     RecordList& list(int kind) { return m_zone->lists[static_cast<size_t>(kind)]; }
     void adopt(std::unique_ptr<Zone> zone);
@@ -226,6 +243,10 @@ private:
     clsFileOps m_ops;
     UndoStack m_history;
     std::vector<ZoneDocumentListener*> m_listeners;
+    // The open group of steps (beginSteps): done, not yet on the stack.
+    int m_groupDepth = 0;
+    std::string m_groupText;
+    std::vector<std::unique_ptr<Step>> m_group;
     // A record or the zone information did not line up with the
     // configuration, and the user has been told.
     bool m_toldFieldsChanged = false;

@@ -465,6 +465,71 @@ TEST_F(DocumentTest, ApplyTwiceIsTwoStepsUndoneOneByOne) {
     EXPECT_FALSE(doc.undo());
 }
 
+// A rename with the references that follow it, or an exit and its way
+// back, is one step: undone and redone together, named by the group.
+TEST_F(DocumentTest, GroupedChangesAreOneStep) {
+    addMobile("MOBILE_0", "orc");
+    addMobile("MOBILE_1", "guard");
+    const Shot before = shot(doc);
+    const size_t steps = doc.history().count();
+    Recorder seen;
+    doc.addListener(&seen);
+
+    doc.beginSteps("Rename Mobile orc");
+    EXPECT_FALSE(doc.canUndo());  // not while the group is open
+    ASSERT_TRUE(doc.commitRecord(commit(rkMobile, "MOBILE_0", false, mobile("troll", "", "1", "troll"))).ok());
+    doc.beginSteps("inner: the outermost names the step");
+    ASSERT_TRUE(doc.setRecordFields(rkMobile, "MOBILE_1", {{"pname", 3, "troll"}, {"End", 0, "troll"}}).ok());
+    doc.endSteps();
+    EXPECT_FALSE(doc.undo());
+    doc.endSteps();
+    const Shot after = shot(doc);
+    EXPECT_EQ(doc.history().count(), steps + 1);
+    EXPECT_EQ(doc.undoText(), "Rename Mobile orc");
+    EXPECT_EQ(list(0).findByKey("MOBILE_1")->text, "guard");
+    EXPECT_EQ(visible(list(0).findByKey("MOBILE_1")->recordString),
+              visible(BuildRecordString("guard", {{"Name,0", "guard"},
+                                                  {"Pname,3", "troll"},
+                                                  {"Strength,1", "1"},
+                                                  {"End,0", "troll"}})));
+
+    const std::optional<StepTarget> undone = doc.undo();
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->key, "MOBILE_0");  // the group's first change
+    EXPECT_EQ(shot(doc), before);
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(shot(doc), after);
+    EXPECT_EQ(std::count(seen.log.begin(), seen.log.end(), "record 0 MOBILE_1"), 3);  // done, undone, redone
+    doc.removeListener(&seen);
+
+    doc.beginSteps("Nothing");
+    ASSERT_TRUE(doc.setRecordFields(rkMobile, "MOBILE_1", {{"Pname", 3, "troll"}}).ok());  // as it is
+    doc.endSteps();
+    EXPECT_EQ(doc.history().count(), steps + 1);
+}
+
+TEST_F(DocumentTest, SettingFieldsOutsideTheEditor) {
+    addMobile("MOBILE_0", "orc");
+    const Shot before = shot(doc);
+    ASSERT_TRUE(doc.setRecordFields(rkMobile, "MOBILE_0", {{"Strength", 1, "7"}}).ok());
+    EXPECT_EQ(doc.undoText(), "Edit Mobile orc");
+    EXPECT_NE(visible(list(0).at(1).recordString).find("Strength,1<VS>7<FS>"), std::string::npos)
+        << visible(list(0).at(1).recordString);
+    // Refused, and nothing changes: a field the record lacks, the name
+    // (renames go through the editor's commit), a record that is gone.
+    const Shot now = shot(doc);
+    for (const FieldRow& row : {FieldRow{"Strength", 1, "8"}, FieldRow{"Speed", 1, "3"}}) {
+        Status s = doc.setRecordFields(rkMobile, "MOBILE_0", {row, {"Speed", 1, "3"}});
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error().message, "The mobile orc has no field Speed to set.");
+    }
+    EXPECT_FALSE(doc.setRecordFields(rkMobile, "MOBILE_0", {{"Name", 0, "troll"}}).ok());
+    EXPECT_FALSE(doc.setRecordFields(rkMobile, "MOBILE_9", {{"Strength", 1, "8"}}).ok());
+    EXPECT_EQ(shot(doc), now);
+    doc.undo();
+    EXPECT_EQ(shot(doc), before);
+}
+
 // A file's "%zone:" line names the zone the server reads from it: renamed in
 // the zone information, the zone keeps being found under its new name. A
 // line naming some other zone (a zone list that names the file) stays.
