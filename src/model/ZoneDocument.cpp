@@ -571,6 +571,7 @@ Result<std::string> ZoneDocument::copyRecord(int kind, const std::string& source
     const size_t firstSep = s.find(FieldSep);
     const std::string oldName = s.substr(0, firstSep);
     RecordEntry copy = *source;
+    copy.line = 0;  // made here: it began at no line of the file
     copy.text = SafeValue(name);
     copy.recordString =
         renameWholeValues(copy.text + (firstSep == std::string::npos ? std::string() : s.substr(firstSep)), oldName,
