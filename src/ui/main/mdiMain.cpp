@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -27,6 +29,7 @@
 #include "dialogs/frmFlagFiles.h"
 #include "dialogs/frmLoadReport.h"
 #include "dialogs/frmLoadZone.h"
+#include "dialogs/frmZoneCheck.h"
 #include "editor/Form1.h"
 #include "model/RecordRules.h"
 
@@ -48,6 +51,7 @@ mdiMain::mdiMain(SettingsStore& store, const QString& programDir, QWidget* paren
     buildMenus();
     m_doc.addListener(this);
     load();
+    refreshCheck();
 }
 
 mdiMain::~mdiMain() {
@@ -74,6 +78,10 @@ void mdiMain::buildPane() {
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     row->addWidget(m_mdi, 1);
     setCentralWidget(m_central);
+
+    m_problems = new QLabel(this);
+    m_problems->setObjectName("lblProblems");
+    statusBar()->addPermanentWidget(m_problems);
 
     for (int k = 0; k < 3; ++k) {
         auto* view = new QTreeView(m_picture1);
@@ -144,6 +152,10 @@ void mdiMain::buildMenus() {
     m_zoneInfo->setObjectName("mnuZones0");
     m_zoneInfo->setShortcut(QKeySequence("Ctrl+I"));
     connect(m_zoneInfo, &QAction::triggered, this, [this] { mnuZones_Click(0); });
+    m_checkZone = zoneMenu->addAction("Check Zone");
+    m_checkZone->setObjectName("mnuZones1");
+    m_checkZone->setShortcut(QKeySequence("Ctrl+K"));
+    connect(m_checkZone, &QAction::triggered, this, [this] { mnuZones_Click(1); });
 
     for (int k = 0; k < 3; ++k) {
         QMenu* m = bar->addMenu(kRecordMenuCaptions[k]);
@@ -371,6 +383,7 @@ void mdiMain::closeAllChildren() {
         sw->close();
     }
     if (m_help) m_help->close();
+    if (m_check) m_check->close();
     for (frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) r->close();
 }
 
@@ -379,6 +392,7 @@ int mdiMain::otherWindowCount() const {
     for (QMdiSubWindow* sw : m_mdi->subWindowList())
         if (!sw->isHidden()) ++n;
     if (m_help && m_help->isVisible()) ++n;
+    if (m_check && m_check->isVisible()) ++n;
     for (const frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly))
         if (r->isVisible()) ++n;
     return n;
@@ -425,9 +439,88 @@ void mdiMain::setCloseAllEnabled(bool enabled) { m_closeAll->setEnabled(enabled)
 
 void mdiMain::zoneReplaced() {
     for (size_t k = 0; k < 3; ++k) m_models[k]->setList(&zone().lists[k]);
+    // Another zone: the other files of its folder are read again when needed.
+    m_world.reset();
+    m_worldRead = false;
+    m_worldDir.clear();
+    m_refStale = true;
+    refreshCheck();
 }
 
-void mdiMain::historyChanged() { updateUndoItems(); }
+void mdiMain::recordChanged(int, const std::string&) { m_refStale = true; }
+
+void mdiMain::zoneValuesChanged() { m_refStale = true; }  // the zone's name is what name@zone matches
+
+void mdiMain::historyChanged() {
+    updateUndoItems();
+    refreshCheck();
+}
+
+// ---- references and the zone check --------------------------------------
+
+void mdiMain::readWorld() {
+    if (m_worldRead || m_worldDir.empty()) return;
+    m_worldRead = true;
+    Result<ReferenceWorld> world =
+        ReferenceWorld::Load(m_doc.fileOps(), state().FlagFilePath, state().CodeBase, m_worldDir);
+    if (world) m_world = std::move(*world);
+    m_refStale = true;
+}
+
+void mdiMain::rebuildIndex() {
+    m_refConfig = ReadReferenceConfig(m_doc.fileOps(), state().FlagFilePath);
+    m_refIndex = ReferenceIndex::Build(zone(), m_refConfig, m_world ? &*m_world : nullptr);
+    m_refStale = false;
+}
+
+const ReferenceIndex& mdiMain::referenceIndex() {
+    readWorld();
+    if (m_refStale) rebuildIndex();
+    return m_refIndex;
+}
+
+const ReferenceConfig& mdiMain::referenceConfig() {
+    if (m_refStale) rebuildIndex();
+    return m_refConfig;
+}
+
+void mdiMain::refreshCheck() {
+    // Kept to the zone itself while nobody asked for the check: the other
+    // zone files are read when the check, a rename or a look-up first
+    // needs them.
+    if (m_refStale) rebuildIndex();
+    m_problems->setText(ProblemCountText(m_refIndex.errorCount(), m_refIndex.noteCount()));
+    if (m_check) m_check->showIndex(m_refIndex);
+}
+
+void mdiMain::checkZone() {
+    if (!m_check) {
+        m_check = new frmZoneCheck(this);
+        connect(m_check, &frmZoneCheck::problemChosen, this,
+                [this](const ZoneProblem& p) { openRecord(p.recordKind, p.key, p.field); });
+    }
+    referenceIndex();  // with the other zone files, the first time
+    refreshCheck();
+    m_check->show();
+    m_check->raise();
+    m_check->activateWindow();
+}
+
+void mdiMain::openRecord(int kind, const std::string& key, size_t field) {
+    Form1* form = nullptr;
+    if (kind == rkZone) {
+        mnuZones_Click(0);
+        form = zoneEditor();
+    } else if (kind >= rkMobile && kind <= rkLocation) {
+        if (!zone().lists[static_cast<size_t>(kind)].findByKey(key)) return;  // gone meanwhile
+        selectKey(kind, key);
+        openFromList(kind, ListOpening::Selected);
+        form = findEditor(kind, qs(key));
+    }
+    if (!form) return;
+    activateWindow();
+    if (field != SIZE_MAX) form->selectField(field);
+}
 
 // ---- File menu ----------------------------------------------------------
 
@@ -490,6 +583,8 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
     closeAllChildren();
     enableSaveZone();
     enableRecordMenus();
+    // Its folder holds the zone files its name@zone references lead to.
+    m_worldDir = spath(QFileInfo(qpath(zoneFilePath)).absolutePath());
 
     mnuZones_Click(0);
     statusBar()->showMessage(LoadSummary(*loaded, zoneFilePath));
@@ -547,6 +642,10 @@ void mdiMain::showStep(const std::optional<StepTarget>& target) {
 // ---- Zone, Options, Window menus ----------------------------------------
 
 void mdiMain::mnuZones_Click(int index) {
+    if (index == 1) {
+        checkZone();
+        return;
+    }
     if (index != 0) return;
     if (Form1* open = zoneEditor()) {
         raiseEditor(open);

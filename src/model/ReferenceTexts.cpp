@@ -1,0 +1,65 @@
+#include "model/ReferenceTexts.h"
+
+#include "model/Zone.h"
+
+namespace {
+
+const std::string CRLF = "\r\n";
+
+std::string fileName(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string fieldText(int kind, const std::string& name, const std::string& stat, const std::string& value) {
+    return KindLower(kind) + " " + name + ", " + stat + " = " + value;
+}
+
+std::string outsideList(const std::vector<OutsideReferrer>& outside) {
+    std::string s;
+    for (const OutsideReferrer& r : outside) s += CRLF + OutsideReferrerLine(r);
+    return s;
+}
+
+}  // namespace
+
+std::string RenameQuestionTitle(int kind) { return "Rename " + KindProper(kind); }
+
+std::string RenameQuestionText(const RenamePlan& plan, const std::string& oldName) {
+    const size_t n = plan.changes.size();
+    std::string s = "Also change the " + std::to_string(n) + (n == 1 ? " reference" : " references") + " to '" +
+                    oldName + "' in this zone?";
+    if (!plan.outside.empty())
+        s += CRLF + CRLF + "These references in other zone files are not changed:" + outsideList(plan.outside);
+    return s;
+}
+
+std::string RenameOutsideOnlyText(const RenamePlan& plan, const std::string& oldName) {
+    return "Other zone files refer to '" + oldName + "'; they are not changed:" + outsideList(plan.outside);
+}
+
+std::string RenameStepText(int kind, const std::string& oldName, const std::string& newName) {
+    return "Rename " + KindProper(kind) + " " + oldName + " to " + newName;
+}
+
+std::string WhereUsedTitle() { return "Where Is This Used?"; }
+
+std::string WhereUsedText(int kind, const std::string& name, const std::vector<Referrer>& inZone,
+                          const std::vector<OutsideReferrer>& outside) {
+    const std::string what = "the " + KindLower(kind) + " '" + name + "'";
+    if (inZone.empty() && outside.empty()) return "Nothing refers to " + what + ".";
+    std::string s = "The " + KindLower(kind) + " '" + name + "' is used by:";
+    for (const Referrer& r : inZone) s += CRLF + ReferrerLine(r);
+    if (!outside.empty()) s += CRLF + CRLF + "In other zone files:" + outsideList(outside);
+    return s;
+}
+
+std::string ReferrerLine(const Referrer& r) {
+    const std::string text = fieldText(r.kind, r.name, r.stat, r.value);
+    return r.line > 0 ? "line " + std::to_string(r.line) + ": " + text : text;
+}
+
+std::string OutsideReferrerLine(const OutsideReferrer& r) {
+    const std::string where = fileName(r.file) + (r.line > 0 ? " line " + std::to_string(r.line) : std::string());
+    return where + ": " + fieldText(r.kind, r.name, r.stat, r.value);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What the editor says about references: the question a rename asks, and
+// the list of the records that use one.
+#include <string>
+#include <vector>
+
+#include "model/References.h"
+
+// "Rename Location"
+std::string RenameQuestionTitle(int kind);
+// "Also change the 3 references to 'yard' in this zone?", then, when other
+// zone files refer to the record too, those references, which stay as
+// they are. Only for a plan with changes in this zone.
+std::string RenameQuestionText(const RenamePlan& plan, const std::string& oldName);
+// A plan with nothing to change here but references in other zone files:
+// what the user is told after the rename.
+std::string RenameOutsideOnlyText(const RenamePlan& plan, const std::string& oldName);
+// The step a rename makes: "Rename Location yard to court".
+std::string RenameStepText(int kind, const std::string& oldName, const std::string& newName);
+
+// "Where Is This Used?"
+std::string WhereUsedTitle();
+// "The location 'yard' is used by:" and one line per referring record, or
+// "Nothing refers to the location 'yard'."
+std::string WhereUsedText(int kind, const std::string& name, const std::vector<Referrer>& inZone,
+                          const std::vector<OutsideReferrer>& outside);
+
+// "location gate, n = yard" (line 12 of its file when known: "line 12: ...")
+std::string ReferrerLine(const Referrer& r);
+// "castle.zone line 40: location bridge, s = yard@town"
+std::string OutsideReferrerLine(const OutsideReferrer& r);
