@@ -1,25 +1,717 @@
 #include "model/References.h"
 
-ReferenceConfig ReadReferenceConfig(clsFileOps&, const std::string&) { return {}; }
-int PlacementTargetKind(const std::string&) { return -1; }
-ReferenceValue ParseReferenceValue(ReferenceUse, const std::string&) { return {}; }
-std::string WithTargetName(ReferenceUse, const std::string& value, const std::string&) { return value; }
-bool IsNote(ZoneProblemKind kind) { return kind >= ZoneProblemKind::OneWayExit; }
-std::string ZoneProblemKindText(ZoneProblemKind) { return {}; }
-Result<ReferenceWorld> ReferenceWorld::Load(clsFileOps&, const std::string&, int, const std::string&) {
-    return ReferenceWorld();
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <unordered_set>
+
+#include "config/Config.h"
+#include "loader/Loader.h"
+
+namespace {
+
+// The server compares names with strcasecmp in the C locale: ASCII letters
+// only are folded.
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = lowerAscii(c);
+    return out;
 }
-void ReferenceWorld::addZone(const std::string&, const std::string&, const Zone&, const ReferenceConfig&) {}
-bool ReferenceWorld::hasZone(const std::string&) const { return false; }
-std::string ReferenceWorld::findRecord(const std::string&, int, const std::string&) const { return {}; }
-std::vector<OutsideReferrer> ReferenceWorld::referrersTo(const std::string&, int, const std::string&) const {
-    return {};
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
 }
-bool ReferenceWorld::exitLeadsInto(const std::string&, const std::string&) const { return false; }
-ReferenceIndex ReferenceIndex::Build(const Zone&, const ReferenceConfig&, const ReferenceWorld*, const std::string&) {
-    return {};
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
 }
-std::vector<Reference> ReferenceIndex::referencesOf(int, const std::string&) const { return {}; }
-std::vector<Referrer> ReferenceIndex::referrersOf(int, const std::string&) const { return {}; }
-std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(int, const std::string&) const { return {}; }
-RenamePlan ReferenceIndex::renamePlan(int, const std::string&, const std::string&) const { return {}; }
+
+int kindOfSection(std::string_view word) {
+    for (int k = 0; k < 3; ++k)
+        if (sameName(word, KindSections[static_cast<size_t>(k)])) return k;
+    return -1;
+}
+
+// One field of a RecordString: its head's stat name and type code, its value.
+struct RawField {
+    std::string_view stat;
+    int type = -1;
+    std::string_view value;
+};
+
+// The fields of a RecordString in order (the name before the first FieldSep
+// is not one of them).
+void splitFields(std::string_view rs, std::vector<RawField>& out) {
+    out.clear();
+    size_t pos = rs.find(FieldSep);
+    if (pos == std::string_view::npos) return;
+    ++pos;
+    while (pos < rs.size()) {
+        size_t end = rs.find(FieldSep, pos);
+        if (end == std::string_view::npos) end = rs.size();
+        std::string_view el = rs.substr(pos, end - pos);
+        RawField f;
+        const size_t vs = el.find(ValueSep);
+        std::string_view head = vs == std::string_view::npos ? el : el.substr(0, vs);
+        if (vs != std::string_view::npos) f.value = el.substr(vs + 1);
+        const size_t comma = head.find(',');
+        f.stat = head.substr(0, comma);
+        if (comma != std::string_view::npos) {
+            long long t = 0;
+            if (ParseWholeNumber(std::string(head.substr(comma + 1)), t)) f.type = static_cast<int>(t);
+        }
+        out.push_back(f);
+        pos = end + 1;
+    }
+}
+
+// The placement kinds the server's compiler knows, and what each puts a
+// thing in or on.
+struct KnownPlacement {
+    const char* name;
+    int kind;
+};
+constexpr KnownPlacement kKnownPlacements[] = {
+    {"IN_ROOM", rkLocation},    {"IN_CONTAINER", rkObject}, {"CARRIED_BY", rkMobile},
+    {"WORN_BY", rkMobile},      {"WIELDED_BY", rkMobile},   {"BOTH_BY", rkMobile},
+};
+
+const char* kindWord(int kind) {
+    switch (kind) {
+    case rkMobile: return "mobile";
+    case rkObject: return "object";
+    case rkLocation: return "location";
+    default: return "record";
+    }
+}
+
+// A value inside a problem's text: on one line, long ones cut short.
+std::string shownValue(std::string_view value) {
+    std::string s;
+    const size_t limit = 80;
+    for (size_t i = 0; i < value.size() && i < limit; ++i) {
+        const char c = value[i];
+        s += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
+    }
+    if (value.size() > limit) s += "...";
+    return s;
+}
+
+std::string inQuotes(std::string_view s) { return "'" + shownValue(s) + "'"; }
+
+}  // namespace
+
+// ---- configuration
+
+int PlacementTargetKind(const std::string& placementKind) {
+    for (const KnownPlacement& p : kKnownPlacements)
+        if (sameName(placementKind, p.name)) return p.kind;
+    return -1;
+}
+
+ReferenceConfig ReadReferenceConfig(clsFileOps& ops, const std::string& flagFile) {
+    clsFileOps::ReadBatch batch(ops);
+    ReferenceConfig config;
+    if (auto kinds = ReadFlagList(ops, flagFile, "CFLAGS")) {
+        for (const std::string& k : *kinds) {
+            const std::string name(trimmed(k));
+            if (name.empty()) continue;
+            config.placementKinds.push_back({name, PlacementTargetKind(name)});
+        }
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        const std::string list = ops.uGetKeyValue(flagFile, KindSections[k], "REFERENCES", "");
+        size_t pos = 0;
+        while (pos <= list.size()) {
+            size_t end = list.find(',', pos);
+            if (end == std::string::npos) end = list.size();
+            const std::string_view entry = trimmed(std::string_view(list).substr(pos, end - pos));
+            pos = end + 1;
+            const size_t colon = entry.rfind(':');
+            if (colon == std::string_view::npos) continue;
+            const std::string_view stat = trimmed(entry.substr(0, colon));
+            const int target = kindOfSection(trimmed(entry.substr(colon + 1)));
+            if (stat.empty() || target < 0) continue;
+            config.named[k].push_back({std::string(stat), target});
+        }
+    }
+    return config;
+}
+
+// ---- values
+
+ReferenceValue ParseReferenceValue(ReferenceUse use, const std::string& value) {
+    ReferenceValue r;
+    std::string_view v = trimmed(value);
+    if (use == ReferenceUse::Placement) {
+        const size_t colon = v.find(':');
+        if (colon != std::string_view::npos) {
+            r.placement = std::string(trimmed(v.substr(0, colon)));
+            v = trimmed(v.substr(colon + 1));
+        }
+    } else if (use == ReferenceUse::Exit) {
+        // "n:yard": a direction before the target (the name itself cannot
+        // hold a colon).
+        const size_t colon = v.find(':');
+        if (colon != std::string_view::npos) {
+            r.direction = std::string(trimmed(v.substr(0, colon)));
+            v = trimmed(v.substr(colon + 1));
+        }
+        if (!v.empty() && v.front() == '^') {
+            r.door = true;
+            v = trimmed(v.substr(1));
+        }
+    }
+    const size_t at = v.find('@');
+    if (at != std::string_view::npos) {
+        r.zone = std::string(trimmed(v.substr(at + 1)));
+        v = trimmed(v.substr(0, at));
+    }
+    r.name = std::string(v);
+    return r;
+}
+
+std::string WithTargetName(ReferenceUse use, const std::string& value, const std::string& newName) {
+    // Only the name is replaced: blanks, the prefix, "^" and "@zone" stay
+    // exactly as they were written.
+    size_t begin = 0;
+    size_t end = value.size();
+    auto skipBlanks = [&](size_t p) {
+        while (p < end && (value[p] == ' ' || value[p] == '\t')) ++p;
+        return p;
+    };
+    if (use != ReferenceUse::Named) {
+        const size_t colon = value.find(':');
+        if (colon != std::string::npos) begin = colon + 1;
+    }
+    begin = skipBlanks(begin);
+    if (use == ReferenceUse::Exit && begin < end && value[begin] == '^') begin = skipBlanks(begin + 1);
+    const size_t at = value.find('@', begin);
+    if (at != std::string::npos) end = at;
+    while (end > begin && (value[end - 1] == ' ' || value[end - 1] == '\t')) --end;
+    return value.substr(0, begin) + newName + value.substr(end);
+}
+
+// ---- problems
+
+bool IsNote(ZoneProblemKind kind) {
+    return kind == ZoneProblemKind::OneWayExit || kind == ZoneProblemKind::UnreachedLocation ||
+           kind == ZoneProblemKind::PlacedNowhere;
+}
+
+std::string ZoneProblemKindText(ZoneProblemKind kind) {
+    switch (kind) {
+    case ZoneProblemKind::DanglingReference: return "dangling reference";
+    case ZoneProblemKind::Door: return "door";
+    case ZoneProblemKind::Placement: return "placement";
+    case ZoneProblemKind::OneWayExit: return "note: one-way exit";
+    case ZoneProblemKind::UnreachedLocation: return "note: unreached location";
+    case ZoneProblemKind::PlacedNowhere: return "note: placed nowhere";
+    }
+    return "";
+}
+
+// ---- collecting the references of a zone
+
+namespace {
+
+// A reference as found in a record, before it is resolved.
+struct Found {
+    int kind;                  // the record's kind
+    const RecordEntry* entry;  // the record
+    Reference ref;
+};
+
+// Calls onRecord(kind, entry, refs, hasPlace, placed) for every record of
+// the zone: refs its references (unresolved), hasPlace whether it has a
+// field that places it (a mobile's location, an object's placement), placed
+// whether one of those holds a value.
+template <class OnRecord>
+void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord) {
+    std::vector<RawField> fields;
+    std::vector<Reference> refs;
+    for (int kind = 0; kind < 3; ++kind) {
+        const RecordList& list = zone.lists[static_cast<size_t>(kind)];
+        const auto& named = config.named[static_cast<size_t>(kind)];
+        for (size_t p = 1; p <= list.count(); ++p) {
+            const RecordEntry& e = list.at(p);
+            splitFields(e.recordString, fields);
+            refs.clear();
+            bool hasPlace = false;
+            bool placed = false;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const RawField& f = fields[i];
+                ReferenceUse use;
+                int target = -1;
+                if (f.type == ftExit) {
+                    use = ReferenceUse::Exit;
+                    target = rkLocation;
+                } else if (f.type == ftPlacement) {
+                    use = ReferenceUse::Placement;
+                } else {
+                    const NamedReferenceField* n = nullptr;
+                    for (const auto& c : named)
+                        if (sameName(c.stat, f.stat)) {
+                            n = &c;
+                            break;
+                        }
+                    if (!n) continue;
+                    use = ReferenceUse::Named;
+                    target = n->targetKind;
+                }
+                const bool places = kind != rkLocation && use != ReferenceUse::Named;
+                if (places) hasPlace = true;
+                const std::string_view v = trimmed(f.value);
+                if (v.empty()) continue;
+                if (use == ReferenceUse::Named && v == "0") continue;  // a number field's "none"
+                if (places) placed = true;
+                if (use == ReferenceUse::Exit && v.front() == '#') continue;  // a location by number
+                Reference r;
+                r.field = i;
+                r.stat = std::string(f.stat);
+                r.use = use;
+                r.value = std::string(f.value);
+                r.parsed = ParseReferenceValue(use, r.value);
+                if (use == ReferenceUse::Exit && r.parsed.door) target = rkObject;
+                if (use == ReferenceUse::Placement) {
+                    target = -1;
+                    for (const PlacementKind& pk : config.placementKinds)
+                        if (sameName(pk.name, r.parsed.placement)) {
+                            target = pk.targetKind;
+                            break;
+                        }
+                }
+                r.targetKind = target;
+                refs.push_back(std::move(r));
+            }
+            onRecord(kind, e, refs, hasPlace, placed);
+        }
+    }
+}
+
+std::string zoneNameOf(const Zone& zone) { return zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0]; }
+
+std::string incomingKey(std::string_view zone, int kind, std::string_view name) {
+    std::string k = lower(zone);
+    k += '\x01';
+    k += static_cast<char>('0' + kind);
+    k += '\x01';
+    k += lower(name);
+    return k;
+}
+
+}  // namespace
+
+// ---- the world
+
+void ReferenceWorld::addZone(const std::string& zoneName, const std::string& file, const Zone& zone,
+                             const ReferenceConfig& config) {
+    WorldZone& wz = m_zones[lower(zoneName)];
+    wz.name = zoneName;
+    wz.file = file;
+    for (auto& n : wz.names) n.clear();
+    for (size_t k = 0; k < 3; ++k) {
+        const RecordList& list = zone.lists[k];
+        for (size_t p = 1; p <= list.count(); ++p) wz.names[k].emplace(lower(list.at(p).text), true);
+    }
+    collect(zone, config, [&](int kind, const RecordEntry& e, const std::vector<Reference>& refs, bool, bool) {
+        for (const Reference& r : refs) {
+            if (r.parsed.zone.empty() || sameName(r.parsed.zone, zoneName) || r.targetKind < 0) continue;
+            OutsideReferrer o;
+            o.file = file;
+            o.zone = zoneName;
+            o.kind = kind;
+            o.name = e.text;
+            o.stat = r.stat;
+            o.value = r.value;
+            o.line = e.line;
+            const std::string key = incomingKey(r.parsed.zone, r.targetKind, r.parsed.name);
+            m_incoming[key].push_back(o);
+            if (r.use == ReferenceUse::Exit && !r.parsed.door) m_exitsInto[key] = true;
+        }
+    });
+}
+
+Result<ReferenceWorld> ReferenceWorld::Load(clsFileOps& ops, const std::string& flagFile, int codeBase,
+                                            const std::string& dir) {
+    const char* ext = codeBase == 1 ? ".area" : ".zone";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec) {
+        Error e;
+        e.message = "The world folder " + dir + " cannot be read: " + ec.message();
+        e.file = dir;
+        return e;
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : it) {
+        std::error_code fe;
+        if (!entry.is_regular_file(fe)) continue;
+        if (entry.path().extension() != ext) continue;
+        files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    const ReferenceConfig config = ReadReferenceConfig(ops, flagFile);
+    ReferenceWorld world;
+    for (const std::string& file : files) {
+        Zone zone;
+        ParseState state;
+        auto loaded = LoadZone(ops, flagFile, codeBase, file, zone, state);
+        if (!loaded) {
+            world.m_skipped.push_back(file);
+            continue;
+        }
+        std::string name = zoneNameOf(zone);
+        if (name.empty()) name = ops.foFSO.GetBaseName(file);
+        world.addZone(name, file, zone, config);
+    }
+    return world;
+}
+
+bool ReferenceWorld::hasZone(const std::string& zoneName) const { return m_zones.count(lower(zoneName)) != 0; }
+
+std::string ReferenceWorld::findRecord(const std::string& zoneName, int kind, const std::string& name) const {
+    if (kind < 0 || kind > 2) return {};
+    auto z = m_zones.find(lower(zoneName));
+    if (z == m_zones.end()) return {};
+    return z->second.names[static_cast<size_t>(kind)].count(lower(name)) ? z->second.file : std::string();
+}
+
+std::vector<OutsideReferrer> ReferenceWorld::referrersTo(const std::string& zoneName, int kind,
+                                                         const std::string& name) const {
+    auto it = m_incoming.find(incomingKey(zoneName, kind, name));
+    if (it == m_incoming.end()) return {};
+    return it->second;  // references of the zone to itself are never kept
+}
+
+bool ReferenceWorld::exitLeadsInto(const std::string& zoneName, const std::string& name) const {
+    return m_exitsInto.count(incomingKey(zoneName, rkLocation, name)) != 0;
+}
+
+// ---- the index
+
+struct ReferenceIndex::Impl {
+    std::string zoneName;
+    // Per kind: record key -> its references.
+    std::array<std::unordered_map<std::string, std::vector<Reference>>, 3> refs;
+    // Per kind: record key -> its name.
+    std::array<std::unordered_map<std::string, std::string>, 3> names;
+    // Per kind: lower-cased name -> the first record (by position) of that name.
+    std::array<std::unordered_map<std::string, std::string>, 3> byName;
+    // Per target kind: lower-cased name -> who refers to it in this zone.
+    std::array<std::unordered_map<std::string, std::vector<Referrer>>, 3> incoming;
+    // Per target kind: lower-cased name -> the references of other zones to it.
+    std::array<std::unordered_map<std::string, std::vector<OutsideReferrer>>, 3> outside;
+};
+
+namespace {
+
+std::string recordLabel(int kind, const std::string& name) { return std::string(kindWord(kind)) + " " + inQuotes(name); }
+
+}  // namespace
+
+ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& config, const ReferenceWorld* world,
+                                     const std::string& zoneName) {
+    auto impl = std::make_shared<Impl>();
+    impl->zoneName = zoneName.empty() ? zoneNameOf(zone) : zoneName;
+    ReferenceIndex index;
+
+    for (size_t k = 0; k < 3; ++k) {
+        const RecordList& list = zone.lists[k];
+        impl->names[k].reserve(list.count());
+        impl->byName[k].reserve(list.count());
+        for (size_t p = 1; p <= list.count(); ++p) {
+            const RecordEntry& e = list.at(p);
+            impl->names[k].emplace(e.key, e.text);
+            impl->byName[k].emplace(lower(e.text), e.key);
+        }
+    }
+
+    struct Placed {
+        int kind;
+        const RecordEntry* entry;
+    };
+    std::vector<ZoneProblem> errors;
+    std::vector<ZoneProblem> notes;
+    std::vector<Placed> nowhere;
+    // Exits between the zone's locations (by key) for the notes.
+    struct Way {
+        const RecordEntry* from;
+        std::string toKey;
+        std::string direction;
+        size_t field;
+        std::string stat;
+        std::string value;
+    };
+    std::vector<Way> ways;
+    std::vector<std::pair<const RecordEntry*, const Reference*>> doorExits;  // resolved later
+
+    auto problem = [&](ZoneProblemKind kind, int recordKind, const RecordEntry& e, const Reference* r,
+                       std::string text) {
+        ZoneProblem p;
+        p.kind = kind;
+        p.recordKind = recordKind;
+        p.key = e.key;
+        p.recordName = e.text;
+        if (r) {
+            p.field = r->field;
+            p.stat = r->stat;
+            p.value = r->value;
+        }
+        p.line = e.line;
+        p.text = std::move(text);
+        (IsNote(kind) ? notes : errors).push_back(std::move(p));
+    };
+
+    const std::string& own = impl->zoneName;
+    collect(zone, config, [&](int kind, const RecordEntry& e, const std::vector<Reference>& found, bool hasPlace,
+                              bool placed) {
+        if (hasPlace && !placed) nowhere.push_back({kind, &e});
+        if (found.empty()) return;
+        std::vector<Reference>& mine = impl->refs[static_cast<size_t>(kind)][e.key];
+        mine = found;
+        for (Reference& r : mine) {
+            const std::string head = recordLabel(kind, e.text) + ", field " + r.stat + " " + inQuotes(r.value) + ": ";
+            if (r.use == ReferenceUse::Placement) {
+                bool listed = false;
+                for (const PlacementKind& pk : config.placementKinds)
+                    if (sameName(pk.name, r.parsed.placement)) listed = true;
+                if (r.parsed.placement.empty()) {
+                    r.status = ReferenceStatus::BadPlacement;
+                    problem(ZoneProblemKind::Placement, kind, e, &r, head + "no placement kind (such as IN_ROOM:) before the name");
+                    continue;
+                }
+                if (!listed) {
+                    r.status = ReferenceStatus::BadPlacement;
+                    problem(ZoneProblemKind::Placement, kind, e, &r,
+                            head + "the placement kind " + inQuotes(r.parsed.placement) +
+                                " is not one of the configuration's CFLAGS");
+                    continue;
+                }
+                if (r.parsed.name.empty()) {
+                    r.status = ReferenceStatus::BadPlacement;
+                    problem(ZoneProblemKind::Placement, kind, e, &r, head + "the placement names no record");
+                    continue;
+                }
+            }
+            if (r.parsed.name.empty()) {
+                r.status = ReferenceStatus::Dangling;
+                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
+                        head + "no name after " + (r.parsed.door ? "the door mark" : "the direction"));
+                continue;
+            }
+            if (r.targetKind < 0) {
+                r.status = ReferenceStatus::NotChecked;
+                continue;
+            }
+            const bool local = r.parsed.zone.empty() || sameName(r.parsed.zone, own);
+            const std::string lname = lower(r.parsed.name);
+            if (local) {
+                // Who refers to whom, for the referrers and for renames.
+                Referrer who{kind, e.key, e.text, r.field, r.stat, r.value, e.line};
+                impl->incoming[static_cast<size_t>(r.targetKind)][lname].push_back(std::move(who));
+                const auto& names = impl->byName[static_cast<size_t>(r.targetKind)];
+                auto hit = names.find(lname);
+                if (hit != names.end()) {
+                    r.status = ReferenceStatus::Resolved;
+                    r.targetKey = hit->second;
+                    if (kind == rkLocation && r.use == ReferenceUse::Exit) {
+                        if (r.parsed.door)
+                            doorExits.emplace_back(&e, &r);
+                        else
+                            ways.push_back({&e, r.targetKey, r.parsed.direction.empty() ? r.stat : r.parsed.direction,
+                                            r.field, r.stat, r.value});
+                    }
+                    continue;
+                }
+                r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
+                const std::string what = std::string("no ") + kindWord(r.targetKind) + " " +
+                                         inQuotes(r.parsed.name) + " in this zone";
+                if (r.parsed.door)
+                    problem(ZoneProblemKind::Door, kind, e, &r, head + "the door leads through " + what);
+                else
+                    problem(ZoneProblemKind::DanglingReference, kind, e, &r, head + what);
+                continue;
+            }
+            if (!world) {
+                r.status = ReferenceStatus::NotChecked;
+                continue;
+            }
+            if (!world->hasZone(r.parsed.zone)) {
+                r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
+                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
+                        head + "no zone " + inQuotes(r.parsed.zone) + " in the world folder");
+                continue;
+            }
+            const std::string file = world->findRecord(r.parsed.zone, r.targetKind, r.parsed.name);
+            if (!file.empty()) {
+                r.status = ReferenceStatus::Resolved;
+                r.targetFile = file;
+                continue;
+            }
+            r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
+            const std::string what = std::string("no ") + kindWord(r.targetKind) + " " + inQuotes(r.parsed.name) +
+                                     " in zone " + inQuotes(r.parsed.zone);
+            problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
+                    head + (r.parsed.door ? "the door leads through " + what : what));
+        }
+    });
+
+    if (world) {
+        for (size_t k = 0; k < 3; ++k)
+            for (const auto& [key, name] : impl->names[k]) {
+                (void)key;
+                auto out = world->referrersTo(own, static_cast<int>(k), name);
+                if (!out.empty()) impl->outside[k][lower(name)] = std::move(out);
+            }
+    }
+
+    // A door leads to the location its linked object lies in.
+    const auto& objectRefs = impl->refs[rkObject];
+    auto placedIn = [&](const std::string& objectKey) -> std::string {
+        auto it = objectRefs.find(objectKey);
+        if (it == objectRefs.end()) return {};
+        for (const Reference& r : it->second)
+            if (r.use == ReferenceUse::Placement && r.status == ReferenceStatus::Resolved &&
+                r.targetKind == rkLocation)
+                return r.targetKey;
+        return {};
+    };
+    auto linkedTo = [&](const std::string& objectKey) -> const Reference* {
+        auto it = objectRefs.find(objectKey);
+        if (it == objectRefs.end()) return nullptr;
+        for (const Reference& r : it->second)
+            if (r.use == ReferenceUse::Named && r.targetKind == rkObject && sameName(r.stat, "Linked")) return &r;
+        return nullptr;
+    };
+    for (const auto& [from, r] : doorExits) {
+        const std::string head = recordLabel(rkLocation, from->text) + ", field " + r->stat + " " + inQuotes(r->value) + ": ";
+        const std::string doorName = inQuotes(impl->names[rkObject][r->targetKey]);
+        if (placedIn(r->targetKey) != from->key) {
+            problem(ZoneProblemKind::Door, rkLocation, *from, r,
+                    head + "the door object " + doorName + " does not lie IN_ROOM in this location");
+            continue;
+        }
+        const Reference* link = linkedTo(r->targetKey);
+        if (!link) {
+            // Without a Linked field in the configuration the other side
+            // cannot be known: no more to check.
+            continue;
+        }
+        if (link->status != ReferenceStatus::Resolved || link->targetKey.empty()) continue;  // reported with the object
+        const std::string to = placedIn(link->targetKey);
+        if (!to.empty())
+            ways.push_back({from, to, r->parsed.direction.empty() ? r->stat : r->parsed.direction, r->field, r->stat,
+                            r->value});
+    }
+
+    // Notes: one-way exits and locations no exit reaches.
+    std::unordered_map<std::string, std::vector<std::string>> leadsTo;  // location key -> keys its exits reach
+    std::unordered_set<std::string> reached;
+    for (const Way& w : ways) {
+        leadsTo[w.from->key].push_back(w.toKey);
+        if (w.toKey != w.from->key) reached.insert(w.toKey);
+    }
+    for (const Way& w : ways) {
+        if (w.toKey == w.from->key) continue;
+        const auto back = leadsTo.find(w.toKey);
+        const bool returns =
+            back != leadsTo.end() && std::find(back->second.begin(), back->second.end(), w.from->key) != back->second.end();
+        if (returns) continue;
+        Reference r;
+        r.field = w.field;
+        r.stat = w.stat;
+        r.value = w.value;
+        const std::string& toName = impl->names[rkLocation][w.toKey];
+        problem(ZoneProblemKind::OneWayExit, rkLocation, *w.from, &r,
+                recordLabel(rkLocation, w.from->text) + " leads " + w.direction + " to " + inQuotes(toName) +
+                    ", and no exit of " + inQuotes(toName) + " leads back");
+    }
+    {
+        const RecordList& locations = zone.lists[rkLocation];
+        for (size_t p = locations.count(); p >= 1; --p) {
+            const RecordEntry& e = locations.at(p);
+            if (reached.count(e.key)) continue;
+            if (world && world->exitLeadsInto(own, e.text)) continue;
+            problem(ZoneProblemKind::UnreachedLocation, rkLocation, e, nullptr,
+                    recordLabel(rkLocation, e.text) + ": no exit " + (world ? "of the world" : "of this zone") +
+                        " leads here");
+        }
+    }
+    for (const Placed& p : nowhere)
+        problem(ZoneProblemKind::PlacedNowhere, p.kind, *p.entry, nullptr,
+                recordLabel(p.kind, p.entry->text) + " is placed nowhere: its location is empty");
+
+    auto byLine = [](const ZoneProblem& a, const ZoneProblem& b) { return a.line < b.line; };
+    std::stable_sort(errors.begin(), errors.end(), byLine);
+    std::stable_sort(notes.begin(), notes.end(), byLine);
+    index.m_errors = errors.size();
+    index.m_problems = std::move(errors);
+    index.m_problems.insert(index.m_problems.end(), std::make_move_iterator(notes.begin()),
+                            std::make_move_iterator(notes.end()));
+    index.m_impl = std::move(impl);
+    return index;
+}
+
+std::vector<Reference> ReferenceIndex::referencesOf(int kind, const std::string& key) const {
+    if (!m_impl || kind < 0 || kind > 2) return {};
+    const auto& refs = m_impl->refs[static_cast<size_t>(kind)];
+    auto it = refs.find(key);
+    return it == refs.end() ? std::vector<Reference>() : it->second;
+}
+
+std::vector<Referrer> ReferenceIndex::referrersOf(int kind, const std::string& key) const {
+    if (!m_impl || kind < 0 || kind > 2) return {};
+    const auto& names = m_impl->names[static_cast<size_t>(kind)];
+    auto n = names.find(key);
+    if (n == names.end()) return {};
+    const auto& in = m_impl->incoming[static_cast<size_t>(kind)];
+    auto it = in.find(lower(n->second));
+    return it == in.end() ? std::vector<Referrer>() : it->second;
+}
+
+std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(int kind, const std::string& key) const {
+    if (!m_impl || kind < 0 || kind > 2) return {};
+    const auto& names = m_impl->names[static_cast<size_t>(kind)];
+    auto n = names.find(key);
+    if (n == names.end()) return {};
+    const auto& out = m_impl->outside[static_cast<size_t>(kind)];
+    auto it = out.find(lower(n->second));
+    return it == out.end() ? std::vector<OutsideReferrer>() : it->second;
+}
+
+RenamePlan ReferenceIndex::renamePlan(int kind, const std::string& oldName, const std::string& newName) const {
+    RenamePlan plan;
+    if (!m_impl || kind < 0 || kind > 2 || sameName(oldName, newName)) return plan;
+    const std::string lname = lower(oldName);
+    const auto& in = m_impl->incoming[static_cast<size_t>(kind)];
+    if (auto it = in.find(lname); it != in.end()) {
+        for (const Referrer& who : it->second) {
+            const auto& refs = m_impl->refs[static_cast<size_t>(who.kind)];
+            auto rs = refs.find(who.key);
+            if (rs == refs.end()) continue;
+            for (const Reference& r : rs->second) {
+                if (r.field != who.field) continue;
+                ReferenceChange c;
+                c.kind = who.kind;
+                c.key = who.key;
+                c.recordName = who.name;
+                c.field = r.field;
+                c.stat = r.stat;
+                c.oldValue = r.value;
+                c.newValue = WithTargetName(r.use, r.value, newName);
+                plan.changes.push_back(std::move(c));
+            }
+        }
+    }
+    const auto& out = m_impl->outside[static_cast<size_t>(kind)];
+    if (auto it = out.find(lname); it != out.end()) plan.outside = it->second;
+    return plan;
+}

@@ -178,6 +178,7 @@ private:
     std::unordered_map<std::string, WorldZone> m_zones;  // by lower-cased zone name
     // lower-cased "zone\x01kind\x01name" -> the references to it
     std::unordered_map<std::string, std::vector<OutsideReferrer>> m_incoming;
+    std::unordered_map<std::string, bool> m_exitsInto;  // the same keys, for exits (not doors) only
     std::vector<std::string> m_skipped;
 };
 

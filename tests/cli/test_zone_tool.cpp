@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "loader/Loader.h"
+#include "model/References.h"
 
 namespace fs = std::filesystem;
 
@@ -69,10 +70,14 @@ TEST(ZoneToolUsage, HelpForEachCommand) {
     }
 }
 
-TEST(ZoneToolCheck, CleanFileCountsAndZero) {
+TEST(ZoneToolCheck, CleanFileCountsAndItsReferences) {
+    // The file loads without a finding; its one exit leads to a location
+    // it does not have, which is an error of its own.
     const ToolRun r = run({"check", "--config", kCastleKq, kCastleZone});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kCastleZone + ": 1 mobiles, 0 objects, 1 locations, 0 findings\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, kCastleZone + ": 1 mobiles, 0 objects, 1 locations, 0 findings\n" + kCastleZone +
+                         ":20: dangling reference: location 'gate', field north 'yard': no location 'yard' in this zone\n" +
+                         kCastleZone + ":20: note: unreached location: location 'gate': no exit of this zone leads here\n");
 }
 
 TEST(ZoneToolCheck, EveryProblemWithItsLine) {
@@ -142,14 +147,16 @@ TEST(ZoneToolDump, JsonOfTheExample) {
                          "  \"mobiles\": [\n"
                          "    {\"key\": \"MOBILE_0\", \"name\": \"guard\", \"fields\": [{\"head\": \"Name,0\", \"value\": \"guard\"}, "
                          "{\"head\": \"PName,3\", \"value\": \"The \xc3\xa9 \\\\ Guard\"}, {\"head\": \"Flags,2\", \"value\": "
-                         "\"Aggressive Sentinel\"}, {\"head\": \"End,99\", \"value\": \"guard\"}]}\n"
+                         "\"Aggressive Sentinel\"}, {\"head\": \"End,99\", \"value\": \"guard\"}], \"references\": []}\n"
                          "  ],\n"
                          "  \"objects\": [],\n"
                          "  \"locations\": [\n"
                          "    {\"key\": \"LOCATION_0\", \"name\": \"gate\", \"fields\": [{\"head\": \"Id,0\", \"value\": \"gate\"}, "
                          "{\"head\": \"north,7\", \"value\": \"yard\"}, {\"head\": \"south,7\", \"value\": \"\"}, {\"head\": "
                          "\"Flags,2\", \"value\": \"Outdoors\"}, {\"head\": \"Title,3\", \"value\": \"The Gate\"}, {\"head\": "
-                         "\"Desc,4\", \"value\": \"A big gate.\\r\\nBeyond it lies the yard.\"}]}\n"
+                         "\"Desc,4\", \"value\": \"A big gate.\\r\\nBeyond it lies the yard.\"}], \"references\": [{\"field\": "
+                         "\"north\", \"value\": \"yard\", \"kind\": \"location\", \"name\": \"yard\", \"zone\": \"\", "
+                         "\"door\": false, \"status\": \"dangling\", \"target\": null}]}\n"
                          "  ]\n"
                          "}\n",
                          r.out));
@@ -176,7 +183,7 @@ TEST(ZoneToolResave, WritesUnderTheZoneNameWithBk) {
     const std::string windows = readFile(written);
     EXPECT_NE(windows.find("\r\n"), std::string::npos);
     const ToolRun check = run({"check", "--config", kCastleKq, written});
-    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.status, 1);  // the exit to the missing yard, as in the original
     EXPECT_NE(check.out.find(": 1 mobiles, 0 objects, 1 locations, 0 findings"), std::string::npos);
 
     const ToolRun unixRun = run({"resave", "--config", kCastleKq, "--unix", "--out=" + dir.file("u"), kCastleZone});
@@ -195,7 +202,7 @@ TEST(ZoneToolResave, FileWithoutZoneInformationIsSavedUnderItsOwnName) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, dir.file("out") + "/rooms.zonebk\n");
     EXPECT_EQ(r.err, "");
-    const ToolRun check = run({"check", "--config", kCastleKq, file});
+    const ToolRun check = run({"check", "--config", kCastleKq, "--no-notes", file});
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.out, file + ": 0 mobiles, 0 objects, 1 locations, 0 findings\n");
     // A dialect 1 file without a ZONE block is told, and named after itself.
@@ -359,8 +366,9 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     const ToolRun before = run(args);
     ASSERT_NE(before.status, 2) << before.err;
     EXPECT_TRUE(before.err.empty()) << before.err;
-    // Every other line is one finding of the load report: FILE:LINE: finding: text.
-    const std::regex findingLine(R"(^.*\.zone:\d+: ([a-z0-9 ]+)(: .*)?$)");
+    // Every other line is one finding of the load report or one reference
+    // problem: FILE:LINE: finding: text.
+    const std::regex findingLine(R"(^.*\.zone:\d+: ((note: )?[a-z0-9 -]+)(: .*)?$)");
     std::istringstream in(before.out);
     std::string line;
     std::smatch m;
@@ -369,6 +377,10 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
         ASSERT_TRUE(std::regex_match(line, m, findingLine)) << line;
         bool known = false;
         for (int k = 1; k <= kLoadFindingKindCount; ++k) known |= m[1] == LoadFindingKindText(k);
+        for (ZoneProblemKind k : {ZoneProblemKind::DanglingReference, ZoneProblemKind::Door, ZoneProblemKind::Placement,
+                                  ZoneProblemKind::OneWayExit, ZoneProblemKind::UnreachedLocation,
+                                  ZoneProblemKind::PlacedNowhere})
+            known |= m[1] == ZoneProblemKindText(k);
         EXPECT_TRUE(known) << line;
     }
 
@@ -397,7 +409,7 @@ TEST(ZoneToolShippedConfig, EveryServerKeyIsAField) {
               "Visibility = 9\nWimpy = 4\nNFlags { Xara Sorca }\nEnd = sentry\n"
               "%objects\nName = orb\nLocation = IN_ROOM:hall\nOflags { RegenMana }\nVisibility = 12\nEnd = orb\n"
               "%locations\nhall;\nlflags { NoAt }\nHall^\nA hall.\n^\n");
-    const ToolRun check = run({"check", "--config", config, file});
+    const ToolRun check = run({"check", "--config", config, "--no-notes", file});
     EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_EQ(check.out, file + ": 1 mobiles, 1 objects, 1 locations, 0 findings\n");
     const ToolRun r = run({"resave", "--config", config, "--unix", "--out", dir.file("out"), file});
