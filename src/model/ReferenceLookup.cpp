@@ -42,7 +42,9 @@ std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const Referenc
         const auto& kinds = config.placementKinds;
         const auto p = std::find_if(kinds.begin(), kinds.end(),
                                     [&](const PlacementKind& k) { return sameName(k.name, v.placement); });
-        targetKind = p != kinds.end() ? p->targetKind : PlacementTargetKind(v.placement);
+        // A kind the configuration does not list places nothing (the check
+        // reports it).
+        targetKind = p != kinds.end() ? p->targetKind : -1;
     }
     if (targetKind < rkMobile || targetKind > rkLocation) return std::nullopt;
     const RecordEntry* e = zone.lists[static_cast<size_t>(targetKind)].findByText(v.name);
