@@ -471,40 +471,41 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
     };
 
     const std::string& own = impl->zoneName;
-    collect(zone, config, [&](int kind, const RecordEntry& e, const std::vector<Reference>& found, bool hasPlace,
+    collect(zone, config, [&](int kind, const RecordEntry& e, std::vector<Reference>& found, bool hasPlace,
                               bool placed) {
         if (hasPlace && !placed) nowhere.push_back({kind, &e});
         if (found.empty()) return;
         std::vector<Reference>& mine = impl->refs[static_cast<size_t>(kind)][e.key];
-        mine = found;
+        mine = std::move(found);
         for (Reference& r : mine) {
-            const std::string head = recordLabel(kind, e.text) + ", field " + r.stat + " " + inQuotes(r.value) + ": ";
+            // The start of a problem's text, made only for a problem.
+            const auto head = [&] { return recordLabel(kind, e.text) + ", field " + r.stat + " " + inQuotes(r.value) + ": "; };
             if (r.use == ReferenceUse::Placement) {
                 bool listed = false;
                 for (const PlacementKind& pk : config.placementKinds)
                     if (sameName(pk.name, r.parsed.placement)) listed = true;
                 if (r.parsed.placement.empty()) {
                     r.status = ReferenceStatus::BadPlacement;
-                    problem(ZoneProblemKind::Placement, kind, e, &r, head + "no placement kind (such as IN_ROOM:) before the name");
+                    problem(ZoneProblemKind::Placement, kind, e, &r, head() + "no placement kind (such as IN_ROOM:) before the name");
                     continue;
                 }
                 if (!listed) {
                     r.status = ReferenceStatus::BadPlacement;
                     problem(ZoneProblemKind::Placement, kind, e, &r,
-                            head + "the placement kind " + inQuotes(r.parsed.placement) +
+                            head() + "the placement kind " + inQuotes(r.parsed.placement) +
                                 " is not one of the configuration's CFLAGS");
                     continue;
                 }
                 if (r.parsed.name.empty()) {
                     r.status = ReferenceStatus::BadPlacement;
-                    problem(ZoneProblemKind::Placement, kind, e, &r, head + "the placement names no record");
+                    problem(ZoneProblemKind::Placement, kind, e, &r, head() + "the placement names no record");
                     continue;
                 }
             }
             if (r.parsed.name.empty()) {
                 r.status = ReferenceStatus::Dangling;
                 problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
-                        head + "no name after " + (r.parsed.door ? "the door mark" : "the direction"));
+                        head() + "no name after " + (r.parsed.door ? "the door mark" : "the direction"));
                 continue;
             }
             if (r.targetKind < 0) {
@@ -535,9 +536,9 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
                 const std::string what = std::string("no ") + kindWord(r.targetKind) + " " +
                                          inQuotes(r.parsed.name) + " in this zone";
                 if (r.parsed.door)
-                    problem(ZoneProblemKind::Door, kind, e, &r, head + "the door leads through " + what);
+                    problem(ZoneProblemKind::Door, kind, e, &r, head() + "the door leads through " + what);
                 else
-                    problem(ZoneProblemKind::DanglingReference, kind, e, &r, head + what);
+                    problem(ZoneProblemKind::DanglingReference, kind, e, &r, head() + what);
                 continue;
             }
             if (!world) {
@@ -547,7 +548,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             if (!world->hasZone(r.parsed.zone)) {
                 r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
                 problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
-                        head + "no zone " + inQuotes(r.parsed.zone) + " in the world folder");
+                        head() + "no zone " + inQuotes(r.parsed.zone) + " in the world folder");
                 continue;
             }
             const std::string file = world->findRecord(r.parsed.zone, r.targetKind, r.parsed.name);
@@ -560,7 +561,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             const std::string what = std::string("no ") + kindWord(r.targetKind) + " " + inQuotes(r.parsed.name) +
                                      " in zone " + inQuotes(r.parsed.zone);
             problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
-                    head + (r.parsed.door ? "the door leads through " + what : what));
+                    head() + (r.parsed.door ? "the door leads through " + what : what));
         }
     });
 
