@@ -20,6 +20,7 @@ bool exists(const std::string& path) { return QFileInfo::exists(qpath(path)); }
 
 RecentZonesMenu::RecentZonesMenu(QWidget* parent) : QMenu("Recent Zones", parent) {
     setObjectName("mnuRecent");
+    menuAction()->setObjectName("mnuRecentZones");
     connect(this, &QMenu::aboutToShow, this, [this] { refresh(); });
     setZones({});
 }
