@@ -393,4 +393,28 @@ TEST_F(RenameTest, ReferencesFromOtherZoneFilesAreListedNotChanged) {
     EXPECT_EQ(readFile(dir.file("Zones/town.zone")), town);
 }
 
+TEST_F(RenameTest, OnlyOtherZoneFilesReferringIsToldAfterTheRename) {
+    start();
+    writeFile(dir.file("Zones/town.zone"), readFile(fixturePath("references/town.zone")));
+    // The yard has no exit to it in its own zone.
+    openZone("keep.zone",
+             "#include \"undef.h\"\n\n%zone:keep\n\n%locations\n\nyard;\nlflags {}\nThe Yard^\nA yard.\n^\n");
+    for (Form1* f : editors()) f->close();
+    flush();
+
+    Form1* yard = edit(rkLocation, "yard");
+    ASSERT_NE(yard, nullptr);
+    editRow(*yard, 1, "court");
+    click(yard, "cmdApply");  // the editor stays open on the renamed record
+    flush();
+    ASSERT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.records[0].kind, PromptRecord::Kind::Message);
+    EXPECT_EQ(p.records[0].title, "Rename Location");
+    EXPECT_EQ(p.records[0].text,
+              "Other zone files refer to 'yard'; they are not changed:\r\n"
+              "town.zone line 8: location square, n = yard@keep");
+    EXPECT_EQ(yard->windowTitle(), "[Location] court");
+    EXPECT_EQ(act("mnuUndo")->text(), "&Undo Rename Location yard to court");
+}
+
 }  // namespace

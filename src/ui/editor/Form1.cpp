@@ -19,6 +19,7 @@
 #include "model/RecordRules.h"
 #include "model/ReferenceLookup.h"
 #include "model/ReferenceTexts.h"
+#include "model/RenameReferences.h"
 
 namespace {
 
@@ -377,22 +378,8 @@ void Form1::carryReferences(const RenamePlan& plan, const std::string& oldName) 
         return;
     }
     if (!prompter().yesNo(owner, title, qmsg(RenameQuestionText(plan, oldName)), Prompter::Icon::Question)) return;
-    // One call per record, its changed fields together, in the plan's order.
-    ZoneDocument& doc = m_host.document();
-    std::vector<bool> done(plan.changes.size(), false);
-    for (size_t i = 0; i < plan.changes.size(); ++i) {
-        if (done[i]) continue;
-        const ReferenceChange& first = plan.changes[i];
-        std::vector<FieldRow> rows;
-        for (size_t j = i; j < plan.changes.size(); ++j) {
-            const ReferenceChange& c = plan.changes[j];
-            if (done[j] || c.kind != first.kind || c.key != first.key) continue;
-            rows.push_back({c.stat, 0, c.newValue});
-            done[j] = true;
-        }
-        const Status changed = doc.setRecordFields(first.kind, first.key, rows);
-        if (!changed) ShowError(owner, changed.error(), kAppTitle);
-    }
+    const Status changed = ApplyReferenceChanges(m_host.document(), plan.changes);
+    if (!changed) ShowError(owner, changed.error(), kAppTitle);
 }
 
 void Form1::selectField(size_t field) {
