@@ -44,19 +44,12 @@ std::string RenameStepText(int kind, const std::string& oldName, const std::stri
 
 std::string WhereUsedTitle() { return "Where Is This Used?"; }
 
-std::string WhereUsedText(int kind, const std::string& name, const std::vector<Referrer>& inZone,
-                          const std::vector<OutsideReferrer>& outside) {
-    const std::string what = "the " + KindLower(kind) + " '" + name + "'";
-    if (inZone.empty() && outside.empty()) return "Nothing refers to " + what + ".";
-    std::string s = "The " + KindLower(kind) + " '" + name + "' is used by:";
-    for (const Referrer& r : inZone) s += CRLF + ReferrerLine(r);
-    if (!outside.empty()) s += CRLF + CRLF + "In other zone files:" + outsideList(outside);
-    return s;
+std::string WhereUsedHeading(int kind, const std::string& name) {
+    return "The " + KindLower(kind) + " '" + name + "' is used by:";
 }
 
-std::string ReferrerLine(const Referrer& r) {
-    const std::string text = fieldText(r.kind, r.name, r.stat, r.value);
-    return r.line > 0 ? "line " + std::to_string(r.line) + ": " + text : text;
+std::string NothingRefersText(int kind, const std::string& name) {
+    return "Nothing refers to the " + KindLower(kind) + " '" + name + "'.";
 }
 
 std::string OutsideReferrerLine(const OutsideReferrer& r) {

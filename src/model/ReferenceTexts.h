@@ -20,12 +20,10 @@ std::string RenameStepText(int kind, const std::string& oldName, const std::stri
 
 // "Where Is This Used?"
 std::string WhereUsedTitle();
-// "The location 'yard' is used by:" and one line per referring record, or
+// "The location 'yard' is used by:", over the list of the records.
+std::string WhereUsedHeading(int kind, const std::string& name);
 // "Nothing refers to the location 'yard'."
-std::string WhereUsedText(int kind, const std::string& name, const std::vector<Referrer>& inZone,
-                          const std::vector<OutsideReferrer>& outside);
+std::string NothingRefersText(int kind, const std::string& name);
 
-// "location gate, n = yard" (line 12 of its file when known: "line 12: ...")
-std::string ReferrerLine(const Referrer& r);
 // "castle.zone line 40: location bridge, s = yard@town"
 std::string OutsideReferrerLine(const OutsideReferrer& r);

@@ -9,6 +9,7 @@
 #include "MainWindowFixture.h"
 #include "dialogs/ZoneProblemModel.h"
 #include "dialogs/frmZoneCheck.h"
+#include "editor/frmWhereUsed.h"
 
 namespace {
 
@@ -242,25 +243,65 @@ TEST_F(ZoneCheckTest, AnEditorFollowsAPlacementOrAnExitToItsRecord) {
 }
 
 TEST_F(ZoneCheckTest, WhereIsThisUsedListsTheRecordsThatReferToIt) {
-    openKeep();
+    start();
+    writeFile(dir.file("Zones/town.zone"), readFile(fixturePath("references/town.zone")));
+    openZone("keep.zone", readFile(fixturePath("references/keep.zone")));
     Form1* yard = edit(rkLocation, "yard");
     ASSERT_NE(yard, nullptr);
     rightClickAndChoose(*yard, 2, "mnuWhereUsed");
-    ASSERT_EQ(p.records.size(), 1u);
-    EXPECT_EQ(p.records[0].title, "Where Is This Used?");
-    EXPECT_EQ(p.records[0].text,
-              "The location 'yard' is used by:\r\n"
-              "line 8: mobile guard, Location = yard\r\n"
-              "line 15: object lamp, Location = IN_ROOM:yard\r\n"
-              "line 35: location gate, n = yard\r\n"
-              "line 30: location hall, s = yard");
-    EXPECT_EQ(p.records[0].icon, Prompter::Icon::Information);
+    EXPECT_TRUE(p.records.empty());
+    auto* used = w->findChild<frmWhereUsed*>("frmWhereUsed");
+    ASSERT_NE(used, nullptr);
+    EXPECT_TRUE(used->isVisible());
+    EXPECT_EQ(used->windowTitle(), "Where Is This Used?");
+    EXPECT_EQ(used->lblHeading()->text(), "The location 'yard' is used by:");
+    QTreeWidget* list = used->lstReferrers();
+    std::vector<QStringList> shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList r;
+        for (int c = 0; c < list->columnCount(); ++c) r << list->topLevelItem(i)->text(c);
+        shown.push_back(r);
+    }
+    // This zone's records, then the other zone file's.
+    const std::vector<QStringList> expected = {
+        {"", "8", "mobile guard", "Location", "yard"},
+        {"", "15", "object lamp", "Location", "IN_ROOM:yard"},
+        {"", "35", "location gate", "n", "yard"},
+        {"", "30", "location hall", "s", "yard"},
+        {"town.zone", "8", "location square", "n", "yard@keep"},
+    };
+    EXPECT_EQ(shown, expected);
 
-    p.records.clear();
+    // Enter on a row of this zone opens that record on its field; one of
+    // another file opens nothing.
+    list->setCurrentItem(list->topLevelItem(3));
+    QTest::keyClick(list, Qt::Key_Return);
+    flush();
+    Form1* hall = w->findEditor(rkLocation, qs(key(rkLocation, "hall")));
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->list()->currentItem()->text(0), "s");
+    const qsizetype open = editors().size();
+    list->setCurrentItem(list->topLevelItem(4));
+    QTest::keyClick(list, Qt::Key_Return);
+    flush();
+    EXPECT_EQ(editors().size(), open);
+
+    // Close All closes it with the editors.
+    act("mnuWindows")->trigger();
+    flush();
+    EXPECT_EQ(w->findChild<frmWhereUsed*>("frmWhereUsed"), nullptr);
+}
+
+TEST_F(ZoneCheckTest, WhereIsThisUsedSaysWhenNothingIs) {
+    openKeep();
     Form1* chest = edit(rkObject, "chest");
+    ASSERT_NE(chest, nullptr);
     rightClickAndChoose(*chest, 1, "mnuWhereUsed");
     ASSERT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.records[0].title, "Where Is This Used?");
     EXPECT_EQ(p.records[0].text, "Nothing refers to the object 'chest'.");
+    EXPECT_EQ(p.records[0].icon, Prompter::Icon::Information);
+    EXPECT_EQ(w->findChild<frmWhereUsed*>("frmWhereUsed"), nullptr);
 }
 
 // A zone whose location yard ten records refer to: six exits, two

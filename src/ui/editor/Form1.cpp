@@ -1,8 +1,8 @@
 #include "Form1.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -15,6 +15,7 @@
 
 #include "Prompter.h"
 #include "ZoneText.h"
+#include "frmWhereUsed.h"
 #include "config/Config.h"
 #include "model/RecordRules.h"
 #include "model/ReferenceLookup.h"
@@ -427,8 +428,14 @@ void Form1::whereUsed() {
         inZone = index.referrersOf(MeObjTyp, key);
         outside = index.outsideReferrersOf(MeObjTyp, key);
     }
-    prompter().message(m_host.mainWidget(), qs(WhereUsedTitle()), qmsg(WhereUsedText(MeObjTyp, name, inZone, outside)),
-                       Prompter::Icon::Information);
+    if (inZone.empty() && outside.empty()) {
+        prompter().message(m_host.mainWidget(), qs(WhereUsedTitle()), qmsg(NothingRefersText(MeObjTyp, name)),
+                           Prompter::Icon::Information);
+        return;
+    }
+    EditorHost* host = &m_host;
+    frmWhereUsed::ShowFor(m_host.mainWidget(), qmsg(WhereUsedHeading(MeObjTyp, name)), inZone, outside,
+                          [host](int kind, const std::string& k, size_t field) { host->openRecord(kind, k, field); });
 }
 
 void Form1::showRecord(const RecordEntry& entry) { SetMudObj(RecordElements(entry.recordString)); }

@@ -38,6 +38,7 @@
 #include "dialogs/frmLoadZone.h"
 #include "dialogs/frmZoneCheck.h"
 #include "editor/Form1.h"
+#include "editor/frmWhereUsed.h"
 #include "model/ConfigurationForFile.h"
 #include "model/RecordRules.h"
 
@@ -399,6 +400,7 @@ void mdiMain::closeAllChildren() {
     if (m_help) m_help->close();
     if (m_check) m_check->close();
     for (frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) r->close();
+    for (frmWhereUsed* u : findChildren<frmWhereUsed*>(QString(), Qt::FindDirectChildrenOnly)) u->close();
 }
 
 int mdiMain::otherWindowCount() const {
@@ -409,6 +411,8 @@ int mdiMain::otherWindowCount() const {
     if (m_check && m_check->isVisible()) ++n;
     for (const frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly))
         if (r->isVisible()) ++n;
+    for (const frmWhereUsed* u : findChildren<frmWhereUsed*>(QString(), Qt::FindDirectChildrenOnly))
+        if (u->isVisible()) ++n;
     return n;
 }
 
