@@ -292,6 +292,23 @@ TEST_F(ZoneCheckTest, WhereIsThisUsedListsTheRecordsThatReferToIt) {
     EXPECT_EQ(w->findChild<frmWhereUsed*>("frmWhereUsed"), nullptr);
 }
 
+TEST_F(ZoneCheckTest, TheMenuKeyOpensTheMenuOfTheSelectedRow) {
+    openKeep();
+    Form1* guard = edit(rkMobile, "guard");
+    ASSERT_NE(guard, nullptr);
+    guard->list()->setCurrentItem(guard->rowByStat("Location"));
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) offered << a->text();
+        menu->close();
+    });
+    QTest::keyClick(guard->list(), Qt::Key_Menu);
+    flush();
+    EXPECT_EQ(offered, QStringList({"Open 'yard'", "Where is this used?"}));
+}
+
 TEST_F(ZoneCheckTest, WhereIsThisUsedSaysWhenNothingIs) {
     openKeep();
     Form1* chest = edit(rkObject, "chest");

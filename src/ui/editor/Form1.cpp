@@ -415,6 +415,12 @@ void Form1::showContextMenu(QTreeWidgetItem* item, const QPoint& globalPos) {
     if (!menu.isEmpty()) menu.exec(globalPos);
 }
 
+void Form1::showMenuOfCurrentRow() {
+    QTreeWidgetItem* item = m_list->currentItem();
+    const QPoint at = item ? m_list->visualItemRect(item).bottomLeft() : QPoint();
+    showContextMenu(item, m_list->viewport()->mapToGlobal(at));
+}
+
 void Form1::whereUsed() {
     if (MeObjTyp == rkZone) return;
     const std::string key = ss(m_tag);
@@ -510,11 +516,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == m_list || watched == m_list->viewport()) && event->type() == QEvent::ContextMenu) {
         // The mouse's menu comes with the button's release (above); the
         // keyboard's is for the selected row.
-        if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-            QTreeWidgetItem* item = m_list->currentItem();
-            const QPoint at = item ? m_list->visualItemRect(item).bottomLeft() : QPoint();
-            showContextMenu(item, m_list->viewport()->mapToGlobal(at));
-        }
+        if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) showMenuOfCurrentRow();
         return true;
     }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
@@ -525,6 +527,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_Escape) {
             onCancel();
+            return true;
+        }
+        // The menu key, or Shift+F10: the menu of the selected row.
+        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            showMenuOfCurrentRow();
             return true;
         }
     }

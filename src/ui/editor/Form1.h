@@ -75,6 +75,7 @@ public:
     // item: "Open 'yard'" when its value names a record of this zone, and
     // "Where is this used?". Shown at globalPos until an item is chosen.
     void showContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
+    void showMenuOfCurrentRow();  // under the selected row (the menu key)
     // Lists the records that refer to this one.
     void whereUsed();
 
