@@ -111,8 +111,9 @@ std::string inQuotes(std::string_view s) { return "'" + shownValue(s) + "'"; }
 // ---- configuration
 
 int PlacementTargetKind(const std::string& placementKind) {
+    // The kinds are macros of the server's headers: letter case counts.
     for (const KnownPlacement& p : kKnownPlacements)
-        if (sameName(placementKind, p.name)) return p.kind;
+        if (placementKind == p.name) return p.kind;
     return -1;
 }
 
@@ -151,10 +152,12 @@ ReferenceValue ParseReferenceValue(ReferenceUse use, const std::string& value) {
     ReferenceValue r;
     std::string_view v = trimmed(value);
     if (use == ReferenceUse::Placement) {
+        // The kind before the first colon, the target after the last, as
+        // the placement chooser reads them.
         const size_t colon = v.find(':');
         if (colon != std::string_view::npos) {
             r.placement = std::string(trimmed(v.substr(0, colon)));
-            v = trimmed(v.substr(colon + 1));
+            v = trimmed(v.substr(v.rfind(':') + 1));
         }
     } else if (use == ReferenceUse::Exit) {
         // "n:yard": a direction before the target (the name itself cannot
@@ -188,7 +191,7 @@ std::string WithTargetName(ReferenceUse use, const std::string& value, const std
         return p;
     };
     if (use != ReferenceUse::Named) {
-        const size_t colon = value.find(':');
+        const size_t colon = use == ReferenceUse::Placement ? value.rfind(':') : value.find(':');
         if (colon != std::string::npos) begin = colon + 1;
     }
     begin = skipBlanks(begin);
@@ -283,7 +286,7 @@ void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord)
                 if (use == ReferenceUse::Placement) {
                     target = -1;
                     for (const PlacementKind& pk : config.placementKinds)
-                        if (sameName(pk.name, r.parsed.placement)) {
+                        if (pk.name == r.parsed.placement) {
                             target = pk.targetKind;
                             break;
                         }
@@ -483,7 +486,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             if (r.use == ReferenceUse::Placement) {
                 bool listed = false;
                 for (const PlacementKind& pk : config.placementKinds)
-                    if (sameName(pk.name, r.parsed.placement)) listed = true;
+                    if (pk.name == r.parsed.placement) listed = true;
                 if (r.parsed.placement.empty()) {
                     r.status = ReferenceStatus::BadPlacement;
                     problem(ZoneProblemKind::Placement, kind, e, &r, head() + "no placement kind (such as IN_ROOM:) before the name");
@@ -491,9 +494,13 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
                 }
                 if (!listed) {
                     r.status = ReferenceStatus::BadPlacement;
+                    std::string near;
+                    for (const PlacementKind& pk : config.placementKinds)
+                        if (sameName(pk.name, r.parsed.placement))
+                            near = " (it lists " + inQuotes(pk.name) + ": letter case counts)";
                     problem(ZoneProblemKind::Placement, kind, e, &r,
                             head() + "the placement kind " + inQuotes(r.parsed.placement) +
-                                " is not one of the configuration's CFLAGS");
+                                " is not one of the configuration's CFLAGS" + near);
                     continue;
                 }
                 if (r.parsed.name.empty()) {
