@@ -124,3 +124,22 @@ const Dialect& EditingDialect(int codeBase) {
     const Dialect* d = DialectFor(codeBase);
     return d ? *d : *DialectFor(0);
 }
+
+const Dialect* DialectOfZoneFile(std::string_view path) {
+    auto endsWith = [path](const std::string& tail) {
+        if (path.size() <= tail.size()) return false;  // a bare ".zone" names no zone
+        const std::string_view end = path.substr(path.size() - tail.size());
+        for (size_t i = 0; i < tail.size(); ++i) {
+            char c = end[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != tail[i]) return false;
+        }
+        const char before = path[path.size() - tail.size() - 1];
+        return before != '/';
+    };
+    for (int code : {0, 1}) {
+        const Dialect* d = DialectFor(code);
+        if (endsWith(d->extension()) || endsWith(d->savedExtension())) return d;
+    }
+    return nullptr;
+}

@@ -105,3 +105,9 @@ const Dialect* DialectFor(int codeBase);
 // The dialect the record editor and the rules that take a bare number work
 // with: the one CodeBase names, dialect 0 for any other number.
 const Dialect& EditingDialect(int codeBase);
+
+// The dialect a zone file's name says it is in: its extension, or the one a
+// save writes ("castle.zone" and "castle.zonebk" are dialect 0), letter case
+// ignored, as zones copied from other systems come in capitals. nullptr for
+// any other name.
+const Dialect* DialectOfZoneFile(std::string_view path);

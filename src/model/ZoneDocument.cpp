@@ -274,16 +274,24 @@ void ZoneDocument::replaceZone(std::unique_ptr<Zone> zone) {
 }
 
 Result<LoadReport> ZoneDocument::open(const std::string& zoneFilePath) {
+    return openWithConfiguration(zoneFilePath, m_state.FlagFilePath);
+}
+
+Result<LoadReport> ZoneDocument::openWithConfiguration(const std::string& zoneFilePath,
+                                                       const std::string& flagFilePath) {
+    const int codeBase = flagFilePath == m_state.FlagFilePath ? m_state.CodeBase : ReadCodeBase(m_ops, flagFilePath);
     // Read into a zone of its own, so a file that cannot be used leaves the
     // zone being edited exactly as it was.
     auto fresh = std::make_unique<Zone>();
     ParseState parse;
-    Result<LoadReport> loaded = LoadZone(m_ops, m_state.FlagFilePath, m_state.CodeBase, zoneFilePath, *fresh, parse);
+    Result<LoadReport> loaded = LoadZone(m_ops, flagFilePath, codeBase, zoneFilePath, *fresh, parse);
     if (!loaded) {
         Error e = loaded.error();
         if (e.title.empty()) e.title = "Open Zone";
         return e;
     }
+    m_state.FlagFilePath = flagFilePath;
+    m_state.CodeBase = codeBase;
     // The loader filled the zone values in the order of the zone fields it
     // read; remember which field each belongs to, for when the
     // configuration changes under the open zone.

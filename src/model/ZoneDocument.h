@@ -120,6 +120,10 @@ public:
     // cannot be used leaves everything as it was; the error is shown under
     // "Open Zone".
     Result<LoadReport> open(const std::string& zoneFilePath);
+    // The same with another configuration, which becomes the active one
+    // only when the load succeeds: a file that cannot be used leaves the
+    // configuration as it was too.
+    Result<LoadReport> openWithConfiguration(const std::string& zoneFilePath, const std::string& flagFilePath);
     // Adopts a zone built elsewhere as if it had just been opened.
     void replaceZone(std::unique_ptr<Zone> zone);
     // Writes the zone as "&Save Zone" does into state().SaveDir; the zone is

@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QStringList>
 
 #include "config/Settings.h"
 #include "dialogs/AutoQuit.h"
 #include "dialogs/Splash.h"
+#include "main/OutsideFiles.h"
 #include "main/mdiMain.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     if (showAbout && !noSplash) ShowSplash(mainWindow, store, programDir);
     else mainWindow->show();
+    // `kestrane castle.zone`, and the desktop entry's %F.
+    mainWindow->openAtStart(FileArguments(app.arguments(), QDir::currentPath()));
     InstallAutoQuitFromEnvironment();
     return app.exec();
 }

@@ -1,11 +1,15 @@
 #include "mdiMain.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,17 +21,22 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
+#include "OutsideFiles.h"
 #include "Prompter.h"
+#include "RecentZonesMenu.h"
 #include "RecordListModel.h"
 #include "config/Config.h"
+#include "config/RecentZones.h"
 #include "config/ZonesFolder.h"
 #include "dialogs/Splash.h"
 #include "dialogs/frmFlagFiles.h"
 #include "dialogs/frmLoadReport.h"
 #include "dialogs/frmLoadZone.h"
 #include "editor/Form1.h"
+#include "model/ConfigurationForFile.h"
 #include "model/RecordRules.h"
 
 namespace {
@@ -48,6 +57,8 @@ mdiMain::mdiMain(SettingsStore& store, const QString& programDir, QWidget* paren
     buildMenus();
     m_doc.addListener(this);
     load();
+    loadRecentZones();
+    setAcceptDrops(true);  // a zone file dropped anywhere on the window opens
 }
 
 mdiMain::~mdiMain() {
@@ -125,6 +136,10 @@ void mdiMain::buildMenus() {
         m_file[static_cast<size_t>(i)] = a;
     }
     for (int i : {2, 3, 4, 7}) m_file[static_cast<size_t>(i)]->setEnabled(false);
+    m_recentMenu = new RecentZonesMenu(file);
+    m_recentMenu->onChosen = [this](const std::string& path) { recentZone_Click(path); };
+    file->insertMenu(m_file[9], m_recentMenu);
+    file->insertSeparator(m_file[9])->setObjectName("mnuRecentSep");
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("mnuEdit");
@@ -481,8 +496,10 @@ void mdiMain::openZone() {
     openZoneFile(state().ZoneFilePath);
 }
 
-bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
-    Result<LoadReport> loaded = m_doc.open(zoneFilePath);
+bool mdiMain::openZoneFile(const std::string& zoneFilePath, const std::string& flagFilePath) {
+    const std::string before = state().FlagFilePath;
+    Result<LoadReport> loaded =
+        flagFilePath.empty() ? m_doc.open(zoneFilePath) : m_doc.openWithConfiguration(zoneFilePath, flagFilePath);
     if (!loaded) {
         ShowError(this, loaded.error());
         return false;
@@ -490,11 +507,123 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
     closeAllChildren();
     enableSaveZone();
     enableRecordMenus();
+    rememberRecentZone(zoneFilePath);
 
     mnuZones_Click(0);
-    statusBar()->showMessage(LoadSummary(*loaded, zoneFilePath));
+    QString summary = LoadSummary(*loaded, zoneFilePath);
+    if (state().FlagFilePath != before) {
+        updateFlagCaption();
+        const Dialect& d = m_doc.editingDialect();
+        summary += "; configuration switched to " + qpath(m_doc.fileOps().foFSO.GetBaseName(state().FlagFilePath)) +
+                   ", which reads \"" + qs(d.extension()) + "\" files";
+    }
+    statusBar()->showMessage(summary);
     frmLoadReport::ShowFor(this, *loaded, zoneFilePath);
     return true;
+}
+
+bool mdiMain::openZoneFromFile(const std::string& zoneFilePath) {
+    const std::string flags = spath(QDir(m_programDir).filePath("flags"));
+    const Result<ConfigurationChoice> choice =
+        ConfigurationForFile(m_doc.fileOps(), zoneFilePath, state().FlagFilePath, state().CodeBase, flags);
+    if (!choice) {
+        ShowError(this, choice.error());
+        return false;
+    }
+    if (!confirmDiscard("Open Zone")) return false;
+    if (!openZoneFile(zoneFilePath, choice->flagFile)) return false;
+    // The chooser starts where this file is, next time, as after Open Zone.
+    state().LoadDir = spath(QFileInfo(qpath(zoneFilePath)).absolutePath());
+    return true;
+}
+
+void mdiMain::openFiles(const QStringList& files) {
+    if (files.isEmpty()) return;
+    if (files.size() > 1) {
+        QString list;
+        for (const QString& f : files) list += CRLF + QDir::toNativeSeparators(f);
+        prompter().message(this, "Open Zone",
+                           "Kestrane edits one zone at a time, so only the first of these files is opened:" + list,
+                           Prompter::Icon::Information);
+    }
+    openZoneFromFile(spath(files.first()));
+}
+
+void mdiMain::openAtStart(const QStringList& files) {
+    m_startFiles = files;
+    openStartFilesWhenReady();
+}
+
+void mdiMain::openStartFilesWhenReady() {
+    // Behind the splash the window is disabled: the file opens once the
+    // user can see what it brings (its zone editor, its load report).
+    if (m_startFiles.isEmpty() || !isVisible() || !isEnabled()) return;
+    const QStringList files = std::exchange(m_startFiles, {});
+    QTimer::singleShot(0, this, [this, files] { openFiles(files); });
+}
+
+void mdiMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    openStartFilesWhenReady();
+}
+
+void mdiMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) openStartFilesWhenReady();
+}
+
+void mdiMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void mdiMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void mdiMain::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    // After the drop has ended: the file manager that started the drag is
+    // not kept waiting while a question about unsaved work is open.
+    QTimer::singleShot(0, this, [this, files] { openFiles(files); });
+}
+
+// ---- Recent Zones -------------------------------------------------------
+
+void mdiMain::loadRecentZones() {
+    m_recentZones = ReadRecentZones(m_store);
+    m_recentMenu->setZones(m_recentZones);
+}
+
+void mdiMain::rememberRecentZone(const std::string& path) {
+    std::string absolute = path;
+    if (absolute.empty()) return;
+    if (absolute[0] != '/') absolute = spath(QFileInfo(qpath(path)).absoluteFilePath());
+    // Read again first: another Kestrane may have opened zones meanwhile.
+    m_recentZones = WithRecentZone(ReadRecentZones(m_store), absolute);
+    WriteRecentZones(m_store, m_recentZones);
+    m_recentMenu->setZones(m_recentZones);
+    reportSettingsProblem();
+}
+
+void mdiMain::forgetRecentZone(const std::string& path) {
+    m_recentZones = WithoutRecentZone(ReadRecentZones(m_store), path);
+    WriteRecentZones(m_store, m_recentZones);
+    m_recentMenu->setZones(m_recentZones);
+    reportSettingsProblem();
+}
+
+void mdiMain::recentZone_Click(const std::string& path) {
+    if (!QFileInfo::exists(qpath(path))) {
+        forgetRecentZone(path);
+        prompter().message(this, "Recent Zones",
+                           "The zone file \"" + QDir::toNativeSeparators(qpath(path)) + "\" no longer exists." + CRLF +
+                               "It has been removed from Recent Zones.",
+                           Prompter::Icon::Warning);
+        return;
+    }
+    openZoneFromFile(path);
 }
 
 void mdiMain::saveZone() {
@@ -505,6 +634,7 @@ void mdiMain::saveZone() {
         ShowError(this, saved.error());
         return;
     }
+    rememberRecentZone(saved->writtenPath);
     prompter().message(this, "Save Complete", "Save Complete", Prompter::Icon::Information);
 }
 

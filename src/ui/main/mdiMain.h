@@ -20,6 +20,7 @@ class QMenu;
 class QTreeView;
 class Form1;
 class RecordListModel;
+class RecentZonesMenu;
 
 class mdiMain : public QMainWindow, public EditorHost, public ZoneDocumentListener {
     Q_OBJECT
@@ -64,7 +65,20 @@ public:
     // The part of Open Zone after the chooser and the question: the file
     // replaces the zone only when the load succeeds. False (after the
     // message) when the file could not be used.
-    bool openZoneFile(const std::string& zoneFilePath);
+    // With flagFilePath, the file is read with that configuration, which
+    // becomes the active one when the load succeeds.
+    bool openZoneFile(const std::string& zoneFilePath, const std::string& flagFilePath = {});
+    // Opens a zone file that comes without a configuration (named on the
+    // command line, dropped on the window, chosen from Recent Zones): the
+    // configuration its name says (ConfigurationForFile), then Open Zone's
+    // question about unsaved work, then as Open Zone.
+    bool openZoneFromFile(const std::string& zoneFilePath);
+    // The first of these files as openZoneFromFile opens it; the editor
+    // holds one zone, so more files are named and left.
+    void openFiles(const QStringList& files);
+    // Files named on the command line: opened once the window is shown and
+    // enabled (after the splash), on the next pass of the event loop.
+    void openAtStart(const QStringList& files);
 
     // Places the lists for a client area this many twips high.
     void layoutLists(int clientHeightTwips);
@@ -76,6 +90,7 @@ public:
         return m_recordItems[static_cast<size_t>(kind)][static_cast<size_t>(index)];
     }
     QAction* fileItem(int index) const { return m_file[static_cast<size_t>(index)]; }
+    RecentZonesMenu* recentZonesMenu() const { return m_recentMenu; }
     QAction* optionItem(int index) const { return m_optionItems[static_cast<size_t>(index)]; }
     QAction* undoItem() const { return m_undo; }
     QAction* redoItem() const { return m_redo; }
@@ -95,6 +110,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -105,6 +125,13 @@ private:
     void startNewZone();  // New Zone once nothing is in the way
     void openZone();
     void saveZone();
+    // Recent Zones: read at start, and kept in the settings store at once
+    // whenever a zone file is opened or saved.
+    void loadRecentZones();
+    void rememberRecentZone(const std::string& path);
+    void forgetRecentZone(const std::string& path);
+    void recentZone_Click(const std::string& path);
+    void openStartFilesWhenReady();
     // Work that would be lost: changes not saved, or edits not committed.
     bool hasPendingWork() const;
     // With pending work, asks whether to discard it; true to go on.
@@ -150,5 +177,8 @@ private:
     QAction* m_closeAll = nullptr;
     QAction* m_windowListSep = nullptr;
     QMenu* m_windowMenu = nullptr;
+    RecentZonesMenu* m_recentMenu = nullptr;
+    std::vector<std::string> m_recentZones;
+    QStringList m_startFiles;  // named on the command line, not opened yet
     QPointer<QWidget> m_help;
 };
