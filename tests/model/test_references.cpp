@@ -370,7 +370,9 @@ TEST(ReferenceRename, ChangesKeepTheirFormAndAreOneUndoStep) {
     EXPECT_EQ(after.referrersOf(rkLocation, yard).size(), 10u);
     for (const ReferenceChange& c : plan.changes)
         for (const Reference& r : after.referencesOf(c.kind, c.key))
-            if (r.field == c.field) EXPECT_EQ(r.value, c.newValue);
+            if (r.field == c.field) {
+                EXPECT_EQ(r.value, c.newValue);
+            }
     ASSERT_TRUE(doc.canUndo());
     doc.undo();
     EXPECT_FALSE(doc.canUndo());
