@@ -111,8 +111,9 @@ std::string inQuotes(std::string_view s) { return "'" + shownValue(s) + "'"; }
 // ---- configuration
 
 int PlacementTargetKind(const std::string& placementKind) {
+    // The kinds are macros of the server's headers: letter case counts.
     for (const KnownPlacement& p : kKnownPlacements)
-        if (sameName(placementKind, p.name)) return p.kind;
+        if (placementKind == p.name) return p.kind;
     return -1;
 }
 
@@ -151,10 +152,12 @@ ReferenceValue ParseReferenceValue(ReferenceUse use, const std::string& value) {
     ReferenceValue r;
     std::string_view v = trimmed(value);
     if (use == ReferenceUse::Placement) {
+        // The kind before the first colon, the target after the last, as
+        // the placement chooser reads them.
         const size_t colon = v.find(':');
         if (colon != std::string_view::npos) {
             r.placement = std::string(trimmed(v.substr(0, colon)));
-            v = trimmed(v.substr(colon + 1));
+            v = trimmed(v.substr(v.rfind(':') + 1));
         }
     } else if (use == ReferenceUse::Exit) {
         // "n:yard": a direction before the target (the name itself cannot
@@ -188,7 +191,7 @@ std::string WithTargetName(ReferenceUse use, const std::string& value, const std
         return p;
     };
     if (use != ReferenceUse::Named) {
-        const size_t colon = value.find(':');
+        const size_t colon = use == ReferenceUse::Placement ? value.rfind(':') : value.find(':');
         if (colon != std::string::npos) begin = colon + 1;
     }
     begin = skipBlanks(begin);
@@ -283,7 +286,7 @@ void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord)
                 if (use == ReferenceUse::Placement) {
                     target = -1;
                     for (const PlacementKind& pk : config.placementKinds)
-                        if (sameName(pk.name, r.parsed.placement)) {
+                        if (pk.name == r.parsed.placement) {
                             target = pk.targetKind;
                             break;
                         }
@@ -403,10 +406,16 @@ struct ReferenceIndex::Impl {
     std::array<std::unordered_map<std::string, std::vector<Reference>>, 3> refs;
     // Per kind: record key -> its name.
     std::array<std::unordered_map<std::string, std::string>, 3> names;
-    // Per kind: lower-cased name -> the first record (by position) of that name.
-    std::array<std::unordered_map<std::string, std::string>, 3> byName;
+    // A reference of this zone to a name of it: the referring record (its
+    // key lives in refs) and the reference itself.
+    struct Hit {
+        int kind;
+        long line;
+        const std::string* key;
+        const Reference* ref;
+    };
     // Per target kind: lower-cased name -> who refers to it in this zone.
-    std::array<std::unordered_map<std::string, std::vector<Referrer>>, 3> incoming;
+    std::array<std::unordered_map<std::string, std::vector<Hit>>, 3> incoming;
     // Per target kind: lower-cased name -> the references of other zones to it.
     std::array<std::unordered_map<std::string, std::vector<OutsideReferrer>>, 3> outside;
 };
@@ -423,14 +432,16 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
     impl->zoneName = zoneName.empty() ? zoneNameOf(zone) : zoneName;
     ReferenceIndex index;
 
+    // Per kind: lower-cased name -> the first record (by position) of that name.
+    std::array<std::unordered_map<std::string, const RecordEntry*>, 3> byName;
     for (size_t k = 0; k < 3; ++k) {
         const RecordList& list = zone.lists[k];
         impl->names[k].reserve(list.count());
-        impl->byName[k].reserve(list.count());
+        byName[k].reserve(list.count());
         for (size_t p = 1; p <= list.count(); ++p) {
             const RecordEntry& e = list.at(p);
             impl->names[k].emplace(e.key, e.text);
-            impl->byName[k].emplace(lower(e.text), e.key);
+            byName[k].emplace(lower(e.text), &e);
         }
     }
 
@@ -444,11 +455,8 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
     // Exits between the zone's locations (by key) for the notes.
     struct Way {
         const RecordEntry* from;
-        std::string toKey;
-        std::string direction;
-        size_t field;
-        std::string stat;
-        std::string value;
+        const RecordEntry* to;
+        const Reference* ref;  // the exit
     };
     std::vector<Way> ways;
     std::vector<std::pair<const RecordEntry*, const Reference*>> doorExits;  // resolved later
@@ -475,7 +483,8 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
                               bool placed) {
         if (hasPlace && !placed) nowhere.push_back({kind, &e});
         if (found.empty()) return;
-        std::vector<Reference>& mine = impl->refs[static_cast<size_t>(kind)][e.key];
+        auto& slot = *impl->refs[static_cast<size_t>(kind)].try_emplace(e.key).first;
+        std::vector<Reference>& mine = slot.second;
         mine = std::move(found);
         for (Reference& r : mine) {
             // The start of a problem's text, made only for a problem.
@@ -483,7 +492,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             if (r.use == ReferenceUse::Placement) {
                 bool listed = false;
                 for (const PlacementKind& pk : config.placementKinds)
-                    if (sameName(pk.name, r.parsed.placement)) listed = true;
+                    if (pk.name == r.parsed.placement) listed = true;
                 if (r.parsed.placement.empty()) {
                     r.status = ReferenceStatus::BadPlacement;
                     problem(ZoneProblemKind::Placement, kind, e, &r, head() + "no placement kind (such as IN_ROOM:) before the name");
@@ -491,9 +500,13 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
                 }
                 if (!listed) {
                     r.status = ReferenceStatus::BadPlacement;
+                    std::string near;
+                    for (const PlacementKind& pk : config.placementKinds)
+                        if (sameName(pk.name, r.parsed.placement))
+                            near = " (it lists " + inQuotes(pk.name) + ": letter case counts)";
                     problem(ZoneProblemKind::Placement, kind, e, &r,
                             head() + "the placement kind " + inQuotes(r.parsed.placement) +
-                                " is not one of the configuration's CFLAGS");
+                                " is not one of the configuration's CFLAGS" + near);
                     continue;
                 }
                 if (r.parsed.name.empty()) {
@@ -516,19 +529,17 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             const std::string lname = lower(r.parsed.name);
             if (local) {
                 // Who refers to whom, for the referrers and for renames.
-                Referrer who{kind, e.key, e.text, r.field, r.stat, r.value, e.line};
-                impl->incoming[static_cast<size_t>(r.targetKind)][lname].push_back(std::move(who));
-                const auto& names = impl->byName[static_cast<size_t>(r.targetKind)];
+                const auto& names = byName[static_cast<size_t>(r.targetKind)];
                 auto hit = names.find(lname);
+                impl->incoming[static_cast<size_t>(r.targetKind)][lname].push_back({kind, e.line, &slot.first, &r});
                 if (hit != names.end()) {
                     r.status = ReferenceStatus::Resolved;
-                    r.targetKey = hit->second;
+                    r.targetKey = hit->second->key;
                     if (kind == rkLocation && r.use == ReferenceUse::Exit) {
                         if (r.parsed.door)
                             doorExits.emplace_back(&e, &r);
                         else
-                            ways.push_back({&e, r.targetKey, r.parsed.direction.empty() ? r.stat : r.parsed.direction,
-                                            r.field, r.stat, r.value});
+                            ways.push_back({&e, hit->second, &r});
                     }
                     continue;
                 }
@@ -576,14 +587,14 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
 
     // A door leads to the location its linked object lies in.
     const auto& objectRefs = impl->refs[rkObject];
-    auto placedIn = [&](const std::string& objectKey) -> std::string {
+    auto placedIn = [&](const std::string& objectKey) -> const RecordEntry* {
         auto it = objectRefs.find(objectKey);
-        if (it == objectRefs.end()) return {};
+        if (it == objectRefs.end()) return nullptr;
         for (const Reference& r : it->second)
             if (r.use == ReferenceUse::Placement && r.status == ReferenceStatus::Resolved &&
                 r.targetKind == rkLocation)
-                return r.targetKey;
-        return {};
+                return zone.lists[rkLocation].findByKey(r.targetKey);
+        return nullptr;
     };
     auto linkedTo = [&](const std::string& objectKey) -> const Reference* {
         auto it = objectRefs.find(objectKey);
@@ -595,7 +606,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
     for (const auto& [from, r] : doorExits) {
         const std::string head = recordLabel(rkLocation, from->text) + ", field " + r->stat + " " + inQuotes(r->value) + ": ";
         const std::string doorName = inQuotes(impl->names[rkObject][r->targetKey]);
-        if (placedIn(r->targetKey) != from->key) {
+        if (placedIn(r->targetKey) != from) {
             problem(ZoneProblemKind::Door, rkLocation, *from, r,
                     head + "the door object " + doorName + " does not lie IN_ROOM in this location");
             continue;
@@ -607,39 +618,34 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             continue;
         }
         if (link->status != ReferenceStatus::Resolved || link->targetKey.empty()) continue;  // reported with the object
-        const std::string to = placedIn(link->targetKey);
-        if (!to.empty())
-            ways.push_back({from, to, r->parsed.direction.empty() ? r->stat : r->parsed.direction, r->field, r->stat,
-                            r->value});
+        if (const RecordEntry* to = placedIn(link->targetKey)) ways.push_back({from, to, r});
     }
 
     // Notes: one-way exits and locations no exit reaches.
-    std::unordered_map<std::string, std::vector<std::string>> leadsTo;  // location key -> keys its exits reach
-    std::unordered_set<std::string> reached;
+    std::unordered_map<const RecordEntry*, std::vector<const RecordEntry*>> leadsTo;  // location -> where its exits lead
+    std::unordered_set<const RecordEntry*> reached;
+    leadsTo.reserve(zone.lists[rkLocation].count());
+    reached.reserve(zone.lists[rkLocation].count());
     for (const Way& w : ways) {
-        leadsTo[w.from->key].push_back(w.toKey);
-        if (w.toKey != w.from->key) reached.insert(w.toKey);
+        leadsTo[w.from].push_back(w.to);
+        if (w.to != w.from) reached.insert(w.to);
     }
     for (const Way& w : ways) {
-        if (w.toKey == w.from->key) continue;
-        const auto back = leadsTo.find(w.toKey);
+        if (w.to == w.from) continue;
+        const auto back = leadsTo.find(w.to);
         const bool returns =
-            back != leadsTo.end() && std::find(back->second.begin(), back->second.end(), w.from->key) != back->second.end();
+            back != leadsTo.end() && std::find(back->second.begin(), back->second.end(), w.from) != back->second.end();
         if (returns) continue;
-        Reference r;
-        r.field = w.field;
-        r.stat = w.stat;
-        r.value = w.value;
-        const std::string& toName = impl->names[rkLocation][w.toKey];
-        problem(ZoneProblemKind::OneWayExit, rkLocation, *w.from, &r,
-                recordLabel(rkLocation, w.from->text) + " leads " + w.direction + " to " + inQuotes(toName) +
-                    ", and no exit of " + inQuotes(toName) + " leads back");
+        const std::string& direction = w.ref->parsed.direction.empty() ? w.ref->stat : w.ref->parsed.direction;
+        problem(ZoneProblemKind::OneWayExit, rkLocation, *w.from, w.ref,
+                recordLabel(rkLocation, w.from->text) + " leads " + direction + " to " + inQuotes(w.to->text) +
+                    ", and no exit of " + inQuotes(w.to->text) + " leads back");
     }
     {
         const RecordList& locations = zone.lists[rkLocation];
         for (size_t p = locations.count(); p >= 1; --p) {
             const RecordEntry& e = locations.at(p);
-            if (reached.count(e.key)) continue;
+            if (reached.count(&e)) continue;
             if (world && world->exitLeadsInto(own, e.text)) continue;
             problem(ZoneProblemKind::UnreachedLocation, rkLocation, e, nullptr,
                     recordLabel(rkLocation, e.text) + ": no exit " + (world ? "of the world" : "of this zone") +
@@ -675,7 +681,16 @@ std::vector<Referrer> ReferenceIndex::referrersOf(int kind, const std::string& k
     if (n == names.end()) return {};
     const auto& in = m_impl->incoming[static_cast<size_t>(kind)];
     auto it = in.find(lower(n->second));
-    return it == in.end() ? std::vector<Referrer>() : it->second;
+    std::vector<Referrer> out;
+    if (it == in.end()) return out;
+    out.reserve(it->second.size());
+    for (const Impl::Hit& h : it->second) {
+        const auto& names = m_impl->names[static_cast<size_t>(h.kind)];
+        const auto name = names.find(*h.key);
+        out.push_back({h.kind, *h.key, name == names.end() ? std::string() : name->second, h.ref->field, h.ref->stat,
+                       h.ref->value, h.line});
+    }
+    return out;
 }
 
 std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(int kind, const std::string& key) const {
@@ -694,22 +709,19 @@ RenamePlan ReferenceIndex::renamePlan(int kind, const std::string& oldName, cons
     const std::string lname = lower(oldName);
     const auto& in = m_impl->incoming[static_cast<size_t>(kind)];
     if (auto it = in.find(lname); it != in.end()) {
-        for (const Referrer& who : it->second) {
-            const auto& refs = m_impl->refs[static_cast<size_t>(who.kind)];
-            auto rs = refs.find(who.key);
-            if (rs == refs.end()) continue;
-            for (const Reference& r : rs->second) {
-                if (r.field != who.field) continue;
-                ReferenceChange c;
-                c.kind = who.kind;
-                c.key = who.key;
-                c.recordName = who.name;
-                c.field = r.field;
-                c.stat = r.stat;
-                c.oldValue = r.value;
-                c.newValue = WithTargetName(r.use, r.value, newName);
-                plan.changes.push_back(std::move(c));
-            }
+        for (const Impl::Hit& h : it->second) {
+            const Reference& r = *h.ref;
+            const auto& names = m_impl->names[static_cast<size_t>(h.kind)];
+            const auto name = names.find(*h.key);
+            ReferenceChange c;
+            c.kind = h.kind;
+            c.key = *h.key;
+            c.recordName = name == names.end() ? std::string() : name->second;
+            c.field = r.field;
+            c.stat = r.stat;
+            c.oldValue = r.value;
+            c.newValue = WithTargetName(r.use, r.value, newName);
+            plan.changes.push_back(std::move(c));
         }
     }
     const auto& out = m_impl->outside[static_cast<size_t>(kind)];

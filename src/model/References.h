@@ -54,7 +54,7 @@ struct ReferenceConfig {
 ReferenceConfig ReadReferenceConfig(clsFileOps& ops, const std::string& flagFile);
 
 // The target kind the server's compiler gives a placement kind, by name
-// (letter case ignored); -1 when it is none of the known ones.
+// (letter case counts, as in CFLAGS); -1 when it is none of the known ones.
 int PlacementTargetKind(const std::string& placementKind);
 
 // ---- one reference

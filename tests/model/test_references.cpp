@@ -59,23 +59,26 @@ const char* const kZoneText =
     "Name = bag\n"                        // 37
     "Location = IN_CONTAINER:guard\n"     // 38 a mobile is no container
     "End = bag\n"                         // 39
-    "%locations\n"                        // 40
-    "yard n:hall e:^door_in s:^nodoor ;\n"  // 41
+    "Name = cup\n"                        // 40
+    "Location = in_room:hall\n"           // 41 the server's kinds are macros: case counts
+    "End = cup\n"                         // 42
+    "%locations\n"                        // 43
+    "yard n:hall e:^door_in s:^nodoor ;\n"  // 44
     "lflags {}\n"
     "Yard^\n"
     "A yard.\n"
     "^\n"
-    "hall s:yard w:^door_out d:cellar ;\n"  // 46
+    "hall s:yard w:^door_out d:cellar ;\n"  // 49
     "lflags {}\n"
     "Hall^\n"
     "A hall.\n"
     "^\n"
-    "cellar u:^door_in ;\n"                 // 51 the door lies in the yard
+    "cellar u:^door_in ;\n"                 // 54 the door lies in the yard
     "lflags {}\n"
     "Cellar^\n"
     "A cellar.\n"
     "^\n"
-    "loft ;\n"                              // 56 no exit leads here
+    "loft ;\n"                              // 59 no exit leads here
     "lflags {}\n"
     "Loft^\n"
     "A loft.\n"
@@ -135,6 +138,8 @@ TEST(ReferenceValues, TakenApartAndRenamed) {
         {ReferenceUse::Placement, "IN_ROOM:yard", "", "IN_ROOM", false, "yard", "", "IN_ROOM:court"},
         {ReferenceUse::Placement, "CARRIED_BY: guard@castle", "", "CARRIED_BY", false, "guard", "castle",
          "CARRIED_BY: court@castle"},
+        {ReferenceUse::Placement, "IN_ROOM:No:Locations", "", "IN_ROOM", false, "Locations", "",
+         "IN_ROOM:No:court"},  // the target after the last colon, as the chooser reads it
         {ReferenceUse::Named, "door_out", "", "", false, "door_out", "", "court"},
         {ReferenceUse::Named, "gates@valley", "", "", false, "gates", "valley", "court@valley"},
     };
@@ -185,15 +190,16 @@ TEST(ReferenceCheck, EveryProblemOfTheSmallZone) {
         {"placement", "ring", "Location", 20},
         {"dangling reference", "lamp", "Linked", 31},
         {"dangling reference", "bag", "Location", 37},
-        {"door", "yard", "s", 41},
-        {"door", "cellar", "u", 51},
+        {"placement", "cup", "Location", 40},
+        {"door", "yard", "s", 44},
+        {"door", "cellar", "u", 54},
         {"note: placed nowhere", "drifter", "", 8},
         {"note: placed nowhere", "stone", "", 35},
-        {"note: one-way exit", "hall", "d", 46},
-        {"note: unreached location", "loft", "", 56},
+        {"note: one-way exit", "hall", "d", 49},
+        {"note: unreached location", "loft", "", 59},
     };
     EXPECT_EQ(rows(index), expected);
-    EXPECT_EQ(index.errorCount(), 6u);
+    EXPECT_EQ(index.errorCount(), 7u);
     EXPECT_EQ(index.noteCount(), 4u);
     const ZoneProblem& ghost = index.problems()[0];
     EXPECT_EQ(ghost.text, "mobile 'ghost', field Location 'attic': no location 'attic' in this zone");
@@ -202,10 +208,13 @@ TEST(ReferenceCheck, EveryProblemOfTheSmallZone) {
     EXPECT_EQ(index.problems()[1].text,
               "object 'ring', field Location 'ON_TOP:hall': the placement kind 'ON_TOP' is not one of the "
               "configuration's CFLAGS");
-    EXPECT_EQ(index.problems()[4].text, "location 'yard', field s '^nodoor': the door leads through no object 'nodoor' in this zone");
-    EXPECT_EQ(index.problems()[5].text,
+    EXPECT_EQ(index.problems()[4].text,
+              "object 'cup', field Location 'in_room:hall': the placement kind 'in_room' is not one of the "
+              "configuration's CFLAGS (it lists 'IN_ROOM': letter case counts)");
+    EXPECT_EQ(index.problems()[5].text, "location 'yard', field s '^nodoor': the door leads through no object 'nodoor' in this zone");
+    EXPECT_EQ(index.problems()[6].text,
               "location 'cellar', field u '^door_in': the door object 'door_in' does not lie IN_ROOM in this location");
-    EXPECT_EQ(index.problems()[8].text, "location 'hall' leads d to 'cellar', and no exit of 'cellar' leads back");
+    EXPECT_EQ(index.problems()[9].text, "location 'hall' leads d to 'cellar', and no exit of 'cellar' leads back");
 }
 
 TEST(ReferenceCheck, WhatEachRecordHoldsAndWhoRefersToIt) {
@@ -295,7 +304,7 @@ TEST(ReferenceCheck, AConfigurationWithoutReferencesChecksExitsAndPlacementsOnly
     auto l = load(kZoneText, "keep", kq);
     const ReferenceIndex index = ReferenceIndex::Build(l->doc.zone(), l->config);
     for (const ZoneProblem& p : index.problems()) EXPECT_NE(p.stat, "Linked") << p.text;
-    EXPECT_EQ(index.errorCount(), 5u);
+    EXPECT_EQ(index.errorCount(), 6u);
 }
 
 // Commits the record with another name, every other field as it is.
@@ -361,7 +370,9 @@ TEST(ReferenceRename, ChangesKeepTheirFormAndAreOneUndoStep) {
     EXPECT_EQ(after.referrersOf(rkLocation, yard).size(), 10u);
     for (const ReferenceChange& c : plan.changes)
         for (const Reference& r : after.referencesOf(c.kind, c.key))
-            if (r.field == c.field) EXPECT_EQ(r.value, c.newValue);
+            if (r.field == c.field) {
+                EXPECT_EQ(r.value, c.newValue);
+            }
     ASSERT_TRUE(doc.canUndo());
     doc.undo();
     EXPECT_FALSE(doc.canUndo());
