@@ -459,7 +459,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         const Reference* ref;  // the exit
     };
     std::vector<Way> ways;
-    std::vector<std::pair<const RecordEntry*, const Reference*>> doorExits;  // resolved later
+    std::vector<std::pair<const RecordEntry*, Reference*>> doorExits;  // resolved later
 
     auto problem = [&](ZoneProblemKind kind, int recordKind, const RecordEntry& e, const Reference* r,
                        std::string text) {
@@ -585,6 +585,10 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             }
     }
 
+    bool linkedKnown = false;
+    for (const NamedReferenceField& f : config.named[rkObject])
+        if (f.targetKind == rkObject && sameName(f.stat, "Linked")) linkedKnown = true;
+
     // A door leads to the location its linked object lies in.
     const auto& objectRefs = impl->refs[rkObject];
     auto placedIn = [&](const std::string& objectKey) -> const RecordEntry* {
@@ -607,18 +611,43 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         const std::string head = recordLabel(rkLocation, from->text) + ", field " + r->stat + " " + inQuotes(r->value) + ": ";
         const std::string doorName = inQuotes(impl->names[rkObject][r->targetKey]);
         if (placedIn(r->targetKey) != from) {
+            r->status = ReferenceStatus::BadDoor;
             problem(ZoneProblemKind::Door, rkLocation, *from, r,
                     head + "the door object " + doorName + " does not lie IN_ROOM in this location");
             continue;
         }
+        // The server keeps a door exit only when the door object is linked
+        // to another that is linked back and lies in a location too.
         const Reference* link = linkedTo(r->targetKey);
         if (!link) {
             // Without a Linked field in the configuration the other side
             // cannot be known: no more to check.
+            if (linkedKnown) {
+                r->status = ReferenceStatus::BadDoor;
+                problem(ZoneProblemKind::Door, rkLocation, *from, r,
+                        head + "the door object " + doorName + " is linked to no other object");
+            }
             continue;
         }
-        if (link->status != ReferenceStatus::Resolved || link->targetKey.empty()) continue;  // reported with the object
-        if (const RecordEntry* to = placedIn(link->targetKey)) ways.push_back({from, to, r});
+        // Not resolved: told with the object; in another zone: not followed.
+        if (link->status != ReferenceStatus::Resolved || link->targetKey.empty()) continue;
+        const std::string otherName = inQuotes(impl->names[rkObject][link->targetKey]);
+        const Reference* back = linkedTo(link->targetKey);
+        if (!back || back->status != ReferenceStatus::Resolved || back->targetKey != r->targetKey) {
+            r->status = ReferenceStatus::BadDoor;
+            problem(ZoneProblemKind::Door, rkLocation, *from, r,
+                    head + "the door object " + doorName + " is linked to " + otherName +
+                        ", which is not linked back to it");
+            continue;
+        }
+        const RecordEntry* to = placedIn(link->targetKey);
+        if (!to) {
+            r->status = ReferenceStatus::BadDoor;
+            problem(ZoneProblemKind::Door, rkLocation, *from, r,
+                    head + "the other side of the door, " + otherName + ", lies IN_ROOM in no location");
+            continue;
+        }
+        ways.push_back({from, to, r});
     }
 
     // Notes: one-way exits and locations no exit reaches.
