@@ -76,7 +76,7 @@ std::string WithTargetName(ReferenceUse use, const std::string& value, const std
 enum class ReferenceStatus {
     Resolved,       // a record of the right kind has the name (in this zone or the world)
     Dangling,       // no record of the right kind has it
-    BadDoor,        // "^name" and no object has the name
+    BadDoor,        // "^name" and no object has the name, or a door the server leaves out
     BadPlacement,   // a placement kind the configuration does not list
     NotChecked,     // "name@zone" of another zone and no world folder, or a target kind not known
 };
@@ -119,7 +119,8 @@ struct OutsideReferrer {
 
 enum class ZoneProblemKind {
     DanglingReference,  // error: no record of the right kind has the name
-    Door,               // error: "^name" and no object of that name
+    Door,               // error: "^name" and no object of that name, or one not in the location, not
+                        // linked both ways to another, or whose other side lies in no location
     Placement,          // error: a placement kind CFLAGS does not list, or one without a target
     OneWayExit,         // note: A leads to B, and no exit of B leads back to A
     UnreachedLocation,  // note: no exit of the zone (or the world) leads to the location
