@@ -9,12 +9,14 @@
 
 #include <fstream>
 
-#include "Prompter.h"
 #include "config/Settings.h"
 #include "loader/Loader.h"
 #include "main/RecordListModel.h"
 #include "main/mdiMain.h"
 #include "writer/Writer.h"
+
+namespace kestrane {}
+using namespace kestrane;
 
 namespace {
 const char* const kConfig = R"(; dialect 0, small records

@@ -20,6 +20,9 @@
 #include "model/Zone.h"
 #include "writer/Writer.h"
 
+namespace kestrane {}
+using namespace kestrane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 #include "config/Config.h"
 #include "model/ZoneDocument.h"
 
+namespace kestrane {
+
 namespace {
 
 const char* const kUsage =
@@ -449,3 +451,5 @@ int RunZoneTool(const std::vector<std::string>& args, std::ostream& out, std::os
     if (command == "resave") return tool.resave(o);
     return tool.dump(o);
 }
+
+}  // namespace kestrane

@@ -4,6 +4,8 @@
 #include <regex>
 #include <unordered_set>
 
+namespace kestrane {
+
 namespace {
 
 Error configError(const std::string& file, const std::string& section, const std::string& key,
@@ -201,3 +203,5 @@ std::string ReadOptional(clsFileOps& ops, const std::string& flagFile, const std
 bool IsOptional(const std::string& optionalList, const std::string& stat) {
     return optionalList.find("," + stat + ",") != std::string::npos;
 }
+
+}  // namespace kestrane

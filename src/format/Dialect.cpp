@@ -5,6 +5,8 @@
 #include "format/Dialect1Reader.h"
 #include "model/Zone.h"
 
+namespace kestrane {
+
 namespace {
 
 // The field forms both dialects share; the types they differ in are their own.
@@ -124,3 +126,5 @@ const Dialect& EditingDialect(int codeBase) {
     const Dialect* d = DialectFor(codeBase);
     return d ? *d : *DialectFor(0);
 }
+
+}  // namespace kestrane

@@ -23,6 +23,8 @@
 #include "format/WriteRules.h"
 #include "format/ZoneReader.h"
 
+namespace kestrane {
+
 // How the writer lays out one record of a kind.
 enum class RecordLayout {
     KeyLines,       // one "stat = value" (or braces) line per field, from the name line to the closing field
@@ -105,3 +107,5 @@ const Dialect* DialectFor(int codeBase);
 // The dialect the record editor and the rules that take a bare number work
 // with: the one CodeBase names, dialect 0 for any other number.
 const Dialect& EditingDialect(int codeBase);
+
+}  // namespace kestrane

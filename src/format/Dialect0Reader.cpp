@@ -6,6 +6,8 @@
 #include "format/FastPaths.h"
 #include "format/LineSource.h"
 
+namespace kestrane {
+
 namespace {
 
 bool startsNoCase(std::string_view text, std::string_view word) {
@@ -946,3 +948,5 @@ void Dialect0Reader::zoneValues() {
     if (n >= 1) zv[0] = m_in.fileBaseName;
     m_out.zoneValues = std::move(zv);
 }
+
+}  // namespace kestrane

@@ -5,6 +5,8 @@
 #include "format/FastPaths.h"
 #include "format/LineSource.h"
 
+namespace kestrane {
+
 Dialect1Reader::Dialect1Reader(const ZoneReadInput& input, ZoneReadOutput& output) : ReaderCore(input, output) {}
 
 void Dialect1Reader::run(std::string_view text) {
@@ -219,3 +221,5 @@ void Dialect1Reader::endOfFile() {
             m_cur, p.startedText, &name, p.startedAt);
     p.startedAt = 0;
 }
+
+}  // namespace kestrane

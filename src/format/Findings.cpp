@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kestrane {
+
 std::string LoadFindingKindText(int kindCode) {
     switch (kindCode) {
     case lfUnfinishedRecord: return "record never reached its end";
@@ -194,3 +196,5 @@ std::string ShownChar(char c) {
     if (c == ' ') return "a blank";
     return "\"" + std::string(1, c) + "\"";
 }
+
+}  // namespace kestrane

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kestrane {
+
 // Kinds of findings; the codes are shown nowhere but stay fixed, so that a
 // kind keeps its number from one version to the next.
 enum LoadFindingKind {
@@ -138,3 +140,5 @@ std::string ShownValue(std::string_view value);
 std::string ShownField(const std::vector<std::string>& definitions, size_t slot);
 // A character inside a finding's wording: "CR", "a tab", "\"x\""...
 std::string ShownChar(char c);
+
+}  // namespace kestrane

@@ -8,6 +8,8 @@
 #include "format/FastPaths.h"
 #include "format/WriteRules.h"
 
+namespace kestrane {
+
 const char* const ReaderCore::kSectionNames[5] = {"MOBILE", "OBJECT", "LOCATION", "ZONE", ""};
 
 std::string Article(const std::string& word) {
@@ -362,3 +364,5 @@ void ReaderCore::finish() {
     m_out.findings = m_log.takeInLineOrder();
     m_out.lineCount = m_lineNo;
 }
+
+}  // namespace kestrane

@@ -9,6 +9,8 @@
 
 #include "format/ZoneReader.h"
 
+namespace kestrane {
+
 class Dialect;
 
 class ReaderCore {
@@ -122,3 +124,5 @@ inline size_t FirstNonBlank(std::string_view s, size_t from = 0) {
 inline bool OnlyBlanks(std::string_view s) { return FirstNonBlank(s) == s.size(); }
 // "a" or "an" before a word.
 std::string Article(const std::string& word);
+
+}  // namespace kestrane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace kestrane {
+
 namespace {
 
 const std::string CRLF = "\r\n";
@@ -176,3 +178,5 @@ std::string RemoveKeptFieldText(int kind, const std::string& stat) {
 }
 
 std::string KeptFieldLabel(const std::string& stat) { return stat + " (not in configuration)"; }
+
+}  // namespace kestrane

@@ -10,6 +10,8 @@
 #include "config/Config.h"  // EditorField
 #include "model/Zone.h"     // FieldValue
 
+namespace kestrane {
+
 // One field as a record or the zone information holds it.
 struct StoredField {
     std::string head;  // stat name "," type code; empty when the element had no ValueSep
@@ -83,3 +85,5 @@ std::string RemoveKeptFieldTitle();  // "Remove Field"
 std::string RemoveKeptFieldText(int kind, const std::string& stat);
 // How a kept field is shown in the editor: "Speed (not in configuration)".
 std::string KeptFieldLabel(const std::string& stat);
+
+}  // namespace kestrane

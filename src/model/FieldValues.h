@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrane {
+
 class RecordList;
 
 // What a placement kind offers as targets, and the hint of an empty target box.
@@ -72,3 +74,5 @@ std::string JoinCheckedFlags(const std::vector<std::string>& checkedInListOrder,
 // A long text is stored with CR LF line breaks; the text box works with LF.
 std::string LongTextForBox(const std::string& value);   // every CR LF becomes LF
 std::string LongTextFromBox(const std::string& text);   // every LF becomes CR LF
+
+}  // namespace kestrane

@@ -7,6 +7,8 @@
 #include "model/Zone.h"
 #include "model/ZoneDocument.h"
 
+namespace kestrane {
+
 namespace {
 const std::string CRLF = "\r\n";
 
@@ -149,3 +151,5 @@ std::string NewEditorCaption(int kind, const std::vector<std::string>& captionsI
     while (std::find(used.begin(), used.end(), n) != used.end()) ++n;
     return n == 1 ? base : base + ' ' + std::to_string(n);
 }
+
+}  // namespace kestrane

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrane {
+
 struct FieldRow;
 
 // A name that reads as a number (12, 3.5, -1, 1e3) would be taken for a
@@ -85,3 +87,5 @@ std::string DuplicateNameText(int kind, const std::string& name);
 std::string DuplicateNameTitle(int kind);    // "Mobile Exists"
 std::string KeyInUseText(int kind, const std::string& key);
 std::string RecordGoneText(int kind);
+
+}  // namespace kestrane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+namespace kestrane {
+
 const std::array<std::string, 4> KindSections = {"MOBILE", "OBJECT", "LOCATION", "ZONE"};
 
 namespace {
@@ -396,3 +398,5 @@ std::vector<std::string> RecordElements(const std::string& recordString) {
     if (first == std::string::npos) return {std::string()};
     return splitFrom(recordString, first + 1);
 }
+
+}  // namespace kestrane

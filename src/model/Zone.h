@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kestrane {
+
 inline constexpr char FieldSep = '\x05';
 inline constexpr char ValueSep = '\x04';
 
@@ -251,3 +253,5 @@ struct ParseState {
     bool InDescription = false;
     long CurrentField = 0;
 };
+
+}  // namespace kestrane

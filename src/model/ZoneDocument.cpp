@@ -6,6 +6,8 @@
 #include "format/Dialect0Reader.h"
 #include "model/RecordRules.h"
 
+namespace kestrane {
+
 namespace {
 
 const char* const kAppTitle = "Kestrane";
@@ -650,3 +652,5 @@ std::optional<StepTarget> ZoneDocument::redo() {
     m_history.redo();
     return target;
 }
+
+}  // namespace kestrane

@@ -21,6 +21,8 @@
 #include "model/Zone.h"
 #include "writer/Writer.h"
 
+namespace kestrane {
+
 // One row of a record editor, as it is committed.
 struct FieldRow {
     std::string stat;
@@ -261,3 +263,5 @@ private:
     };
     std::map<std::string, KnownFile> m_known;
 };
+
+}  // namespace kestrane

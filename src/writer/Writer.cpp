@@ -12,6 +12,8 @@
 #include "format/WriteRules.h"
 #include "format/ZoneReader.h"
 
+namespace kestrane {
+
 namespace {
 
 using sv = std::string_view;
@@ -817,3 +819,5 @@ Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const
     std::string zoneFilePath;
     return SaveZone(ops, flagFile, options, saveDir, zone, zoneFilePath);
 }
+
+}  // namespace kestrane

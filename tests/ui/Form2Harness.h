@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Prompter.h"
+#include "Twips.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
 #include "config/Config.h"

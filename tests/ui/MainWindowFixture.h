@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "ScriptedPrompter.h"
+#include "Twips.h"
 #include "TestSupport.h"
 #include "editor/FieldEdit.h"
 #include "editor/Form1.h"

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTreeView>
 
+#include "TextCodec.h"
 #include "MainWindowFixture.h"
 #include "dialogs/frmFlagFiles.h"
 #include "dialogs/frmLoadZone.h"

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace kestrane {
+
 class EditorHost {
 public:
     virtual ~EditorHost() = default;
@@ -23,3 +25,5 @@ public:
     // Windows open besides the main window (editors, help viewer, ...).
     virtual int otherWindowCount() const = 0;
 };
+
+}  // namespace kestrane

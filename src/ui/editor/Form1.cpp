@@ -11,9 +11,13 @@
 #include <algorithm>
 
 #include "Prompter.h"
+#include "TextCodec.h"
+#include "Twips.h"
 #include "ZoneText.h"
 #include "config/Config.h"
 #include "model/RecordRules.h"
+
+namespace kestrane {
 
 namespace {
 
@@ -451,3 +455,5 @@ void Form1::layoutControls() {
     m_list->setColumnWidth(0, W / 4);
     m_list->setColumnWidth(1, W - W / 4);
 }
+
+}  // namespace kestrane

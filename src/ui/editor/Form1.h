@@ -16,6 +16,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
 
+namespace kestrane {
+
 class Form1 : public QWidget, public ZoneDocumentListener {
     Q_OBJECT
 public:
@@ -117,3 +119,5 @@ private:
     QPushButton* m_cancel = nullptr;  // "cmdCancel"
     QPushButton* m_apply = nullptr;   // "cmdApply"
 };
+
+}  // namespace kestrane

@@ -20,6 +20,8 @@
 #include <QTreeView>
 
 #include "Prompter.h"
+#include "TextCodec.h"
+#include "Twips.h"
 #include "RecordListModel.h"
 #include "config/Config.h"
 #include "config/ZonesFolder.h"
@@ -29,6 +31,8 @@
 #include "dialogs/frmLoadZone.h"
 #include "editor/Form1.h"
 #include "model/RecordRules.h"
+
+namespace kestrane {
 
 namespace {
 const QString CRLF = "\r\n";
@@ -730,3 +734,5 @@ void mdiMain::CopyRecord(int kind) {
     selectKey(kind, *key);
     comSelect_DblClick(kind);
 }
+
+}  // namespace kestrane

@@ -18,6 +18,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTreeView;
+
+namespace kestrane {
+
 class Form1;
 class RecordListModel;
 
@@ -152,3 +155,5 @@ private:
     QMenu* m_windowMenu = nullptr;
     QPointer<QWidget> m_help;
 };
+
+}  // namespace kestrane
