@@ -235,7 +235,7 @@ struct Tool {
     // "what its finding tells of, at line 3 (...)" or "what 10 of its 11
     // findings tell of, the first at line 11 (...)", of the findings of the
     // kinds `which` picks; "" when there are none.
-    static std::string whatFindingsTell(const LoadReport& report, bool (*which)(int)) {
+    static std::string whatFindingsTell(const LoadReport& report, bool (*which)(LoadFindingKind)) {
         size_t picked = 0;
         const LoadFinding* first = nullptr;
         for (const LoadFinding& f : report.findings) {

@@ -265,7 +265,7 @@ void Dialect0Reader::endRecordInProgress(const std::string& why) {
                 recordWords(m_cur) + " has no closing " + ShownField(m_sec[m_cur].defs, m_sec[m_cur].fieldCount() - 1) +
                     " line: it ends " + why,
                 m_cur, m_line);
-        completeRecord(m_cur, true, true, false, true);
+        completeRecord(kindOf(m_cur), true, true, false, true);
     } else if (m_cur == sLocation && recordOpen(sLocation)) {
         finding(lfUnfinishedRecord, recordWords(sLocation) + " is not loaded (" + why + " first)", sLocation, m_line);
         dropRecord(sLocation);
@@ -443,11 +443,11 @@ void Dialect0Reader::closingLine(std::string_view l, size_t eq) {
         const std::string named(trimSpaces(l.substr(eq + 1)));
         finding(lfWrongEndName,
                 "\"" + ShownValue(named) + "\" is not the name \"" + ShownValue(d.values[0]) + "\", so the server leaves this " +
-                    KindLower(m_cur) + " out; a save writes its own name there, and the server then reads it",
+                    KindLower(kindOf(m_cur)) + " out; a save writes its own name there, and the server then reads it",
                 m_cur, l);
     }
     m_rec[m_cur].inFile[0] = 1;
-    completeRecord(m_cur, true, true, false, true);
+    completeRecord(kindOf(m_cur), true, true, false, true);
 }
 
 void Dialect0Reader::fieldLine(std::string_view l, size_t p) {
@@ -900,7 +900,7 @@ void Dialect0Reader::descriptionLine(std::string_view l) {
 }
 
 void Dialect0Reader::completeLocation() {
-    completeRecord(sLocation, false, false, false, true);
+    completeRecord(rkLocation, false, false, false, true);
     m_loc = Header;
     m_flagsSet = 0;
     std::fill(m_flagSet.begin(), m_flagSet.end(), 0);

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "model/Zone.h"
+
 namespace kestrane {
 
 class RecordList;
 
 // What a placement kind offers as targets, and the hint of an empty target box.
 struct PlacementCandidates {
-    int listKind;           // which record list: rkMobile, rkObject or rkLocation
+    RecordKind listKind;           // which record list: rkMobile, rkObject or rkLocation
     std::string emptyText;  // "No Locations", "No Objects", "No Mobiles"; "" for a kind not in the table
 };
 // IN_ROOM offers locations, IN_CONTAINER objects, CARRIED_BY, WORN_BY,

@@ -24,7 +24,7 @@ public:
     explicit Form1(EditorHost& host, QWidget* parent = nullptr);
     ~Form1() override;
 
-    int MeObjTyp = 0;  // record kind 0..3
+    RecordKind MeObjTyp = rkMobile;  // record kind 0..3
     int Edit = 0;      // -1 while the record exists in its list, 0 for a new one
     int ApplyPending = 0;
     int FieldCount = 0;
@@ -32,7 +32,7 @@ public:
     // Builds the rows from the configuration. Returns false (after telling
     // the user, naming file, section and key) when the configuration cannot
     // be used for the kind; the editor must then not be shown.
-    bool SetUp(int iType, const QString& sCaption);
+    bool SetUp(RecordKind iType, const QString& sCaption);
     // Values from the RecordString elements after the name: by position
     // while their heads line up with the configuration, by stat name once
     // it has changed (the document's rule; fields it no longer has are
@@ -47,7 +47,7 @@ public:
 
     // ZoneDocumentListener: an editor with nothing uncommitted shows its
     // record as it now is (after an undo or redo of it).
-    void recordChanged(int kind, const std::string& key) override;
+    void recordChanged(RecordKind kind, const std::string& key) override;
     void zoneValuesChanged() override;
 
     // Rows of the configuration's fields, counted from 1 as the record's

@@ -50,7 +50,7 @@ QStringList texts(const std::vector<std::string>& values) {
 }
 
 // The targets a record list offers, without the record being edited.
-QStringList offered(const Zone* zone, int kind, const QString& except = QString()) {
+QStringList offered(const Zone* zone, RecordKind kind, const QString& except = QString()) {
     if (!zone) return {};
     std::optional<std::string> other;
     // A caption that is not Latin-1 is no record's text: nothing is left out.
