@@ -29,7 +29,7 @@ inline int FuzzLoad(const uint8_t* data, size_t size, int codeBase, bool thenWri
     for (size_t k = 0; k < zone.lists.size(); ++k)
         if (zone.lists[k].count()) {
             const RecordEntry& e = zone.lists[k].at(1);
-            const int kind = static_cast<int>(k);
+            const RecordKind kind = ListKinds[k];
             if (index.renamePlan(kind, e.text, e.text + "x").changes.size() != index.referrersOf(kind, e.key).size())
                 __builtin_trap();
         }

@@ -103,7 +103,7 @@ std::unique_ptr<Loaded> load(const std::string& text, const std::string& name = 
     return l;
 }
 
-std::string keyOf(const Zone& zone, int kind, const std::string& name) {
+std::string keyOf(const Zone& zone, RecordKind kind, const std::string& name) {
     const RecordEntry* e = zone.lists[static_cast<size_t>(kind)].findByText(name);
     return e ? e->key : std::string();
 }
@@ -353,7 +353,7 @@ TEST(ReferenceCheck, AConfigurationWithoutReferencesChecksExitsAndPlacementsOnly
 }
 
 // Commits the record with another name, every other field as it is.
-bool rename(ZoneDocument& doc, int kind, const std::string& key, const std::string& name) {
+bool rename(ZoneDocument& doc, RecordKind kind, const std::string& key, const std::string& name) {
     const RecordEntry* e = doc.zone().lists[static_cast<size_t>(kind)].findByKey(key);
     if (!e) return false;
     RecordCommit c;
@@ -449,8 +449,8 @@ TEST(ReferenceCorpus, RemovingALocationReportsEveryReferenceToIt) {
         const std::string key = keyOf(doc.zone(), rkLocation, c.location);
         ASSERT_FALSE(key.empty()) << c.location;
         // Who names it, found here by reading the fields themselves.
-        std::set<std::tuple<int, std::string, std::string>> naming;
-        for (int k = 0; k < 3; ++k) {
+        std::set<std::tuple<RecordKind, std::string, std::string>> naming;
+        for (RecordKind k : ListKinds) {
             const RecordList& list = doc.zone().lists[static_cast<size_t>(k)];
             for (size_t p = 1; p <= list.count(); ++p) {
                 const RecordEntry& e = list.at(p);
@@ -473,7 +473,7 @@ TEST(ReferenceCorpus, RemovingALocationReportsEveryReferenceToIt) {
         ASSERT_FALSE(naming.empty());
         ASSERT_TRUE(doc.removeRecord(rkLocation, key).ok());
         const ReferenceIndex index = ReferenceIndex::Build(doc.zone(), config);
-        std::set<std::tuple<int, std::string, std::string>> reported;
+        std::set<std::tuple<RecordKind, std::string, std::string>> reported;
         for (const ZoneProblem& p : index.problems())
             if (p.kind == ZoneProblemKind::DanglingReference &&
                 p.text.find("no location '" + std::string(c.location) + "' in this zone") != std::string::npos) {
