@@ -29,7 +29,6 @@
 #include <memory>
 #include <string>
 
-#include "Prompter.h"
 #include "ZoneGen.h"
 #include "config/Settings.h"
 #include "loader/Loader.h"
@@ -38,6 +37,9 @@
 #include "model/References.h"
 #include "model/ZoneDocument.h"
 #include "writer/Writer.h"
+
+namespace kestrane {}
+using namespace kestrane;
 
 namespace {
 

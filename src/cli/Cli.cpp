@@ -10,6 +10,8 @@
 #include "model/References.h"
 #include "model/ZoneDocument.h"
 
+namespace kestrane {
+
 namespace {
 
 const char* const kUsage =
@@ -58,7 +60,8 @@ const char* const kCheckHelp =
     "another zone, ^name a door object). Each is one line, LINE being the line\n"
     "the record begins at:\n"
     "  FILE:LINE: dangling reference: no record of the right kind has the name\n"
-    "  FILE:LINE: door: no object for ^name, or one not lying in the location\n"
+    "  FILE:LINE: door: no object for ^name, or one not lying in the location,\n"
+    "            or not linked both ways to another object lying in a location\n"
     "  FILE:LINE: placement: a placement kind the configuration's CFLAGS lacks\n"
     "and then the notes, which are not errors:\n"
     "  FILE:LINE: note: one-way exit: no exit of the location leads back\n"
@@ -288,7 +291,7 @@ struct Tool {
     // "what its finding tells of, at line 3 (...)" or "what 10 of its 11
     // findings tell of, the first at line 11 (...)", of the findings of the
     // kinds `which` picks; "" when there are none.
-    static std::string whatFindingsTell(const LoadReport& report, bool (*which)(int)) {
+    static std::string whatFindingsTell(const LoadReport& report, bool (*which)(LoadFindingKind)) {
         size_t picked = 0;
         const LoadFinding* first = nullptr;
         for (const LoadFinding& f : report.findings) {
@@ -414,9 +417,9 @@ struct Tool {
         out << ", \"references\": [";
         for (size_t i = 0; i < refs.size(); ++i) {
             const Reference& r = refs[i];
-            const int k = r.targetKind;
+            const RecordKind k = r.targetKind;
             out << (i ? ", " : "") << "{\"field\": " << JsonString(r.stat) << ", \"value\": " << JsonString(r.value)
-                << ", \"kind\": " << (k >= 0 && k <= 2 ? JsonString(KindLower(k)) : std::string("null"))
+                << ", \"kind\": " << (k != rkNone ? JsonString(KindLower(k)) : std::string("null"))
                 << ", \"name\": " << JsonString(r.parsed.name) << ", \"zone\": " << JsonString(r.parsed.zone)
                 << ", \"door\": " << (r.parsed.door ? "true" : "false") << ", \"status\": \"" << statusWord(r.status)
                 << "\", \"target\": " << (r.targetKey.empty() ? std::string("null") : JsonString(r.targetKey)) << "}";
@@ -532,3 +535,5 @@ int RunZoneTool(const std::vector<std::string>& args, std::ostream& out, std::os
     if (command == "resave") return tool.resave(o);
     return tool.dump(o);
 }
+
+}  // namespace kestrane

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kestrane {
+
 namespace {
 std::string keyOf(size_t i) { return "Zone" + std::to_string(i + 1); }
 }  // namespace
@@ -35,3 +37,5 @@ std::vector<std::string> WithoutRecentZone(std::vector<std::string> zones, const
     zones.erase(std::remove(zones.begin(), zones.end(), path), zones.end());
     return zones;
 }
+
+}  // namespace kestrane

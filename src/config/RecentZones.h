@@ -6,6 +6,8 @@
 
 #include "config/Settings.h"
 
+namespace kestrane {
+
 inline constexpr size_t kRecentZoneCount = 8;
 inline constexpr const char* kRecentZonesSection = "RecentZones";
 
@@ -18,3 +20,5 @@ void WriteRecentZones(SettingsStore& store, const std::vector<std::string>& zone
 // eight.
 std::vector<std::string> WithRecentZone(std::vector<std::string> zones, const std::string& path);
 std::vector<std::string> WithoutRecentZone(std::vector<std::string> zones, const std::string& path);
+
+}  // namespace kestrane

@@ -5,10 +5,12 @@
 #include "format/Dialect1Reader.h"
 #include "model/Zone.h"
 
+namespace kestrane {
+
 namespace {
 
 // The field forms both dialects share; the types they differ in are their own.
-FieldForm sharedFieldForm(int kind, long long type) {
+FieldForm sharedFieldForm(RecordKind kind, long long type) {
     switch (type) {
     case ftName:
     case ftNumber:
@@ -31,11 +33,11 @@ class Dialect0 final : public Dialect {
 public:
     int code() const override { return 0; }
     const std::string& extension() const override { return m_extension; }
-    bool hasTiedLastField(int kind) const override { return kind == rkMobile || kind == rkObject; }
-    RecordLayout recordLayout(int kind) const override {
+    bool hasTiedLastField(RecordKind kind) const override { return kind == rkMobile || kind == rkObject; }
+    RecordLayout recordLayout(RecordKind kind) const override {
         return kind == rkLocation ? RecordLayout::LocationBlock : RecordLayout::KeyLines;
     }
-    FieldForm fieldForm(int kind, long long type, std::string_view) const override {
+    FieldForm fieldForm(RecordKind kind, long long type, std::string_view) const override {
         switch (type) {
         case ftFlagList:
             return FieldForm::Braces;
@@ -47,7 +49,7 @@ public:
             return sharedFieldForm(kind, type);
         }
     }
-    std::string_view sectionMarker(int kind) const override {
+    std::string_view sectionMarker(RecordKind kind) const override {
         static const char* const markers[3] = {"%mobiles", "%objects", "%locations"};
         return kind >= 0 && kind < 3 ? markers[kind] : "";
     }
@@ -74,9 +76,9 @@ class Dialect1 final : public Dialect {
 public:
     int code() const override { return 1; }
     const std::string& extension() const override { return m_extension; }
-    bool hasTiedLastField(int) const override { return true; }
-    RecordLayout recordLayout(int) const override { return RecordLayout::KeyLines; }
-    FieldForm fieldForm(int kind, long long type, std::string_view value) const override {
+    bool hasTiedLastField(RecordKind) const override { return true; }
+    RecordLayout recordLayout(RecordKind) const override { return RecordLayout::KeyLines; }
+    FieldForm fieldForm(RecordKind kind, long long type, std::string_view value) const override {
         switch (type) {
         case ftFlagList:
         case ftLongText2:
@@ -87,7 +89,7 @@ public:
             return sharedFieldForm(kind, type);
         }
     }
-    std::string_view sectionMarker(int) const override { return {}; }
+    std::string_view sectionMarker(RecordKind) const override { return {}; }
     bool flagListsInBraces() const override { return false; }
     bool bareEndTrap() const override { return true; }
     bool preprocessed() const override { return false; }
@@ -143,3 +145,4 @@ const Dialect* DialectOfZoneFile(std::string_view path) {
     }
     return nullptr;
 }
+}  // namespace kestrane

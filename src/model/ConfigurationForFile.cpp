@@ -6,6 +6,8 @@
 #include "config/Config.h"
 #include "format/Dialect.h"
 
+namespace kestrane {
+
 namespace {
 Error refusal(std::string message) {
     Error e;
@@ -49,3 +51,5 @@ Result<ConfigurationChoice> ConfigurationForFile(clsFileOps& ops, const std::str
     e.file = zoneFilePath;
     return e;
 }
+
+}  // namespace kestrane

@@ -10,6 +10,8 @@
 #include "config/FileOps.h"
 #include "config/Result.h"
 
+namespace kestrane {
+
 struct ConfigurationChoice {
     std::string flagFile;  // the configuration to open the file with
     int codeBase = 0;      // its dialect
@@ -21,3 +23,5 @@ struct ConfigurationChoice {
 Result<ConfigurationChoice> ConfigurationForFile(clsFileOps& ops, const std::string& zoneFilePath,
                                                  const std::string& activeFlagFile, int activeCodeBase,
                                                  const std::string& flagsFolder);
+
+}  // namespace kestrane

@@ -5,6 +5,8 @@
 
 #include "model/FieldMatch.h"
 
+namespace kestrane {
+
 namespace {
 
 bool sameName(const std::string& a, const std::string& b) {
@@ -15,11 +17,11 @@ bool sameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const ReferenceConfig& config, int kind,
+std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const ReferenceConfig& config, RecordKind kind,
                                                 const std::string& stat, int type, const std::string& value,
                                                 const std::string& zoneName) {
     ReferenceUse use = ReferenceUse::Named;
-    int targetKind = -1;
+    RecordKind targetKind = rkNone;
     if (type == 7) {
         use = ReferenceUse::Exit;
     } else if (type == 5) {
@@ -44,10 +46,12 @@ std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const Referenc
                                     [&](const PlacementKind& k) { return sameName(k.name, v.placement); });
         // A kind the configuration does not list places nothing (the check
         // reports it).
-        targetKind = p != kinds.end() ? p->targetKind : -1;
+        targetKind = p != kinds.end() ? p->targetKind : rkNone;
     }
     if (targetKind < rkMobile || targetKind > rkLocation) return std::nullopt;
     const RecordEntry* e = zone.lists[static_cast<size_t>(targetKind)].findByText(v.name);
     if (!e) return std::nullopt;
     return ReferenceTarget{targetKind, e->key, e->text};
 }
+
+}  // namespace kestrane

@@ -8,8 +8,10 @@
 #include "model/References.h"
 #include "model/Zone.h"
 
+namespace kestrane {
+
 struct ReferenceTarget {
-    int kind = rkLocation;
+    RecordKind kind = rkLocation;
     std::string key;
     std::string name;  // as the record is named (the value may differ in letter case)
 };
@@ -20,6 +22,8 @@ struct ReferenceTarget {
 // it. Nothing when the field names no record, or the record is not in this
 // zone ("name@zone" of another zone, a name no record of the kind has).
 // zoneName is the zone's own name, for "name@zone" naming this zone.
-std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const ReferenceConfig& config, int kind,
+std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const ReferenceConfig& config, RecordKind kind,
                                                 const std::string& stat, int type, const std::string& value,
                                                 const std::string& zoneName);
+
+}  // namespace kestrane

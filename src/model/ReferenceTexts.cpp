@@ -2,6 +2,8 @@
 
 #include "model/Zone.h"
 
+namespace kestrane {
+
 namespace {
 
 const std::string CRLF = "\r\n";
@@ -11,7 +13,7 @@ std::string fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string fieldText(int kind, const std::string& name, const std::string& stat, const std::string& value) {
+std::string fieldText(RecordKind kind, const std::string& name, const std::string& stat, const std::string& value) {
     return KindLower(kind) + " " + name + ", " + stat + " = " + value;
 }
 
@@ -23,7 +25,7 @@ std::string outsideList(const std::vector<OutsideReferrer>& outside) {
 
 }  // namespace
 
-std::string RenameQuestionTitle(int kind) { return "Rename " + KindProper(kind); }
+std::string RenameQuestionTitle(RecordKind kind) { return "Rename " + KindProper(kind); }
 
 std::string RenameQuestionText(const RenamePlan& plan, const std::string& oldName) {
     const size_t n = plan.changes.size();
@@ -38,17 +40,17 @@ std::string RenameOutsideOnlyText(const RenamePlan& plan, const std::string& old
     return "Other zone files refer to '" + oldName + "'; they are not changed:" + outsideList(plan.outside);
 }
 
-std::string RenameStepText(int kind, const std::string& oldName, const std::string& newName) {
+std::string RenameStepText(RecordKind kind, const std::string& oldName, const std::string& newName) {
     return "Rename " + KindProper(kind) + " " + oldName + " to " + newName;
 }
 
 std::string WhereUsedTitle() { return "Where Is This Used?"; }
 
-std::string WhereUsedHeading(int kind, const std::string& name) {
+std::string WhereUsedHeading(RecordKind kind, const std::string& name) {
     return "The " + KindLower(kind) + " '" + name + "' is used by:";
 }
 
-std::string NothingRefersText(int kind, const std::string& name) {
+std::string NothingRefersText(RecordKind kind, const std::string& name) {
     return "Nothing refers to the " + KindLower(kind) + " '" + name + "'.";
 }
 
@@ -56,3 +58,5 @@ std::string OutsideReferrerLine(const OutsideReferrer& r) {
     const std::string where = fileName(r.file) + (r.line > 0 ? " line " + std::to_string(r.line) : std::string());
     return where + ": " + fieldText(r.kind, r.name, r.stat, r.value);
 }
+
+}  // namespace kestrane

@@ -6,8 +6,10 @@
 
 #include "model/References.h"
 
+namespace kestrane {
+
 // "Rename Location"
-std::string RenameQuestionTitle(int kind);
+std::string RenameQuestionTitle(RecordKind kind);
 // "Also change the 3 references to 'yard' in this zone?", then, when other
 // zone files refer to the record too, those references, which stay as
 // they are. Only for a plan with changes in this zone.
@@ -16,14 +18,16 @@ std::string RenameQuestionText(const RenamePlan& plan, const std::string& oldNam
 // what the user is told after the rename.
 std::string RenameOutsideOnlyText(const RenamePlan& plan, const std::string& oldName);
 // The step a rename makes: "Rename Location yard to court".
-std::string RenameStepText(int kind, const std::string& oldName, const std::string& newName);
+std::string RenameStepText(RecordKind kind, const std::string& oldName, const std::string& newName);
 
 // "Where Is This Used?"
 std::string WhereUsedTitle();
 // "The location 'yard' is used by:", over the list of the records.
-std::string WhereUsedHeading(int kind, const std::string& name);
+std::string WhereUsedHeading(RecordKind kind, const std::string& name);
 // "Nothing refers to the location 'yard'."
-std::string NothingRefersText(int kind, const std::string& name);
+std::string NothingRefersText(RecordKind kind, const std::string& name);
 
 // "castle.zone line 40: location bridge, s = yard@town"
 std::string OutsideReferrerLine(const OutsideReferrer& r);
+
+}  // namespace kestrane

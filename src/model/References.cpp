@@ -8,6 +8,8 @@
 #include "config/Config.h"
 #include "loader/Loader.h"
 
+namespace kestrane {
+
 namespace {
 
 // The server compares names with strcasecmp in the C locale: ASCII letters
@@ -33,10 +35,10 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-int kindOfSection(std::string_view word) {
-    for (int k = 0; k < 3; ++k)
+RecordKind kindOfSection(std::string_view word) {
+    for (RecordKind k : ListKinds)
         if (sameName(word, KindSections[static_cast<size_t>(k)])) return k;
-    return -1;
+    return rkNone;
 }
 
 // One field of a RecordString: its head's stat name and type code, its value.
@@ -76,14 +78,14 @@ void splitFields(std::string_view rs, std::vector<RawField>& out) {
 // thing in or on.
 struct KnownPlacement {
     const char* name;
-    int kind;
+    RecordKind kind;
 };
 constexpr KnownPlacement kKnownPlacements[] = {
     {"IN_ROOM", rkLocation},    {"IN_CONTAINER", rkObject}, {"CARRIED_BY", rkMobile},
     {"WORN_BY", rkMobile},      {"WIELDED_BY", rkMobile},   {"BOTH_BY", rkMobile},
 };
 
-const char* kindWord(int kind) {
+const char* kindWord(RecordKind kind) {
     switch (kind) {
     case rkMobile: return "mobile";
     case rkObject: return "object";
@@ -110,11 +112,11 @@ std::string inQuotes(std::string_view s) { return "'" + shownValue(s) + "'"; }
 
 // ---- configuration
 
-int PlacementTargetKind(const std::string& placementKind) {
+RecordKind PlacementTargetKind(const std::string& placementKind) {
     // The kinds are macros of the server's headers: letter case counts.
     for (const KnownPlacement& p : kKnownPlacements)
         if (placementKind == p.name) return p.kind;
-    return -1;
+    return rkNone;
 }
 
 ReferenceConfig ReadReferenceConfig(clsFileOps& ops, const std::string& flagFile) {
@@ -138,8 +140,8 @@ ReferenceConfig ReadReferenceConfig(clsFileOps& ops, const std::string& flagFile
             const size_t colon = entry.rfind(':');
             if (colon == std::string_view::npos) continue;
             const std::string_view stat = trimmed(entry.substr(0, colon));
-            const int target = kindOfSection(trimmed(entry.substr(colon + 1)));
-            if (stat.empty() || target < 0) continue;
+            const RecordKind target = kindOfSection(trimmed(entry.substr(colon + 1)));
+            if (stat.empty() || target == rkNone) continue;
             config.named[k].push_back({std::string(stat), target});
         }
     }
@@ -227,7 +229,7 @@ namespace {
 
 // A reference as found in a record, before it is resolved.
 struct Found {
-    int kind;                  // the record's kind
+    RecordKind kind;           // the record's kind
     const RecordEntry* entry;  // the record
     Reference ref;
 };
@@ -240,7 +242,7 @@ template <class OnRecord>
 void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord) {
     std::vector<RawField> fields;
     std::vector<Reference> refs;
-    for (int kind = 0; kind < 3; ++kind) {
+    for (RecordKind kind : ListKinds) {
         const RecordList& list = zone.lists[static_cast<size_t>(kind)];
         const auto& named = config.named[static_cast<size_t>(kind)];
         for (size_t p = 1; p <= list.count(); ++p) {
@@ -252,7 +254,7 @@ void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord)
             for (size_t i = 0; i < fields.size(); ++i) {
                 const RawField& f = fields[i];
                 ReferenceUse use;
-                int target = -1;
+                RecordKind target = rkNone;
                 if (f.type == ftExit) {
                     use = ReferenceUse::Exit;
                     target = rkLocation;
@@ -284,7 +286,7 @@ void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord)
                 r.parsed = ParseReferenceValue(use, r.value);
                 if (use == ReferenceUse::Exit && r.parsed.door) target = rkObject;
                 if (use == ReferenceUse::Placement) {
-                    target = -1;
+                    target = rkNone;
                     for (const PlacementKind& pk : config.placementKinds)
                         if (pk.name == r.parsed.placement) {
                             target = pk.targetKind;
@@ -301,7 +303,7 @@ void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord)
 
 std::string zoneNameOf(const Zone& zone) { return zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0]; }
 
-std::string incomingKey(std::string_view zone, int kind, std::string_view name) {
+std::string incomingKey(std::string_view zone, RecordKind kind, std::string_view name) {
     std::string k = lower(zone);
     k += '\x01';
     k += static_cast<char>('0' + kind);
@@ -324,9 +326,9 @@ void ReferenceWorld::addZone(const std::string& zoneName, const std::string& fil
         const RecordList& list = zone.lists[k];
         for (size_t p = 1; p <= list.count(); ++p) wz.names[k].emplace(lower(list.at(p).text), true);
     }
-    collect(zone, config, [&](int kind, const RecordEntry& e, const std::vector<Reference>& refs, bool, bool) {
+    collect(zone, config, [&](RecordKind kind, const RecordEntry& e, const std::vector<Reference>& refs, bool, bool) {
         for (const Reference& r : refs) {
-            if (r.parsed.zone.empty() || sameName(r.parsed.zone, zoneName) || r.targetKind < 0) continue;
+            if (r.parsed.zone.empty() || sameName(r.parsed.zone, zoneName) || r.targetKind == rkNone) continue;
             OutsideReferrer o;
             o.file = file;
             o.zone = zoneName;
@@ -380,14 +382,14 @@ Result<ReferenceWorld> ReferenceWorld::Load(clsFileOps& ops, const std::string& 
 
 bool ReferenceWorld::hasZone(const std::string& zoneName) const { return m_zones.count(lower(zoneName)) != 0; }
 
-std::string ReferenceWorld::findRecord(const std::string& zoneName, int kind, const std::string& name) const {
-    if (kind < 0 || kind > 2) return {};
+std::string ReferenceWorld::findRecord(const std::string& zoneName, RecordKind kind, const std::string& name) const {
+    if (kind < rkMobile || kind > rkLocation) return {};
     auto z = m_zones.find(lower(zoneName));
     if (z == m_zones.end()) return {};
     return z->second.names[static_cast<size_t>(kind)].count(lower(name)) ? z->second.file : std::string();
 }
 
-std::vector<OutsideReferrer> ReferenceWorld::referrersTo(const std::string& zoneName, int kind,
+std::vector<OutsideReferrer> ReferenceWorld::referrersTo(const std::string& zoneName, RecordKind kind,
                                                          const std::string& name) const {
     auto it = m_incoming.find(incomingKey(zoneName, kind, name));
     if (it == m_incoming.end()) return {};
@@ -409,7 +411,7 @@ struct ReferenceIndex::Impl {
     // A reference of this zone to a name of it: the referring record (its
     // key lives in refs) and the reference itself.
     struct Hit {
-        int kind;
+        RecordKind kind;
         long line;
         const std::string* key;
         const Reference* ref;
@@ -422,7 +424,7 @@ struct ReferenceIndex::Impl {
 
 namespace {
 
-std::string recordLabel(int kind, const std::string& name) { return std::string(kindWord(kind)) + " " + inQuotes(name); }
+std::string recordLabel(RecordKind kind, const std::string& name) { return std::string(kindWord(kind)) + " " + inQuotes(name); }
 
 }  // namespace
 
@@ -446,7 +448,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
     }
 
     struct Placed {
-        int kind;
+        RecordKind kind;
         const RecordEntry* entry;
     };
     std::vector<ZoneProblem> errors;
@@ -459,9 +461,9 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         const Reference* ref;  // the exit
     };
     std::vector<Way> ways;
-    std::vector<std::pair<const RecordEntry*, const Reference*>> doorExits;  // resolved later
+    std::vector<std::pair<const RecordEntry*, Reference*>> doorExits;  // resolved later
 
-    auto problem = [&](ZoneProblemKind kind, int recordKind, const RecordEntry& e, const Reference* r,
+    auto problem = [&](ZoneProblemKind kind, RecordKind recordKind, const RecordEntry& e, const Reference* r,
                        std::string text) {
         ZoneProblem p;
         p.kind = kind;
@@ -479,7 +481,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
     };
 
     const std::string& own = impl->zoneName;
-    collect(zone, config, [&](int kind, const RecordEntry& e, std::vector<Reference>& found, bool hasPlace,
+    collect(zone, config, [&](RecordKind kind, const RecordEntry& e, std::vector<Reference>& found, bool hasPlace,
                               bool placed) {
         if (hasPlace && !placed) nowhere.push_back({kind, &e});
         if (found.empty()) return;
@@ -521,7 +523,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
                         head() + "no name after " + (r.parsed.door ? "the door mark" : "the direction"));
                 continue;
             }
-            if (r.targetKind < 0) {
+            if (r.targetKind == rkNone) {
                 r.status = ReferenceStatus::NotChecked;
                 continue;
             }
@@ -580,10 +582,14 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         for (size_t k = 0; k < 3; ++k)
             for (const auto& [key, name] : impl->names[k]) {
                 (void)key;
-                auto out = world->referrersTo(own, static_cast<int>(k), name);
+                auto out = world->referrersTo(own, ListKinds[k], name);
                 if (!out.empty()) impl->outside[k][lower(name)] = std::move(out);
             }
     }
+
+    bool linkedKnown = false;
+    for (const NamedReferenceField& f : config.named[rkObject])
+        if (f.targetKind == rkObject && sameName(f.stat, "Linked")) linkedKnown = true;
 
     // A door leads to the location its linked object lies in.
     const auto& objectRefs = impl->refs[rkObject];
@@ -607,18 +613,43 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         const std::string head = recordLabel(rkLocation, from->text) + ", field " + r->stat + " " + inQuotes(r->value) + ": ";
         const std::string doorName = inQuotes(impl->names[rkObject][r->targetKey]);
         if (placedIn(r->targetKey) != from) {
+            r->status = ReferenceStatus::BadDoor;
             problem(ZoneProblemKind::Door, rkLocation, *from, r,
                     head + "the door object " + doorName + " does not lie IN_ROOM in this location");
             continue;
         }
+        // The server keeps a door exit only when the door object is linked
+        // to another that is linked back and lies in a location too.
         const Reference* link = linkedTo(r->targetKey);
         if (!link) {
             // Without a Linked field in the configuration the other side
             // cannot be known: no more to check.
+            if (linkedKnown) {
+                r->status = ReferenceStatus::BadDoor;
+                problem(ZoneProblemKind::Door, rkLocation, *from, r,
+                        head + "the door object " + doorName + " is linked to no other object");
+            }
             continue;
         }
-        if (link->status != ReferenceStatus::Resolved || link->targetKey.empty()) continue;  // reported with the object
-        if (const RecordEntry* to = placedIn(link->targetKey)) ways.push_back({from, to, r});
+        // Not resolved: told with the object; in another zone: not followed.
+        if (link->status != ReferenceStatus::Resolved || link->targetKey.empty()) continue;
+        const std::string otherName = inQuotes(impl->names[rkObject][link->targetKey]);
+        const Reference* back = linkedTo(link->targetKey);
+        if (!back || back->status != ReferenceStatus::Resolved || back->targetKey != r->targetKey) {
+            r->status = ReferenceStatus::BadDoor;
+            problem(ZoneProblemKind::Door, rkLocation, *from, r,
+                    head + "the door object " + doorName + " is linked to " + otherName +
+                        ", which is not linked back to it");
+            continue;
+        }
+        const RecordEntry* to = placedIn(link->targetKey);
+        if (!to) {
+            r->status = ReferenceStatus::BadDoor;
+            problem(ZoneProblemKind::Door, rkLocation, *from, r,
+                    head + "the other side of the door, " + otherName + ", lies IN_ROOM in no location");
+            continue;
+        }
+        ways.push_back({from, to, r});
     }
 
     // Notes: one-way exits and locations no exit reaches.
@@ -667,15 +698,15 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
     return index;
 }
 
-std::vector<Reference> ReferenceIndex::referencesOf(int kind, const std::string& key) const {
-    if (!m_impl || kind < 0 || kind > 2) return {};
+std::vector<Reference> ReferenceIndex::referencesOf(RecordKind kind, const std::string& key) const {
+    if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
     const auto& refs = m_impl->refs[static_cast<size_t>(kind)];
     auto it = refs.find(key);
     return it == refs.end() ? std::vector<Reference>() : it->second;
 }
 
-std::vector<Referrer> ReferenceIndex::referrersOf(int kind, const std::string& key) const {
-    if (!m_impl || kind < 0 || kind > 2) return {};
+std::vector<Referrer> ReferenceIndex::referrersOf(RecordKind kind, const std::string& key) const {
+    if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
     const auto& names = m_impl->names[static_cast<size_t>(kind)];
     auto n = names.find(key);
     if (n == names.end()) return {};
@@ -693,8 +724,8 @@ std::vector<Referrer> ReferenceIndex::referrersOf(int kind, const std::string& k
     return out;
 }
 
-std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(int kind, const std::string& key) const {
-    if (!m_impl || kind < 0 || kind > 2) return {};
+std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(RecordKind kind, const std::string& key) const {
+    if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
     const auto& names = m_impl->names[static_cast<size_t>(kind)];
     auto n = names.find(key);
     if (n == names.end()) return {};
@@ -703,9 +734,9 @@ std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(int kind, const 
     return it == out.end() ? std::vector<OutsideReferrer>() : it->second;
 }
 
-RenamePlan ReferenceIndex::renamePlan(int kind, const std::string& oldName, const std::string& newName) const {
+RenamePlan ReferenceIndex::renamePlan(RecordKind kind, const std::string& oldName, const std::string& newName) const {
     RenamePlan plan;
-    if (!m_impl || kind < 0 || kind > 2 || sameName(oldName, newName)) return plan;
+    if (!m_impl || kind < rkMobile || kind > rkLocation || sameName(oldName, newName)) return plan;
     const std::string lname = lower(oldName);
     const auto& in = m_impl->incoming[static_cast<size_t>(kind)];
     if (auto it = in.find(lname); it != in.end()) {
@@ -728,3 +759,5 @@ RenamePlan ReferenceIndex::renamePlan(int kind, const std::string& oldName, cons
     if (auto it = out.find(lname); it != out.end()) plan.outside = it->second;
     return plan;
 }
+
+}  // namespace kestrane

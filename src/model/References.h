@@ -17,6 +17,8 @@
 #include "config/Result.h"
 #include "model/Zone.h"
 
+namespace kestrane {
+
 // ---- what the configuration says
 
 // How a field names a record.
@@ -32,13 +34,13 @@ enum class ReferenceUse {
 // configuration lists but whose target is not known (not checked).
 struct PlacementKind {
     std::string name;     // as CFLAGS writes it ("IN_ROOM")
-    int targetKind = -1;  // rkMobile, rkObject, rkLocation, or -1
+    RecordKind targetKind = rkNone;  // rkMobile, rkObject, rkLocation, or rkNone
 };
 
 // A field of a kind's section that REFERENCES lists: "Linked:OBJECT".
 struct NamedReferenceField {
     std::string stat;     // the stat name, matched without regard to letter case
-    int targetKind = -1;  // rkMobile, rkObject or rkLocation
+    RecordKind targetKind = rkNone;  // rkMobile, rkObject or rkLocation
 };
 
 struct ReferenceConfig {
@@ -54,8 +56,8 @@ struct ReferenceConfig {
 ReferenceConfig ReadReferenceConfig(clsFileOps& ops, const std::string& flagFile);
 
 // The target kind the server's compiler gives a placement kind, by name
-// (letter case counts, as in CFLAGS); -1 when it is none of the known ones.
-int PlacementTargetKind(const std::string& placementKind);
+// (letter case counts, as in CFLAGS); rkNone when it is none of the known ones.
+RecordKind PlacementTargetKind(const std::string& placementKind);
 
 // ---- one reference
 
@@ -76,7 +78,7 @@ std::string WithTargetName(ReferenceUse use, const std::string& value, const std
 enum class ReferenceStatus {
     Resolved,       // a record of the right kind has the name (in this zone or the world)
     Dangling,       // no record of the right kind has it
-    BadDoor,        // "^name" and no object has the name
+    BadDoor,        // "^name" and no object has the name, or a door the server leaves out
     BadPlacement,   // a placement kind the configuration does not list
     NotChecked,     // "name@zone" of another zone and no world folder, or a target kind not known
 };
@@ -87,7 +89,7 @@ struct Reference {
     ReferenceUse use = ReferenceUse::Exit;
     std::string value;     // the field's whole value
     ReferenceValue parsed;
-    int targetKind = -1;   // the kind it must name: rkLocation, rkObject (a door), rkMobile; -1 not known
+    RecordKind targetKind = rkNone;  // the kind it must name: rkLocation, rkObject (a door), rkMobile; rkNone not known
     ReferenceStatus status = ReferenceStatus::NotChecked;
     std::string targetKey;   // the record it names in this zone; "" when it names none here
     std::string targetFile;  // resolved in another zone of the world: that zone file
@@ -95,7 +97,7 @@ struct Reference {
 
 // A record that refers to another one, and with which field.
 struct Referrer {
-    int kind = rkMobile;
+    RecordKind kind = rkMobile;
     std::string key;
     std::string name;
     size_t field = 0;
@@ -108,7 +110,7 @@ struct Referrer {
 struct OutsideReferrer {
     std::string file;       // the zone file
     std::string zone;       // its zone's name
-    int kind = rkMobile;
+    RecordKind kind = rkMobile;
     std::string name;       // the referring record's name
     std::string stat;
     std::string value;
@@ -119,7 +121,8 @@ struct OutsideReferrer {
 
 enum class ZoneProblemKind {
     DanglingReference,  // error: no record of the right kind has the name
-    Door,               // error: "^name" and no object of that name
+    Door,               // error: "^name" and no object of that name, or one not in the location, not
+                        // linked both ways to another, or whose other side lies in no location
     Placement,          // error: a placement kind CFLAGS does not list, or one without a target
     OneWayExit,         // note: A leads to B, and no exit of B leads back to A
     UnreachedLocation,  // note: no exit of the zone (or the world) leads to the location
@@ -132,7 +135,7 @@ std::string ZoneProblemKindText(ZoneProblemKind kind);
 
 struct ZoneProblem {
     ZoneProblemKind kind = ZoneProblemKind::DanglingReference;
-    int recordKind = rkMobile;  // the record it is about
+    RecordKind recordKind = rkMobile;  // the record it is about
     std::string key;
     std::string recordName;
     size_t field = SIZE_MAX;    // the field, SIZE_MAX when about the whole record
@@ -161,10 +164,10 @@ public:
     // Whether a zone of that name is in the world (letter case ignored).
     bool hasZone(const std::string& zoneName) const;
     // The file of a zone that has a record of kind with that name, "" when none.
-    std::string findRecord(const std::string& zoneName, int kind, const std::string& name) const;
+    std::string findRecord(const std::string& zoneName, RecordKind kind, const std::string& name) const;
     // Records of other zones that refer to name@zoneName of that kind, the
     // zone of the file excluded (its references are the open zone's own).
-    std::vector<OutsideReferrer> referrersTo(const std::string& zoneName, int kind, const std::string& name) const;
+    std::vector<OutsideReferrer> referrersTo(const std::string& zoneName, RecordKind kind, const std::string& name) const;
     // Whether some exit of another zone leads into zoneName's location name.
     bool exitLeadsInto(const std::string& zoneName, const std::string& name) const;
     const std::vector<std::string>& skipped() const { return m_skipped; }
@@ -186,7 +189,7 @@ private:
 
 // The changes a rename has to make to carry the references to a record.
 struct ReferenceChange {
-    int kind = rkMobile;     // the record whose field changes
+    RecordKind kind = rkMobile;  // the record whose field changes
     std::string key;
     std::string recordName;
     size_t field = 0;
@@ -215,17 +218,17 @@ public:
     size_t noteCount() const { return m_problems.size() - m_errors; }
 
     // The references a record holds, in field order.
-    std::vector<Reference> referencesOf(int kind, const std::string& key) const;
+    std::vector<Reference> referencesOf(RecordKind kind, const std::string& key) const;
     // The records of this zone that refer to the record (kind, key), in
     // record order. Names are matched as the server matches them, so a
     // record shares its referrers with any other of the same name.
-    std::vector<Referrer> referrersOf(int kind, const std::string& key) const;
+    std::vector<Referrer> referrersOf(RecordKind kind, const std::string& key) const;
     // The same for other zone files of the world.
-    std::vector<OutsideReferrer> outsideReferrersOf(int kind, const std::string& key) const;
+    std::vector<OutsideReferrer> outsideReferrersOf(RecordKind kind, const std::string& key) const;
     // What renaming a record of kind from oldName to newName changes in
     // this zone, and what it leaves in the other zone files. Nothing to
     // change when oldName and newName are equal, letter case ignored.
-    RenamePlan renamePlan(int kind, const std::string& oldName, const std::string& newName) const;
+    RenamePlan renamePlan(RecordKind kind, const std::string& oldName, const std::string& newName) const;
 
 private:
     struct Impl;
@@ -233,3 +236,5 @@ private:
     std::vector<ZoneProblem> m_problems;
     size_t m_errors = 0;
 };
+
+}  // namespace kestrane

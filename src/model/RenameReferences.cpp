@@ -3,11 +3,13 @@
 #include <map>
 #include <utility>
 
+namespace kestrane {
+
 Status ApplyReferenceChanges(ZoneDocument& doc, const std::vector<ReferenceChange>& changes,
                              const std::string& text) {
     // Records in the order the plan first names them, each with its rows.
-    std::vector<std::pair<int, std::string>> order;
-    std::map<std::pair<int, std::string>, std::vector<FieldRow>> rows;
+    std::vector<std::pair<RecordKind, std::string>> order;
+    std::map<std::pair<RecordKind, std::string>, std::vector<FieldRow>> rows;
     for (const ReferenceChange& c : changes) {
         const auto id = std::make_pair(c.kind, c.key);
         auto [it, fresh] = rows.try_emplace(id);
@@ -23,3 +25,5 @@ Status ApplyReferenceChanges(ZoneDocument& doc, const std::vector<ReferenceChang
     }
     return {};
 }
+
+}  // namespace kestrane

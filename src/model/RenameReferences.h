@@ -8,6 +8,8 @@
 #include "model/References.h"
 #include "model/ZoneDocument.h"
 
+namespace kestrane {
+
 // Sets every changed field (ReferenceIndex::renamePlan) through
 // ZoneDocument::setRecordFields, the changes of one record together. Each
 // record is one change of the document: the caller groups them (with the
@@ -16,3 +18,5 @@
 // and returns its error; what was set before stays set, inside the group.
 Status ApplyReferenceChanges(ZoneDocument& doc, const std::vector<ReferenceChange>& changes,
                              const std::string& text = {});
+
+}  // namespace kestrane

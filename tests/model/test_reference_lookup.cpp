@@ -13,7 +13,7 @@ Zone smallZone() {
     Zone z;
     z.ZoneValues = {"keep", ""};
     const struct {
-        int kind;
+        RecordKind kind;
         const char* key;
         const char* name;
     } records[] = {{rkLocation, "LOCATION_0", "yard"}, {rkObject, "OBJECT_0", "door"}, {rkMobile, "MOBILE_0", "guard"}};
@@ -27,14 +27,14 @@ Zone smallZone() {
 
 ReferenceConfig smallConfig() {
     ReferenceConfig c;
-    c.placementKinds = {{"IN_ROOM", rkLocation}, {"CARRIED_BY", rkMobile}, {"ODD", -1}};
+    c.placementKinds = {{"IN_ROOM", rkLocation}, {"CARRIED_BY", rkMobile}, {"ODD", rkNone}};
     c.named[rkObject] = {{"Linked", rkObject}};
     return c;
 }
 
 struct FollowCase {
     const char* name;
-    int kind;          // of the record holding the field
+    RecordKind kind;   // of the record holding the field
     const char* stat;
     int type;
     const char* value;

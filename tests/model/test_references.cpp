@@ -103,7 +103,7 @@ std::unique_ptr<Loaded> load(const std::string& text, const std::string& name = 
     return l;
 }
 
-std::string keyOf(const Zone& zone, int kind, const std::string& name) {
+std::string keyOf(const Zone& zone, RecordKind kind, const std::string& name) {
     const RecordEntry* e = zone.lists[static_cast<size_t>(kind)].findByText(name);
     return e ? e->key : std::string();
 }
@@ -217,6 +217,51 @@ TEST(ReferenceCheck, EveryProblemOfTheSmallZone) {
     EXPECT_EQ(index.problems()[9].text, "location 'hall' leads d to 'cellar', and no exit of 'cellar' leads back");
 }
 
+// The server keeps a door exit only when the door object lies in the
+// location, is linked to another object that is linked back, and that one
+// lies in a location too: then the door leads there (and no note is made).
+TEST(ReferenceCheck, DoorsTheServerKeeps) {
+    struct Case {
+        const char* name;
+        const char* objects;  // the two sides of the door from yard to hall
+        const char* problem;  // "" when the door is kept
+    };
+    const Case cases[] = {
+        {"kept", "Name = a\nLocation = IN_ROOM:yard\nLinked = b\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nLinked = a\nEnd = b\n",
+         ""},
+        {"not linked", "Name = a\nLocation = IN_ROOM:yard\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nLinked = a\nEnd = b\n",
+         "the door object 'a' is linked to no other object"},
+        {"not linked back",
+         "Name = a\nLocation = IN_ROOM:yard\nLinked = b\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nEnd = b\n",
+         "the door object 'a' is linked to 'b', which is not linked back to it"},
+        {"other side carried",
+         "Name = a\nLocation = IN_ROOM:yard\nLinked = b\nEnd = a\nName = b\nLocation = CARRIED_BY:guard\nLinked = a\nEnd = b\n",
+         "the other side of the door, 'b', lies IN_ROOM in no location"},
+        {"in another room",
+         "Name = a\nLocation = IN_ROOM:hall\nLinked = b\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nLinked = a\nEnd = b\n",
+         "the door object 'a' does not lie IN_ROOM in this location"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = load(std::string("%mobiles\nName = guard\nLocation = hall\nEnd = guard\n%objects\n") + c.objects +
+                      "%locations\nyard e:^a ;\nlflags {}\nYard^\nA yard.\n^\n"
+                      "hall w:yard ;\nlflags {}\nHall^\nA hall.\n^\n");
+        const ReferenceIndex index = ReferenceIndex::Build(l->doc.zone(), l->config);
+        std::vector<std::string> texts;
+        for (const ZoneProblem& p : index.problems()) texts.push_back(p.text);
+        const std::string exitRef = "location 'yard', field e '^a': ";
+        if (*c.problem) {
+            EXPECT_EQ(texts, (std::vector<std::string>{exitRef + c.problem,
+                                                       "location 'hall' leads w to 'yard', and no exit of 'yard' leads back",
+                                                       "location 'hall': no exit of this zone leads here"}));
+            EXPECT_EQ(index.referencesOf(rkLocation, keyOf(l->doc.zone(), rkLocation, "yard"))[0].status,
+                      ReferenceStatus::BadDoor);
+        } else {
+            EXPECT_TRUE(texts.empty()) << texts[0];
+        }
+    }
+}
+
 TEST(ReferenceCheck, WhatEachRecordHoldsAndWhoRefersToIt) {
     auto l = load(kZoneText);
     const Zone& zone = l->doc.zone();
@@ -308,7 +353,7 @@ TEST(ReferenceCheck, AConfigurationWithoutReferencesChecksExitsAndPlacementsOnly
 }
 
 // Commits the record with another name, every other field as it is.
-bool rename(ZoneDocument& doc, int kind, const std::string& key, const std::string& name) {
+bool rename(ZoneDocument& doc, RecordKind kind, const std::string& key, const std::string& name) {
     const RecordEntry* e = doc.zone().lists[static_cast<size_t>(kind)].findByKey(key);
     if (!e) return false;
     RecordCommit c;
@@ -404,8 +449,8 @@ TEST(ReferenceCorpus, RemovingALocationReportsEveryReferenceToIt) {
         const std::string key = keyOf(doc.zone(), rkLocation, c.location);
         ASSERT_FALSE(key.empty()) << c.location;
         // Who names it, found here by reading the fields themselves.
-        std::set<std::tuple<int, std::string, std::string>> naming;
-        for (int k = 0; k < 3; ++k) {
+        std::set<std::tuple<RecordKind, std::string, std::string>> naming;
+        for (RecordKind k : ListKinds) {
             const RecordList& list = doc.zone().lists[static_cast<size_t>(k)];
             for (size_t p = 1; p <= list.count(); ++p) {
                 const RecordEntry& e = list.at(p);
@@ -428,7 +473,7 @@ TEST(ReferenceCorpus, RemovingALocationReportsEveryReferenceToIt) {
         ASSERT_FALSE(naming.empty());
         ASSERT_TRUE(doc.removeRecord(rkLocation, key).ok());
         const ReferenceIndex index = ReferenceIndex::Build(doc.zone(), config);
-        std::set<std::tuple<int, std::string, std::string>> reported;
+        std::set<std::tuple<RecordKind, std::string, std::string>> reported;
         for (const ZoneProblem& p : index.problems())
             if (p.kind == ZoneProblemKind::DanglingReference &&
                 p.text.find("no location '" + std::string(c.location) + "' in this zone") != std::string::npos) {

@@ -24,7 +24,7 @@ public:
     const Options& options() const override { return opts; }
     QWidget* mainWidget() override { return &main; }
 
-    void SetMenus(int kind) override { setMenusCalls.push_back(kind); }
+    void SetMenus(RecordKind kind) override { setMenusCalls.push_back(kind); }
     void enableRecordMenus() override { ++recordMenusEnabled; }
     void enableSaveZone() override { ++saveZoneEnabled; }
     void setCloseAllEnabled(bool enabled) override {
@@ -50,11 +50,11 @@ public:
         return config;
     }
     struct Opened {
-        int kind;
+        RecordKind kind;
         std::string key;
         size_t field;
     };
-    void openRecord(int kind, const std::string& key, size_t field) override { opened.push_back({kind, key, field}); }
+    void openRecord(RecordKind kind, const std::string& key, size_t field) override { opened.push_back({kind, key, field}); }
 
     // Steps the document holds: one per commit that changed something.
     size_t steps() const { return doc.history().count(); }

@@ -291,7 +291,7 @@ TEST_F(OutsideFiles, DroppedOnARecordListToo) {
     start();
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    QWidget* list = w->comSelect(2)->viewport();
+    QWidget* list = w->comSelect(rkLocation)->viewport();
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list, &enter);
     ASSERT_TRUE(enter.isAccepted());

@@ -9,6 +9,7 @@
 #include "MainWindowFixture.h"
 #include "dialogs/ZoneProblemModel.h"
 #include "dialogs/frmZoneCheck.h"
+#include "TextCodec.h"
 #include "editor/frmWhereUsed.h"
 
 namespace {
@@ -33,7 +34,7 @@ public:
         openZone("keep.zone", readFile(fixturePath("references/keep.zone")));
         for (Form1* f : editors()) f->close();  // the zone information editor
         flush();
-        for (int k = 0; k < 3; ++k) w->SetMenus(k);  // as a right click on each list leaves them
+        for (const RecordKind k : ListKinds) w->SetMenus(k);  // as a right click on each list leaves them
     }
 
     frmZoneCheck* check() { return w->zoneCheck(); }
@@ -50,18 +51,18 @@ public:
     }
     QString statusCount() { return w->problemsLabel()->text(); }
 
-    std::string key(int kind, const std::string& name) {
+    std::string key(RecordKind kind, const std::string& name) {
         const RecordEntry* e = list(kind).findByText(name);
         return e ? e->key : std::string();
     }
     // The editor of a record, opened as a double click on its list does.
-    Form1* edit(int kind, const std::string& name) {
+    Form1* edit(RecordKind kind, const std::string& name) {
         w->selectKey(kind, key(kind, name));
         w->comSelect_DblClick(kind);
         flush();
         return w->findEditor(kind, qs(key(kind, name)));
     }
-    std::string field(int kind, const std::string& name, const std::string& stat) {
+    std::string field(RecordKind kind, const std::string& name, const std::string& stat) {
         const RecordEntry* e = list(kind).findByText(name);
         if (!e) return "(no " + name + ")";
         const std::vector<std::string> pieces = SplitRecordString(e->recordString);

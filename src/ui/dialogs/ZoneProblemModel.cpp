@@ -3,8 +3,10 @@
 #include <QBrush>
 #include <QPalette>
 
-#include "Prompter.h"
+#include "TextCodec.h"
 #include "ZoneText.h"
+
+namespace kestrane {
 
 void ZoneProblemModel::setProblems(std::vector<ZoneProblem> problems) {
     beginResetModel();
@@ -57,3 +59,5 @@ QVariant ZoneProblemModel::headerData(int section, Qt::Orientation orientation, 
     static const char* const names[5] = {"Line", "Kind", "Record", "Field", "Text"};
     return section >= 0 && section < 5 ? QString(names[section]) : QVariant();
 }
+
+}  // namespace kestrane

@@ -6,6 +6,8 @@
 
 #include "model/References.h"
 
+namespace kestrane {
+
 class ZoneProblemModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -24,3 +26,5 @@ public:
 private:
     std::vector<ZoneProblem> m_problems;
 };
+
+}  // namespace kestrane

@@ -11,6 +11,8 @@
 
 #include "ZoneProblemModel.h"
 
+namespace kestrane {
+
 QString ProblemCountText(size_t errors, size_t notes) {
     QString s = errors == 0 ? QStringLiteral("No problems")
                             : QString::number(errors) + (errors == 1 ? " problem" : " problems");
@@ -101,3 +103,5 @@ void frmZoneCheck::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
+
+}  // namespace kestrane

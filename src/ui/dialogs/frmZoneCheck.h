@@ -10,6 +10,8 @@
 class QLabel;
 class QPushButton;
 class QTreeView;
+
+namespace kestrane {
 class ZoneProblemModel;
 
 // "No problems", "1 problem", "3 problems, 2 notes"
@@ -44,3 +46,5 @@ private:
     ZoneProblemModel* m_model = nullptr;
     QPushButton* m_close = nullptr;
 };
+
+}  // namespace kestrane

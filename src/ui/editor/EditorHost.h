@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace kestrane {
+
 class EditorHost {
 public:
     virtual ~EditorHost() = default;
@@ -18,7 +20,7 @@ public:
     virtual QWidget* mainWidget() = 0;  // owner of Form2 and of message boxes
 
     // Items 1..3 of the kind's record menu follow whether its list is empty.
-    virtual void SetMenus(int kind) = 0;
+    virtual void SetMenus(RecordKind kind) = 0;
     // "&Mobile", "&Object", "&Location" enabled (zone information committed).
     virtual void enableRecordMenus() = 0;
     virtual void enableSaveZone() = 0;
@@ -33,5 +35,7 @@ public:
     virtual const ReferenceConfig& referenceConfig() = 0;
     // Opens the editor of a record of this zone (or brings it to the
     // front) with the row of field (from 0) selected; SIZE_MAX selects none.
-    virtual void openRecord(int kind, const std::string& key, size_t field) = 0;
+    virtual void openRecord(RecordKind kind, const std::string& key, size_t field) = 0;
 };
+
+}  // namespace kestrane

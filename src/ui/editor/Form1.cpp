@@ -14,6 +14,8 @@
 #include <algorithm>
 
 #include "Prompter.h"
+#include "TextCodec.h"
+#include "Twips.h"
 #include "ZoneText.h"
 #include "frmWhereUsed.h"
 #include "config/Config.h"
@@ -21,6 +23,8 @@
 #include "model/ReferenceLookup.h"
 #include "model/ReferenceTexts.h"
 #include "model/RenameReferences.h"
+
+namespace kestrane {
 
 namespace {
 
@@ -138,7 +142,7 @@ void Form1::setValueGrey(QTreeWidgetItem* item) {
     if (item) item->setForeground(1, greyColour());
 }
 
-bool Form1::SetUp(int iType, const QString& sCaption) {
+bool Form1::SetUp(RecordKind iType, const QString& sCaption) {
     if (iType < rkMobile || iType > rkZone) {
         prompter().message(m_host.mainWidget(), kAppTitle,
                            "There is no record kind " + QString::number(iType) + ".",
@@ -441,12 +445,12 @@ void Form1::whereUsed() {
     }
     EditorHost* host = &m_host;
     frmWhereUsed::ShowFor(m_host.mainWidget(), qmsg(WhereUsedHeading(MeObjTyp, name)), inZone, outside,
-                          [host](int kind, const std::string& k, size_t field) { host->openRecord(kind, k, field); });
+                          [host](RecordKind kind, const std::string& k, size_t field) { host->openRecord(kind, k, field); });
 }
 
 void Form1::showRecord(const RecordEntry& entry) { SetMudObj(RecordElements(entry.recordString)); }
 
-void Form1::recordChanged(int kind, const std::string& key) {
+void Form1::recordChanged(RecordKind kind, const std::string& key) {
     if (m_committing || m_dirty || !m_loaded || MeObjTyp == rkZone || kind != MeObjTyp || key != ss(m_tag)) return;
     // Gone (undone, removed): the rows stay, and a commit says it is gone.
     if (const RecordEntry* e = m_host.document().zone().lists[static_cast<size_t>(kind)].findByKey(key)) showRecord(*e);
@@ -572,3 +576,5 @@ void Form1::layoutControls() {
     m_list->setColumnWidth(0, W / 4);
     m_list->setColumnWidth(1, W - W / 4);
 }
+
+}  // namespace kestrane

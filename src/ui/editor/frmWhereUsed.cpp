@@ -8,9 +8,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "Prompter.h"
+#include "TextCodec.h"
 #include "ZoneText.h"
 #include "model/ReferenceTexts.h"
+
+namespace kestrane {
 
 namespace {
 
@@ -21,7 +23,7 @@ QString fileName(const std::string& path) {
     return qpath(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-QTreeWidgetItem* rowFor(const QString& file, long line, int kind, const std::string& name, const std::string& stat,
+QTreeWidgetItem* rowFor(const QString& file, long line, RecordKind kind, const std::string& name, const std::string& stat,
                         const std::string& value) {
     auto* item = new QTreeWidgetItem;
     item->setText(0, file);
@@ -131,3 +133,5 @@ void frmWhereUsed::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
+
+}  // namespace kestrane

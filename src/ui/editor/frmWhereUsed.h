@@ -15,10 +15,12 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
+namespace kestrane {
+
 class frmWhereUsed : public QWidget {
     Q_OBJECT
 public:
-    using Open = std::function<void(int kind, const std::string& key, size_t field)>;
+    using Open = std::function<void(RecordKind kind, const std::string& key, size_t field)>;
     frmWhereUsed(const QString& heading, const std::vector<Referrer>& inZone,
                  const std::vector<OutsideReferrer>& outside, Open open, QWidget* owner);
 
@@ -42,3 +44,5 @@ private:
     QTreeWidget* m_list = nullptr;
     QPushButton* m_close = nullptr;
 };
+
+}  // namespace kestrane

@@ -4,6 +4,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+namespace kestrane {
+
 namespace {
 QString absolute(const QString& path, const QString& workingDir) {
     return QDir::cleanPath(QDir(workingDir).absoluteFilePath(path));
@@ -39,3 +41,5 @@ QStringList DroppedFiles(const QMimeData* data) {
         if (url.isLocalFile()) files << QDir::cleanPath(url.toLocalFile());
     return files;
 }
+
+}  // namespace kestrane

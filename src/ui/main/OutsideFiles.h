@@ -6,6 +6,8 @@
 
 class QMimeData;
 
+namespace kestrane {
+
 // The files among the program's arguments (the first, the program itself,
 // left out): every argument that is not an option ("--no-splash"), and
 // every one after "--". Relative paths are taken from workingDir, and
@@ -14,3 +16,5 @@ QStringList FileArguments(const QStringList& arguments, const QString& workingDi
 
 // The local files of a drag; empty when it carries none (text, web links).
 QStringList DroppedFiles(const QMimeData* data);
+
+}  // namespace kestrane

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QStyleOptionMenuItem>
 
-#include "Prompter.h"
+#include "TextCodec.h"
 #include "config/RecentZones.h"
+
+namespace kestrane {
 
 namespace {
 const char* const kPathProperty = "recentZonePath";
@@ -80,3 +82,5 @@ void RecentZonesMenu::initStyleOption(QStyleOptionMenuItem* option, const QActio
         option->palette.setColor(QPalette::Inactive, role, grey);
     }
 }
+
+}  // namespace kestrane

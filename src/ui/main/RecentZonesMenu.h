@@ -10,6 +10,8 @@
 
 class QStyleOptionMenuItem;
 
+namespace kestrane {
+
 class RecentZonesMenu : public QMenu {
     Q_OBJECT
 public:
@@ -36,3 +38,5 @@ protected:
 private:
     std::vector<QAction*> m_items;
 };
+
+}  // namespace kestrane

@@ -28,6 +28,8 @@
 #include "OutsideFiles.h"
 #include "Prompter.h"
 #include "RecentZonesMenu.h"
+#include "TextCodec.h"
+#include "Twips.h"
 #include "RecordListModel.h"
 #include "config/Config.h"
 #include "config/RecentZones.h"
@@ -41,6 +43,8 @@
 #include "editor/frmWhereUsed.h"
 #include "model/ConfigurationForFile.h"
 #include "model/RecordRules.h"
+
+namespace kestrane {
 
 namespace {
 const QString CRLF = "\r\n";
@@ -94,7 +98,7 @@ void mdiMain::buildPane() {
     m_problems->setObjectName("lblProblems");
     statusBar()->addPermanentWidget(m_problems);
 
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         auto* view = new QTreeView(m_picture1);
         view->setObjectName(QString("comSelect%1").arg(k));
         view->setRootIsDecorated(false);
@@ -172,7 +176,7 @@ void mdiMain::buildMenus() {
     m_checkZone->setShortcut(QKeySequence("Ctrl+K"));
     connect(m_checkZone, &QAction::triggered, this, [this] { mnuZones_Click(1); });
 
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         QMenu* m = bar->addMenu(kRecordMenuCaptions[k]);
         m->setObjectName(kRecordMenuNames[k]);
         m_recordMenus[static_cast<size_t>(k)] = m;
@@ -282,7 +286,7 @@ void mdiMain::layoutLists(int clientHeightTwips) {
     const int width = twipsToPixelsX(2475);
     const int tops[3] = {top0, top1, top2};
     const int heights[3] = {h0, h1, h1};
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         QTreeView* v = m_lists[static_cast<size_t>(k)];
         v->setGeometry(left, twipsToPixelsY(tops[k]), width, std::max(0, twipsToPixelsY(heights[k])));
         v->setColumnWidth(0, v->viewport()->width());
@@ -304,7 +308,7 @@ bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
         if (!isMinimized()) layoutLists(pixelsToTwipsY(m_picture1->height()));
         return false;
     }
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         QTreeView* v = m_lists[static_cast<size_t>(k)];
         if (!v) continue;  // still being built
         if (watched == v && event->type() == QEvent::KeyPress) {
@@ -347,7 +351,7 @@ QList<Form1*> mdiMain::editors() const {
     return out;
 }
 
-Form1* mdiMain::findEditor(int kind, const QString& key) const {
+Form1* mdiMain::findEditor(RecordKind kind, const QString& key) const {
     for (Form1* f : editors())
         if (f->MeObjTyp == kind && f->tag() == key) return f;
     return nullptr;
@@ -441,7 +445,7 @@ void mdiMain::rebuildWindowList() {
 
 // ---- EditorHost, ZoneDocumentListener -----------------------------------
 
-void mdiMain::SetMenus(int kind) {
+void mdiMain::SetMenus(RecordKind kind) {
     if (kind < 0 || kind > 2) return;
     const bool any = zone().lists[static_cast<size_t>(kind)].count() > 0;
     for (int i = 1; i <= 3; ++i) recordItem(kind, i)->setEnabled(any);
@@ -465,7 +469,7 @@ void mdiMain::zoneReplaced() {
     refreshCheck();
 }
 
-void mdiMain::recordChanged(int, const std::string&) { m_refStale = true; }
+void mdiMain::recordChanged(RecordKind, const std::string&) { m_refStale = true; }
 
 void mdiMain::zoneValuesChanged() { m_refStale = true; }  // the zone's name is what name@zone matches
 
@@ -524,7 +528,7 @@ void mdiMain::checkZone() {
     m_check->activateWindow();
 }
 
-void mdiMain::openRecord(int kind, const std::string& key, size_t field) {
+void mdiMain::openRecord(RecordKind kind, const std::string& key, size_t field) {
     Form1* form = nullptr;
     if (kind == rkZone) {
         mnuZones_Click(0);
@@ -573,7 +577,7 @@ void mdiMain::newZone() {
 void mdiMain::startNewZone() {
     closeAllChildren();
     m_doc.newZone();
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         for (int i = 1; i <= 3; ++i) recordItem(k, i)->setEnabled(false);
         m_recordMenus[static_cast<size_t>(k)]->setEnabled(false);
     }
@@ -824,9 +828,9 @@ void mdiMain::mnuOptionSave_Click() {
 
 // ---- record lists and commands ------------------------------------------
 
-const RecordEntry* mdiMain::selectedEntry(int kind) const { return zone().lists[static_cast<size_t>(kind)].selected(); }
+const RecordEntry* mdiMain::selectedEntry(RecordKind kind) const { return zone().lists[static_cast<size_t>(kind)].selected(); }
 
-void mdiMain::selectKey(int kind, const std::string& key) {
+void mdiMain::selectKey(RecordKind kind, const std::string& key) {
     const size_t pos = zone().lists[static_cast<size_t>(kind)].positionOfKey(key);
     if (pos == 0) return;
     m_doc.select(kind, key);
@@ -836,18 +840,18 @@ void mdiMain::selectKey(int kind, const std::string& key) {
     v->scrollTo(i);
 }
 
-void mdiMain::comSelect_ColumnClick(int kind) {
+void mdiMain::comSelect_ColumnClick(RecordKind kind) {
     if (zone().lists[static_cast<size_t>(kind)].count() == 0) return;
     // With no entry selected there is no key to show.
     if (const RecordEntry* e = selectedEntry(kind))
         prompter().message(this, "Kestrane", qs(e->key), Prompter::Icon::None);
 }
 
-void mdiMain::comSelect_DblClick(int kind) {
+void mdiMain::comSelect_DblClick(RecordKind kind) {
     openFromList(kind, DoubleClickOpening(zone().lists[static_cast<size_t>(kind)].count()));
 }
 
-void mdiMain::openFromList(int kind, ListOpening how) {
+void mdiMain::openFromList(RecordKind kind, ListOpening how) {
     if (how == ListOpening::NewRecord) {
         newRecord(kind);
         return;
@@ -873,11 +877,11 @@ void mdiMain::openFromList(int kind, ListOpening how) {
     showEditor(form);
 }
 
-void mdiMain::comSelect_KeyPress(int kind, int keyAscii) {
+void mdiMain::comSelect_KeyPress(RecordKind kind, int keyAscii) {
     if (keyAscii == 13) openFromList(kind, EnterOpening(zone().lists[static_cast<size_t>(kind)].count()));
 }
 
-void mdiMain::comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& globalPos) {
+void mdiMain::comSelect_MouseUp(RecordKind kind, Qt::MouseButton button, const QPoint& globalPos) {
     if (button != Qt::RightButton) return;
     QMenu* menu = recordMenu(kind);
     if (zone().lists[static_cast<size_t>(kind)].count() == 0) {
@@ -889,20 +893,20 @@ void mdiMain::comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& 
     if (menu->menuAction()->isEnabled()) menu->popup(globalPos);
 }
 
-bool mdiMain::keyHeldByEditor(int kind, const std::string& key) const {
+bool mdiMain::keyHeldByEditor(RecordKind kind, const std::string& key) const {
     for (Form1* f : editors())
         if (f->MeObjTyp == kind && f->Edit == 0 && f->tag() == qs(key)) return true;
     return false;
 }
 
-QString mdiMain::newEditorCaption(int kind) const {
+QString mdiMain::newEditorCaption(RecordKind kind) const {
     std::vector<std::string> captions;
     for (Form1* f : editors())
         if (f->MeObjTyp == kind) captions.push_back(ss(f->windowTitle()));
     return qs(NewEditorCaption(kind, captions));
 }
 
-void mdiMain::newRecord(int kind) {
+void mdiMain::newRecord(RecordKind kind) {
     const bool automatic = m_options[AutoKeyOption(kind)];
     std::string typed;
     if (!automatic) typed = ss(prompter().input(this, qs(NewRecordPrompt(kind)), qs(NewRecordTitle(kind))));
@@ -922,7 +926,7 @@ void mdiMain::newRecord(int kind) {
     showEditor(form);
 }
 
-void mdiMain::recordMenu_Click(int kind, int index) {
+void mdiMain::recordMenu_Click(RecordKind kind, int index) {
     if (kind < 0 || kind > 2) return;
     const RecordList& list = zone().lists[static_cast<size_t>(kind)];
     switch (index) {
@@ -946,7 +950,7 @@ void mdiMain::recordMenu_Click(int kind, int index) {
     }
 }
 
-void mdiMain::CopyRecord(int kind) {
+void mdiMain::CopyRecord(RecordKind kind) {
     if (zone().lists[static_cast<size_t>(kind)].count() == 0) return;
     const RecordEntry* e = selectedEntry(kind);
     if (!e) return;  // nothing chosen to copy
@@ -962,3 +966,5 @@ void mdiMain::CopyRecord(int kind) {
     selectKey(kind, *key);
     comSelect_DblClick(kind);
 }
+
+}  // namespace kestrane

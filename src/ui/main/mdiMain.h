@@ -20,6 +20,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTreeView;
+
+namespace kestrane {
+
 class Form1;
 class RecordListModel;
 class RecentZonesMenu;
@@ -38,7 +41,7 @@ public:
     ZoneDocument& document() override { return m_doc; }
     const Options& options() const override { return m_options; }
     QWidget* mainWidget() override { return this; }
-    void SetMenus(int kind) override;
+    void SetMenus(RecordKind kind) override;
     void enableRecordMenus() override;
     void enableSaveZone() override;
     void setCloseAllEnabled(bool enabled) override;
@@ -47,11 +50,11 @@ public:
     // it reads the other zone files of the zone's folder once.
     const ReferenceIndex& referenceIndex() override;
     const ReferenceConfig& referenceConfig() override;
-    void openRecord(int kind, const std::string& key, size_t field) override;
+    void openRecord(RecordKind kind, const std::string& key, size_t field) override;
 
     // ZoneDocumentListener
     void zoneReplaced() override;
-    void recordChanged(int kind, const std::string& key) override;
+    void recordChanged(RecordKind kind, const std::string& key) override;
     void zoneValuesChanged() override;
     void historyChanged() override;
 
@@ -66,12 +69,12 @@ public:
     // Edit menu: undo and redo the document's last step.
     void mnuUndo_Click();
     void mnuRedo_Click();
-    void recordMenu_Click(int kind, int index);
-    void CopyRecord(int kind);
-    void comSelect_ColumnClick(int kind);
-    void comSelect_DblClick(int kind);
-    void comSelect_KeyPress(int kind, int keyAscii);
-    void comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& globalPos);
+    void recordMenu_Click(RecordKind kind, int index);
+    void CopyRecord(RecordKind kind);
+    void comSelect_ColumnClick(RecordKind kind);
+    void comSelect_DblClick(RecordKind kind);
+    void comSelect_KeyPress(RecordKind kind, int keyAscii);
+    void comSelect_MouseUp(RecordKind kind, Qt::MouseButton button, const QPoint& globalPos);
 
     // The part of Open Zone after the chooser and the question: the file
     // replaces the zone only when the load succeeds. False (after the
@@ -94,10 +97,10 @@ public:
     // Places the lists for a client area this many twips high.
     void layoutLists(int clientHeightTwips);
 
-    QTreeView* comSelect(int kind) const { return m_lists[static_cast<size_t>(kind)]; }
-    RecordListModel* listModel(int kind) const { return m_models[static_cast<size_t>(kind)]; }
-    QMenu* recordMenu(int kind) const { return m_recordMenus[static_cast<size_t>(kind)]; }
-    QAction* recordItem(int kind, int index) const {
+    QTreeView* comSelect(RecordKind kind) const { return m_lists[static_cast<size_t>(kind)]; }
+    RecordListModel* listModel(RecordKind kind) const { return m_models[static_cast<size_t>(kind)]; }
+    QMenu* recordMenu(RecordKind kind) const { return m_recordMenus[static_cast<size_t>(kind)]; }
+    QAction* recordItem(RecordKind kind, int index) const {
         return m_recordItems[static_cast<size_t>(kind)][static_cast<size_t>(index)];
     }
     QAction* fileItem(int index) const { return m_file[static_cast<size_t>(index)]; }
@@ -118,11 +121,11 @@ public:
     // Record editors open now (closed ones excluded), newest last.
     QList<Form1*> editors() const;
     // The editor of this record, whatever its caption says now.
-    Form1* findEditor(int kind, const QString& key) const;
+    Form1* findEditor(RecordKind kind, const QString& key) const;
     Form1* zoneEditor() const;
 
     // Selects the entry with this key in list k (view and list).
-    void selectKey(int kind, const std::string& key);
+    void selectKey(RecordKind kind, const std::string& key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -170,12 +173,12 @@ private:
     void showEditor(Form1* form);
     void raiseEditor(Form1* form);
     // "New Mobile", then "New Mobile 2"... while the earlier ones are open.
-    QString newEditorCaption(int kind) const;
-    void newRecord(int kind);
-    void openFromList(int kind, ListOpening how);
-    const RecordEntry* selectedEntry(int kind) const;
+    QString newEditorCaption(RecordKind kind) const;
+    void newRecord(RecordKind kind);
+    void openFromList(RecordKind kind, ListOpening how);
+    const RecordEntry* selectedEntry(RecordKind kind) const;
     // A key held by a new-record editor not yet committed.
-    bool keyHeldByEditor(int kind, const std::string& key) const;
+    bool keyHeldByEditor(RecordKind kind, const std::string& key) const;
 
     SettingsStore& m_store;
     QString m_programDir;
@@ -216,3 +219,5 @@ private:
     std::optional<ReferenceWorld> m_world;  // read on first need, for this zone
     bool m_worldRead = false;
 };
+
+}  // namespace kestrane
