@@ -36,3 +36,8 @@ void UndoStack::clear() {
     m_clean = 0;
     changed();
 }
+
+void UndoStack::setCleanUnreachable() {
+    m_clean = -1;
+    changed();
+}

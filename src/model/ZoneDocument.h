@@ -17,6 +17,7 @@
 #include "format/Dialect.h"
 #include "loader/Loader.h"
 #include "model/FieldMatch.h"
+#include "model/RecoveryCopy.h"
 #include "model/UndoStack.h"
 #include "model/Zone.h"
 #include "writer/Writer.h"
@@ -136,6 +137,18 @@ public:
     // disk since this zone was opened or last saved.
     std::vector<SaveQuestion> questionsBeforeSave();
     bool isModified() const { return !m_history.isClean(); }
+
+    // ---- recovery
+    // The zone as a recovery copy holds it: its text as a save would write
+    // it (changing nothing in the zone), and what restore needs besides.
+    // Fails when the writer refuses the zone, as a save would.
+    Result<RecoveryCopy> recoveryCopy() const;
+    // Makes the copy's zone the document's, as the user had it: its
+    // configuration active, its file and folders, modified with nothing to
+    // undo (when the copy was). Refused, with nothing changed, when the
+    // configuration is gone or now names another dialect, or the text
+    // cannot be read.
+    Result<LoadReport> restore(const RecoveryCopy& copy);
 
     // ---- records
     // The key of a new record of kind 0..2: the next automatic key (passing

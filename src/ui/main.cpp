@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStringList>
+#include <QTimer>
 
 #include "config/Settings.h"
 #include "dialogs/AutoQuit.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     if (showAbout && !noSplash) ShowSplash(mainWindow, store, programDir);
     else mainWindow->show();
+    // Once the window is up: unsaved changes an earlier run left behind.
+    QTimer::singleShot(0, mainWindow, &mdiMain::offerRecovery);
     InstallAutoQuitFromEnvironment();
     return app.exec();
 }

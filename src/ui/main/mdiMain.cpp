@@ -227,6 +227,7 @@ void mdiMain::load() {
     state().SaveDir = UsableZonesFolder(paths.SaveDir, spath(m_programDir), userData);
     layoutLists(pixelsToTwipsY(m_picture1->height()));
     reportSettingsProblem();
+    startRecovery();
 
     if (m_options[optPromptZone]) mnuZones_Click(0);
 }
@@ -521,6 +522,8 @@ void mdiMain::closeEvent(QCloseEvent* event) {
         reportSettingsProblem();
     }
     closeAllChildren();
+    // Closed properly: nothing to offer at the next start.
+    if (m_recovery) m_recovery->discard();
     event->accept();
 }
 

@@ -12,11 +12,13 @@
 #include "editor/EditorHost.h"
 #include "model/RecordRules.h"
 #include "model/ZoneDocument.h"
+#include "model/ZoneRecovery.h"
 
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QTimer;
 class QTreeView;
 class Form1;
 class RecordListModel;
@@ -65,6 +67,16 @@ public:
     // replaces the zone only when the load succeeds. False (after the
     // message) when the file could not be used.
     bool openZoneFile(const std::string& zoneFilePath);
+
+    // ---- recovery copies (mdiMainRecovery.cpp)
+    // Where this window keeps the copy of unsaved changes ("" for none);
+    // the start-up takes ZoneRecovery::DefaultFolder.
+    void setRecoveryFolder(const std::string& folder);
+    ZoneRecovery* recovery() const { return m_recovery.get(); }
+    QTimer* recoveryTimer() const { return m_recoveryTimer; }
+    // At start-up: asks about each copy an earlier run left behind, newest
+    // first, until one is restored; the ones declined are set aside.
+    void offerRecovery();
 
     // Places the lists for a client area this many twips high.
     void layoutLists(int clientHeightTwips);
@@ -115,6 +127,9 @@ private:
     void updateFlagCaption();
     // Says once per run that the settings store cannot keep the settings.
     void reportSettingsProblem();
+    void startRecovery();  // the timer, and the copy in the default folder
+    void writeRecovery();
+    void restoreRecovery(const ZoneRecovery::LeftBehind& found);
     void rebuildWindowList();
     void showEditor(Form1* form);
     void raiseEditor(Form1* form);
@@ -151,4 +166,6 @@ private:
     QAction* m_windowListSep = nullptr;
     QMenu* m_windowMenu = nullptr;
     QPointer<QWidget> m_help;
+    QTimer* m_recoveryTimer = nullptr;
+    std::unique_ptr<ZoneRecovery> m_recovery;  // after m_doc: goes before it
 };
