@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "config/SafeWrite.h"
 
@@ -19,14 +20,24 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 void BackgroundWriter::write(std::string path, std::string text) {
+    auto held = std::make_shared<std::string>(std::move(text));
+    write(std::move(path), [held]() -> Result<std::string> { return std::move(*held); });
+}
+
+void BackgroundWriter::write(std::string path, std::function<Result<std::string>()> makeText) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_jobs.empty() && !m_jobs.back().remove && m_jobs.back().path == path)
-            m_jobs.back().text = std::move(text);
+            m_jobs.back().makeText = std::move(makeText);
         else
-            m_jobs.push_back(Job{false, std::move(path), std::move(text)});
+            m_jobs.push_back(Job{false, std::move(path), std::move(makeText)});
     }
     m_wake.notify_one();
+}
+
+void BackgroundWriter::setOnDone(std::function<void(const Status&)> onDone) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_onDone = std::move(onDone);
 }
 
 void BackgroundWriter::remove(std::string path) {
@@ -66,9 +77,15 @@ void BackgroundWriter::run() {
                 e.file = job.path;
                 done = e;
             }
+        } else if (Result<std::string> text = job.makeText()) {
+            done = WriteFileReplacing(job.path, *text);
         } else {
-            done = WriteFileReplacing(job.path, job.text);
+            done = text.error();
         }
+        lock.lock();
+        const std::function<void(const Status&)> onDone = m_onDone;
+        lock.unlock();
+        if (onDone) onDone(done);
         lock.lock();
         m_last = std::move(done);
         m_busy = false;

@@ -4,6 +4,7 @@
 // WriteFileReplacing; what is asked is done in the order asked.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,18 +22,23 @@ public:
     // A write of the same path that has not begun yet gives way to this one:
     // only the newest text of a file is worth the disk's time.
     void write(std::string path, std::string text);
+    // The same with the text made on the writer's thread, just before it is
+    // written; when making it fails, the file is left as it was.
+    void write(std::string path, std::function<Result<std::string>()> makeText);
     // A missing file is no error.
     void remove(std::string path);
     // Until everything asked so far is done.
     void wait();
     // How the last write or removal went.
     Status lastStatus() const;
+    // Called on the writer's thread after each write or removal.
+    void setOnDone(std::function<void(const Status&)> onDone);
 
 private:
     struct Job {
         bool remove = false;
         std::string path;
-        std::string text;
+        std::function<Result<std::string>()> makeText;
     };
     void run();
 
@@ -43,5 +49,6 @@ private:
     bool m_busy = false;
     bool m_stop = false;
     Status m_last;
+    std::function<void(const Status&)> m_onDone;
     std::thread m_thread;  // last: started once the rest is ready
 };

@@ -380,8 +380,9 @@ Result<SaveOutcome> ZoneDocument::save(bool unixLineBreaks) {
 
 // ---- recovery -----------------------------------------------------------
 
-Result<RecoveryCopy> ZoneDocument::recoveryCopy() const {
-    RecoveryCopy c;
+RecoverySnapshot ZoneDocument::recoverySnapshot() const {
+    RecoverySnapshot snap;
+    RecoveryCopy& c = snap.copy;
     c.flagFilePath = m_state.FlagFilePath;
     c.codeBase = m_state.CodeBase;
     c.zoneFilePath = m_state.ZoneFilePath;
@@ -392,16 +393,40 @@ Result<RecoveryCopy> ZoneDocument::recoveryCopy() const {
     for (const auto& [path, known] : m_known) c.known.push_back({path, known.stamp, known.saved});
     // The values in the configuration's order, as save puts them before it
     // writes; the zone itself is left alone.
-    std::vector<std::string> values = m_zone->ZoneValues;
+    snap.zoneValues = m_zone->ZoneValues;
     if (std::optional<ZoneAlignment> a = matchZoneValues(); a && !a->match.linedUp) {
-        values = std::move(a->match.values);
-        values.emplace_back();
+        snap.zoneValues = std::move(a->match.values);
+        snap.zoneValues.emplace_back();
     }
-    c.zoneName = values.empty() ? std::string() : values[0];
+    c.zoneName = snap.zoneValues.empty() ? std::string() : snap.zoneValues[0];
+    // What the writer reads of each record: its text and which fields its
+    // file held. Keys and lookups are not copied; the writer needs neither.
+    auto zone = std::make_shared<Zone>();
+    for (size_t k = 0; k < 3; ++k) {
+        const RecordList& from = m_zone->lists[k];
+        std::vector<std::string> strings;
+        std::vector<FieldPresence> presence;
+        strings.reserve(from.count());
+        presence.reserve(from.count());
+        for (size_t p = from.count(); p >= 1; --p) {
+            strings.push_back(from.at(p).recordString);
+            presence.push_back(from.at(p).presence);
+        }
+        zone->lists[k].loadRecordStrings(std::move(strings), std::move(presence));
+    }
+    zone->ZoneMarker = m_zone->ZoneMarker;
+    zone->ZoneHeads = m_zone->ZoneHeads;
+    snap.zone = std::move(zone);
+    return snap;
+}
+
+Result<RecoveryCopy> BuildRecoveryCopy(const RecoverySnapshot& snap) {
+    RecoveryCopy c = snap.copy;
+    std::vector<std::string> values = snap.zoneValues;
     clsFileOps ops;
     // LF only: the copy is read back by this program, which takes either.
-    Result<std::string> text = BuildZoneText(ops, m_state.FlagFilePath, WriterOptions{m_state.CodeBase, true},
-                                             *m_zone, values);
+    Result<std::string> text =
+        BuildZoneText(ops, c.flagFilePath, WriterOptions{c.codeBase, true}, *snap.zone, values);
     if (!text) return text.error();
     c.zoneText = std::move(*text);
     return c;

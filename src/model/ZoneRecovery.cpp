@@ -115,15 +115,20 @@ Status ZoneRecovery::writeNow() {
     }
     if (!m_pending) return {};
     m_pending = false;
-    Result<RecoveryCopy> copy = m_doc.recoveryCopy();
-    if (!copy) return copy.error();
     if (!claim()) {
         Error e;
         e.message = "Could not keep a recovery copy in \"" + m_folder + "\": " + std::strerror(errno) + ".";
         e.file = m_folder;
         return e;
     }
-    m_writer.write(m_path, RecoveryFileText(*copy));
+    // Only the snapshot is made here; the zone text, which takes longer the
+    // larger the zone, is built on the writer's thread.
+    auto snapshot = std::make_shared<const RecoverySnapshot>(m_doc.recoverySnapshot());
+    m_writer.write(m_path, [snapshot]() -> Result<std::string> {
+        Result<RecoveryCopy> copy = BuildRecoveryCopy(*snapshot);
+        if (!copy) return copy.error();
+        return RecoveryFileText(*copy);
+    });
     m_written = true;
     return {};
 }

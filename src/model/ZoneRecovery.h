@@ -37,10 +37,14 @@ public:
     bool pending() const { return m_pending; }
     std::function<void()> onPending;
 
-    // Builds the copy on this thread and hands it to the writer (or, when
-    // the zone is unmodified, has the copy removed). Fails when the writer
-    // refuses the zone: the copy written before then stays.
+    // Takes a snapshot of the zone on this thread and hands it to the
+    // writer's, which builds the copy's text and writes it (or, when the
+    // zone is unmodified, has the copy removed). Fails here only when the
+    // folder cannot be made; a zone the zone writer refuses is told to
+    // onWritten, and the copy written before it stays.
     Status writeNow();
+    // Called on the writer's thread when a write or removal is done.
+    void setOnWritten(std::function<void(const Status&)> onWritten) { m_writer.setOnDone(std::move(onWritten)); }
     // A clean exit: the copy is removed, and with it the claim on it.
     void discard();
     // Until the writer has done what it was asked (tests, exit).

@@ -405,10 +405,13 @@ TEST_F(RecoveryTest, AZoneTheWriterRefusesKeepsTheCopyBeforeIt) {
     const std::string before = readFile(r.copyPath());
     // "*/" would end the comment at the head of a dialect 0 file.
     ASSERT_TRUE(doc.commitZoneInformation({{"Name", 0, "castle"}, {"Author", 3, "a */ b"}}));
-    const Status s = r.writeNow();
-    ASSERT_FALSE(s);
-    EXPECT_NE(s.error().message.find("Author"), std::string::npos) << s.error().message;
+    Status told;
+    r.setOnWritten([&](const Status& s) { told = s; });
+    ASSERT_TRUE(r.writeNow());
     r.wait();
+    ASSERT_FALSE(r.lastWrite());
+    EXPECT_NE(r.lastWrite().error().message.find("Author"), std::string::npos) << r.lastWrite().error().message;
+    EXPECT_FALSE(told);
     EXPECT_EQ(readFile(r.copyPath()), before);
 }
 

@@ -26,6 +26,12 @@ void mdiMain::setRecoveryFolder(const std::string& folder) {
     m_recovery->onPending = [this] {
         if (!m_recoveryTimer->isActive()) m_recoveryTimer->start();
     };
+    // Told on the writer's thread; said on the window's.
+    m_recovery->setOnWritten([this](const Status& written) {
+        if (written) return;
+        const QString text = "No recovery copy of the unsaved changes: " + qmsg(written.error().message);
+        QMetaObject::invokeMethod(this, [this, text] { statusBar()->showMessage(text); }, Qt::QueuedConnection);
+    });
     if (m_recovery->pending()) m_recoveryTimer->start();
 }
 
