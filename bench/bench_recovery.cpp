@@ -17,6 +17,8 @@
 #include "model/ZoneDocument.h"
 #include "model/ZoneRecovery.h"
 
+using namespace kestrane;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +57,7 @@ Setup& setup(long records) {
     };
     Options options;
     for (long i = 0; count() < static_cast<size_t>(records); ++i) {
-        const int kind = static_cast<int>(i % 3);
+        const RecordKind kind = ListKinds[static_cast<size_t>(i % 3)];
         const RecordList& l = doc.zone().lists[static_cast<size_t>(kind)];
         if (l.count() == 0) continue;
         const RecordEntry& from = l.at(l.count() - static_cast<size_t>(i / 3) % l.count());

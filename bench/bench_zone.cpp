@@ -28,7 +28,6 @@
 #include <memory>
 #include <string>
 
-#include "Prompter.h"
 #include "ZoneGen.h"
 #include "config/Settings.h"
 #include "loader/Loader.h"
@@ -36,6 +35,9 @@
 #include "main/mdiMain.h"
 #include "model/ZoneDocument.h"
 #include "writer/Writer.h"
+
+namespace kestrane {}
+using namespace kestrane;
 
 namespace {
 

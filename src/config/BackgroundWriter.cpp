@@ -8,6 +8,8 @@
 
 #include "config/SafeWrite.h"
 
+namespace kestrane {
+
 BackgroundWriter::BackgroundWriter() : m_thread([this] { run(); }) {}
 
 BackgroundWriter::~BackgroundWriter() {
@@ -92,3 +94,5 @@ void BackgroundWriter::run() {
         if (m_jobs.empty()) m_idle.notify_all();
     }
 }
+
+}  // namespace kestrane

@@ -11,6 +11,8 @@
 
 #include "config/Result.h"
 
+namespace kestrane {
+
 class BackgroundWriter {
 public:
     BackgroundWriter();
@@ -52,3 +54,5 @@ private:
     std::function<void(const Status&)> m_onDone;
     std::thread m_thread;  // last: started once the rest is ready
 };
+
+}  // namespace kestrane

@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstring>
 
+namespace kestrane {
+
 namespace {
 
 Error makeError(std::string message, const std::string& file) {
@@ -202,3 +204,5 @@ Status WriteFileReplacing(const std::string& path, const std::string& text) {
     syncFolder(folder);
     return {};
 }
+
+}  // namespace kestrane

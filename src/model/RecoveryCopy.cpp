@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace kestrane {
+
 namespace {
 
 const char* const kMagic = "Kestrane recovery copy 1";
@@ -162,3 +164,5 @@ Result<RecoveryCopy> ParseRecoveryFile(const std::string& bytes, const std::stri
     }
     return notACopy(path, "it holds no zone text");
 }
+
+}  // namespace kestrane

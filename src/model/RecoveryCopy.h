@@ -9,6 +9,8 @@
 #include "config/FileStamp.h"
 #include "config/Result.h"
 
+namespace kestrane {
+
 struct RecoveryKnownFile {
     std::string path;
     FileStamp stamp;
@@ -34,3 +36,5 @@ struct RecoveryCopy {
 std::string RecoveryFileText(const RecoveryCopy& copy);
 // Refuses a file that is not a whole recovery copy, naming path.
 Result<RecoveryCopy> ParseRecoveryFile(const std::string& bytes, const std::string& path);
+
+}  // namespace kestrane

@@ -17,6 +17,8 @@
 #include "config/Settings.h"
 #include "config/ZonesFolder.h"
 
+namespace kestrane {
+
 namespace {
 
 const char* const kCopySuffix = ".recovery";
@@ -214,3 +216,5 @@ int ZoneRecovery::IntervalSeconds(const SettingsStore& store) {
     }
     return text.empty() || n < 1 || n > 30 ? 30 : n;
 }
+
+}  // namespace kestrane

@@ -16,6 +16,8 @@
 #include "model/RecoveryCopy.h"
 #include "model/ZoneDocument.h"
 
+namespace kestrane {
+
 class SettingsStore;
 
 class ZoneRecovery : public ZoneDocumentListener {
@@ -96,3 +98,5 @@ private:
     bool m_written = false;  // the copy may be on disk
     BackgroundWriter m_writer;
 };
+
+}  // namespace kestrane

@@ -5,7 +5,10 @@
 #include <QTimer>
 
 #include "Prompter.h"
+#include "TextCodec.h"
 #include "mdiMain.h"
+
+namespace kestrane {
 
 void mdiMain::startRecovery() {
     m_recoveryTimer = new QTimer(this);
@@ -54,6 +57,11 @@ void mdiMain::offerRecovery() {
     }
 }
 
+void mdiMain::offerRecoveryAtStart() {
+    m_recoveryAtStart = true;
+    openStartFilesWhenReady();
+}
+
 void mdiMain::restoreRecovery(const ZoneRecovery::LeftBehind& found) {
     closeAllChildren();
     const Result<LoadReport> restored = m_recovery->restore(found);
@@ -69,8 +77,10 @@ void mdiMain::restoreRecovery(const ZoneRecovery::LeftBehind& found) {
     updateFlagCaption();
     enableSaveZone();
     enableRecordMenus();
-    for (int k = 0; k < 3; ++k) SetMenus(k);
+    for (RecordKind k : ListKinds) SetMenus(k);
     mnuZones_Click(0);
     const std::string zone = found.copy.zoneName.empty() ? std::string("the unnamed zone") : found.copy.zoneName;
     statusBar()->showMessage(qmsg("Restored the unsaved changes to " + zone + "; they are not saved yet."));
 }
+
+}  // namespace kestrane
