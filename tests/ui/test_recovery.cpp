@@ -138,6 +138,29 @@ TEST_F(RecoveryWindow, NoSetsTheCopyAsideAndAsksNoMore) {
     EXPECT_TRUE(p.records.empty());
 }
 
+TEST_F(RecoveryWindow, AtStartTheQuestionWaitsForTheSplashAndComesBeforeAFileNamed) {
+    leaveCopyBehind();
+    writeFile(dir.file("Zones/keep.zone"), "%mobiles\nName = troll\nEnd = troll\n");
+    w = std::make_unique<mdiMain>(store, programDir());
+    w->setRecoveryFolder(folder());
+    w->setEnabled(false);  // as the splash leaves it
+    w->show();
+    p.records.clear();
+    p.yesNoAnswers = {true, false};  // restore; then keep it rather than open the file
+    w->offerRecoveryAtStart();
+    w->openAtStart({QString::fromStdString(dir.file("Zones/keep.zone"))});
+    flush();
+    EXPECT_TRUE(p.records.empty());
+    w->setEnabled(true);  // the splash closes
+    flush();
+    ASSERT_EQ(p.records.size(), 2u);
+    EXPECT_EQ(p.records[0].text, kAskCastle);
+    EXPECT_EQ(p.records[1].title, "Open Zone");
+    EXPECT_EQ(p.records[1].text, "The zone has changes that have not been saved.\r\nDiscard them?");
+    EXPECT_EQ(w->zone().ZoneValues.at(0), "castle");
+    EXPECT_TRUE(w->hasUnsavedChanges());
+}
+
 TEST_F(RecoveryWindow, ACopyThatCannotBeRestoredIsSaidAndSetAside) {
     leaveCopyBehind();
     // Its configuration is gone meanwhile.
