@@ -4,7 +4,6 @@
 // The zone is a real one (the corpus's camelot.zone, or KESTRANE_CORPUS's),
 // its records copied through the document until there are 10,000.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,7 +31,8 @@ struct Setup {
 
 std::string corpusZone() {
     const char* env = std::getenv("KESTRANE_CORPUS");
-    const fs::path corpus = env && *env ? fs::path(env) : fs::path(KESTRANE_SOURCE_DIR) / "../shared/corpus/dirt0";
+    const fs::path corpus =
+        env && *env ? fs::path(env) : fs::path(KESTRANE_SOURCE_DIR) / "../shared/corpus/dirt0";
     return (corpus / "camelot.zone").string();
 }
 
@@ -120,7 +120,8 @@ void RecoveryWhole(benchmark::State& state) {
         if (!st) state.SkipWithError(st.error().message.c_str());
     }
     state.counters["records"] = static_cast<double>(s.records);
-    if (fs::exists(recovery.copyPath())) state.counters["bytes"] = static_cast<double>(fs::file_size(recovery.copyPath()));
+    if (fs::exists(recovery.copyPath()))
+        state.counters["bytes"] = static_cast<double>(fs::file_size(recovery.copyPath()));
     recovery.discard();
 }
 
@@ -135,8 +136,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto stall = reporter.ns.lower_bound("RecoveryStall/10000");
     if (stall != reporter.ns.end() && stall->first.rfind("RecoveryStall/10000", 0) == 0)
-        std::printf("\nThe window is held %.1f ms by a recovery copy of a 10,000-record zone (at most 50 ms).\n",
-                    stall->second / 1e6);
+        std::printf(
+            "\nThe window is held %.1f ms by a recovery copy of a 10,000-record zone (at most 50 ms).\n",
+            stall->second / 1e6);
     benchmark::Shutdown();
     return 0;
 }

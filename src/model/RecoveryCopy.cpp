@@ -14,10 +14,14 @@ std::string escaped(const std::string& s) {
     std::string out;
     out.reserve(s.size());
     for (char c : s) {
-        if (c == '%') out += "%25";
-        else if (c == '\n') out += "%0A";
-        else if (c == '\r') out += "%0D";
-        else out += c;
+        if (c == '%')
+            out += "%25";
+        else if (c == '\n')
+            out += "%0A";
+        else if (c == '\r')
+            out += "%0D";
+        else
+            out += c;
     }
     return out;
 }
@@ -86,8 +90,9 @@ std::string RecoveryFileText(const RecoveryCopy& c) {
     line("Modified", flag(c.modified));
     line("SaveChangesReport", flag(c.saveChangesReport));
     for (const RecoveryKnownFile& k : c.known)
-        line("Known", std::string(flag(k.saved)) + "," + flag(k.stamp.exists) + "," + flag(k.stamp.readable) + "," +
-                          std::to_string(k.stamp.size) + "," + std::to_string(k.stamp.hash) + "," + k.path);
+        line("Known", std::string(flag(k.saved)) + "," + flag(k.stamp.exists) + "," + flag(k.stamp.readable) +
+                          "," + std::to_string(k.stamp.size) + "," + std::to_string(k.stamp.hash) + "," +
+                          k.path);
     out += "Text=" + std::to_string(c.zoneText.size()) + "\n";
     out += c.zoneText;
     return out;
@@ -104,7 +109,8 @@ Result<RecoveryCopy> ParseRecoveryFile(const std::string& bytes, const std::stri
         return true;
     };
     std::string_view line;
-    if (!nextLine(line) || line != kMagic) return notACopy(path, "it does not begin with \"" + std::string(kMagic) + "\"");
+    if (!nextLine(line) || line != kMagic)
+        return notACopy(path, "it does not begin with \"" + std::string(kMagic) + "\"");
     RecoveryCopy c;
     bool haveFlagFile = false;
     while (nextLine(line)) {
@@ -144,7 +150,8 @@ Result<RecoveryCopy> ParseRecoveryFile(const std::string& bytes, const std::stri
             std::string_view parts[5];
             for (auto& p : parts) {
                 const size_t comma = v.find(',');
-                if (comma == std::string_view::npos) return notACopy(path, "a known file's line is cut short");
+                if (comma == std::string_view::npos)
+                    return notACopy(path, "a known file's line is cut short");
                 p = v.substr(0, comma);
                 v.remove_prefix(comma + 1);
             }

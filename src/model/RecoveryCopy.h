@@ -23,12 +23,12 @@ struct RecoveryCopy {
     std::string zoneFilePath;  // the zone file last picked or written
     std::string loadDir;
     std::string saveDir;
-    std::string zoneName;      // the zone's name when the copy was made
+    std::string zoneName;  // the zone's name when the copy was made
     bool modified = true;
     // Its load report listed what a save changes, and it has not been saved since.
     bool saveChangesReport = false;
     std::vector<RecoveryKnownFile> known;
-    std::string zoneText;      // the zone file's text, dialect codeBase
+    std::string zoneText;  // the zone file's text, dialect codeBase
 };
 
 // The file's bytes: a header of "Key=value" lines (values escaped, so any

@@ -166,7 +166,8 @@ std::vector<ZoneRecovery::LeftBehind> ZoneRecovery::FindLeftBehind(const std::st
         found.push_back({when, LeftBehind{path, std::move(*copy)}});
     }
     ::closedir(d);
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<LeftBehind> out;
     out.reserve(found.size());
     for (auto& f : found) out.push_back(std::move(f.second));
@@ -187,7 +188,9 @@ Result<LoadReport> ZoneRecovery::restore(const LeftBehind& found) {
     return loaded;
 }
 
-std::string ZoneRecovery::SetAsidePath(const std::string& folder) { return folder + "/declined.recovery-kept"; }
+std::string ZoneRecovery::SetAsidePath(const std::string& folder) {
+    return folder + "/declined.recovery-kept";
+}
 
 Status ZoneRecovery::SetAside(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();

@@ -46,7 +46,9 @@ public:
     // onWritten, and the copy written before it stays.
     Status writeNow();
     // Called on the writer's thread when a write or removal is done.
-    void setOnWritten(std::function<void(const Status&)> onWritten) { m_writer.setOnDone(std::move(onWritten)); }
+    void setOnWritten(std::function<void(const Status&)> onWritten) {
+        m_writer.setOnDone(std::move(onWritten));
+    }
     // A clean exit: the copy is removed, and with it the claim on it.
     void discard();
     // Until the writer has done what it was asked (tests, exit).

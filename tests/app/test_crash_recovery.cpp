@@ -2,16 +2,15 @@
 // unsaved changes, and brings them back or sets them aside. The program runs
 // offscreen with settings and data folders of its own; the test input
 // plug-in (tests/driver) clicks and types in it as a user would.
-#include "TestSupport.h"
-
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-
 #include <string>
+
+#include "TestSupport.h"
 
 namespace {
 
@@ -37,7 +36,8 @@ const char* const kEdit =
     "header comSelect0\n"
     "done\n";
 
-const QString kAsk = "box: Kestrane | Kestrane was not closed properly. Restore the unsaved changes to castle?";
+const QString kAsk =
+    "box: Kestrane | Kestrane was not closed properly. Restore the unsaved changes to castle?";
 
 class CrashRecovery : public ::testing::Test {
 protected:
@@ -45,13 +45,12 @@ protected:
         if (env("KESTRANE_TEST_PLUGINS").isEmpty()) GTEST_SKIP() << "KESTRANE_TEST_PLUGINS is not set";
         QDir().mkpath(QString::fromStdString(home.file("config/Kestrane")));
         // A copy a second after a change, not thirty: the test need not wait.
-        writeFile(home.file("config/Kestrane/Kestrane.conf"), "[General]\nRecoverySeconds=1\nShowAbout=False\n");
+        writeFile(home.file("config/Kestrane/Kestrane.conf"),
+                  "[General]\nRecoverySeconds=1\nShowAbout=False\n");
     }
 
     QString recoveryFolder() const { return QString::fromStdString(home.file("data/Kestrane/Recovery")); }
-    QStringList copies() const {
-        return QDir(recoveryFolder()).entryList({"*.recovery"}, QDir::Files);
-    }
+    QStringList copies() const { return QDir(recoveryFolder()).entryList({"*.recovery"}, QDir::Files); }
 
     // Starts the program with this script for the driver.
     void start(QProcess& p, const std::string& script) {
@@ -97,8 +96,9 @@ protected:
         bool kept = false;
         while (!kept && t.elapsed() < 15000) {
             for (const QString& c : copies())
-                kept = kept || readFile(recoveryFolder().toStdString() + "/" + c.toStdString()).find("guard") !=
-                                   std::string::npos;
+                kept =
+                    kept || readFile(recoveryFolder().toStdString() + "/" + c.toStdString()).find("guard") !=
+                                std::string::npos;
             if (!kept) QThread::msleep(50);
         }
         ASSERT_TRUE(kept) << "no recovery copy with the mobile";
@@ -143,7 +143,8 @@ TEST_F(CrashRecovery, KilledAfterAnEditTheNextStartRestoresIt) {
         "answer Yes\n");
     EXPECT_TRUE(out.startsWith(kAsk + "\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("header: Mobiles: 1\n")) << out.toStdString();
-    EXPECT_TRUE(out.contains("box: Exit Kestrane | The zone has changes that have not been saved.\r\nDiscard them?\n"))
+    EXPECT_TRUE(out.contains(
+        "box: Exit Kestrane | The zone has changes that have not been saved.\r\nDiscard them?\n"))
         << out.toStdString();
     EXPECT_TRUE(copies().isEmpty()) << copies().join(", ").toStdString();
 
@@ -166,7 +167,8 @@ TEST_F(CrashRecovery, NoSetsTheChangesAside) {
     // Nothing unsaved after No: the exit asks nothing.
     EXPECT_EQ(out, kAsk + "\nheader: Mobiles: 0\n");
     EXPECT_TRUE(copies().isEmpty()) << copies().join(", ").toStdString();
-    EXPECT_NE(readFile(recoveryFolder().toStdString() + "/declined.recovery-kept").find("guard"), std::string::npos);
+    EXPECT_NE(readFile(recoveryFolder().toStdString() + "/declined.recovery-kept").find("guard"),
+              std::string::npos);
 }
 
 }  // namespace

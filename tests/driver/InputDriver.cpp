@@ -91,7 +91,8 @@ private:
         }
         // A step that waits for something stays until it is there.
         QObject* target = nullptr;
-        if (verb == "wait" || verb == "trigger" || verb == "click" || verb == "dblclick" || verb == "header") {
+        if (verb == "wait" || verb == "trigger" || verb == "click" || verb == "dblclick" ||
+            verb == "header") {
             target = findNamed(arg.section(' ', 0, 0));
             if (!target) return;
         }
@@ -130,8 +131,10 @@ private:
             const QMessageBox::StandardButton which = arg == "Yes"  ? QMessageBox::Yes
                                                       : arg == "No" ? QMessageBox::No
                                                                     : QMessageBox::Ok;
-            if (QAbstractButton* b = box->button(which)) b->click();
-            else say("driver: the box has no button " + arg);
+            if (QAbstractButton* b = box->button(which))
+                b->click();
+            else
+                say("driver: the box has no button " + arg);
         } else if (verb == "header") {
             if (auto* v = qobject_cast<QAbstractItemView*>(target))
                 say("header: " + v->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString());

@@ -2,7 +2,6 @@
 // brought back from one as the zone the user had, and when a copy is
 // written, removed, offered at the next start and set aside.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -80,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RecoveryFileRefused,
     ::testing::Values(BrokenFile{"Empty", ""}, BrokenFile{"AZoneFile", "%mobiles\nName = guard\n"},
                       BrokenFile{"CutInTheHeader", "Kestrane recovery copy 1\nFlagFile=/f.k"},
-                      BrokenFile{"NoText", kHead},
-                      BrokenFile{"TextCutShort", kHead + "Text=10\n%mobiles"},
+                      BrokenFile{"NoText", kHead}, BrokenFile{"TextCutShort", kHead + "Text=10\n%mobiles"},
                       BrokenFile{"TextTooLong", kHead + "Text=1\n%mobiles"},
                       BrokenFile{"LengthNotANumber", kHead + "Text=ten\n0123456789"},
                       BrokenFile{"NoConfiguration", "Kestrane recovery copy 1\nText=0\n"},
@@ -174,9 +172,15 @@ TEST_F(RecoveryTest, ARestoredZoneIsTheOneTheUserHadInEitherDialect) {
           {{"Name", 0, "cook"}, {"Pname", 3, "the \"cook\""}, {"Strength", 1, ""}, {"End", 0, "cook"}}}},
         {"area.kq",
          {{"ZONE", 0, "castle"}, {"Author", 3, "Brin"}, {"ENDZONE", 0, "castle"}},
-         {{{"MOBILE", 0, "guard"}, {"Pname", 3, "the guard"}, {"Location", 7, "gate"}, {"Mflags", 2, "Sentinel"},
+         {{{"MOBILE", 0, "guard"},
+           {"Pname", 3, "the guard"},
+           {"Location", 7, "gate"},
+           {"Mflags", 2, "Sentinel"},
            {"ENDMOBILE", 0, "guard"}},
-          {{"MOBILE", 0, "cook"}, {"Pname", 3, "the 'cook'"}, {"Location", 7, ""}, {"Mflags", 2, ""},
+          {{"MOBILE", 0, "cook"},
+           {"Pname", 3, "the 'cook'"},
+           {"Location", 7, ""},
+           {"Mflags", 2, ""},
            {"ENDMOBILE", 0, "cook"}}}},
     };
     for (const DialectZone& z : zones) {
@@ -215,7 +219,8 @@ TEST_F(RecoveryTest, ARestoredZoneIsTheOneTheUserHadInEitherDialect) {
         EXPECT_FALSE(later.canUndo());
         ASSERT_EQ(later.zone().lists[rkMobile].count(), 2u);
         for (size_t p = 1; p <= 2; ++p)
-            EXPECT_EQ(later.zone().lists[rkMobile].at(p).recordString, d.zone().lists[rkMobile].at(p).recordString);
+            EXPECT_EQ(later.zone().lists[rkMobile].at(p).recordString,
+                      d.zone().lists[rkMobile].at(p).recordString);
         EXPECT_EQ(later.zone().ZoneValues.at(0), "castle");
         EXPECT_EQ(later.zone().ZoneValues.at(1), "Brin");
         EXPECT_TRUE(sameText(savedText(d), savedText(later)));
@@ -238,7 +243,8 @@ TEST_F(RecoveryTest, MakingACopyChangesNothingInTheZone) {
 TEST_F(RecoveryTest, TheQuestionsBeforeASaveComeBackWithTheZone) {
     // A file whose load report lists what a save changes; then someone else
     // changes it on disk.
-    writeFile(dir.file("Zones/odd.zone"), "%mobiles\nName = guard\nPname = \"The Guard\" (tall)\nEnd = guard\n");
+    writeFile(dir.file("Zones/odd.zone"),
+              "%mobiles\nName = guard\nPname = \"The Guard\" (tall)\nEnd = guard\n");
     writeFile(dir.file("Zones/odd.zonebk"), "older\n");
     ASSERT_TRUE(doc.open(dir.file("Zones/odd.zone")));
     const auto committed =
@@ -317,7 +323,10 @@ TEST_F(RecoveryTest, ACopyIsDueOnlyWhileTheZoneHasUnsavedChanges) {
 TEST_F(RecoveryTest, BackAtTheSavedStateOrAnotherZoneTheCopyGoes) {
     ZoneRecovery r(doc, folder());
     const std::vector<std::function<void()>> ways = {
-        [&] { while (doc.undo()) {} },
+        [&] {
+            while (doc.undo()) {
+            }
+        },
         [&] { doc.newZone(); },
         [&] { r.discard(); },
     };
@@ -410,7 +419,8 @@ TEST_F(RecoveryTest, AZoneTheWriterRefusesKeepsTheCopyBeforeIt) {
     ASSERT_TRUE(r.writeNow());
     r.wait();
     ASSERT_FALSE(r.lastWrite());
-    EXPECT_NE(r.lastWrite().error().message.find("Author"), std::string::npos) << r.lastWrite().error().message;
+    EXPECT_NE(r.lastWrite().error().message.find("Author"), std::string::npos)
+        << r.lastWrite().error().message;
     EXPECT_FALSE(told);
     EXPECT_EQ(readFile(r.copyPath()), before);
 }
@@ -429,8 +439,9 @@ TEST_P(RecoveryInterval, ComesFromTheSettingWithinItsRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecoveryInterval,
-                         ::testing::Values(IntervalCase{nullptr, 30}, IntervalCase{"1", 1}, IntervalCase{"12", 12},
-                                           IntervalCase{"30", 30}, IntervalCase{"31", 30}, IntervalCase{"0", 30},
+                         ::testing::Values(IntervalCase{nullptr, 30}, IntervalCase{"1", 1},
+                                           IntervalCase{"12", 12}, IntervalCase{"30", 30},
+                                           IntervalCase{"31", 30}, IntervalCase{"0", 30},
                                            IntervalCase{"-5", 30}, IntervalCase{"", 30},
                                            IntervalCase{"ten", 30},
                                            IntervalCase{"99999999999999999999", 30}));

@@ -52,10 +52,12 @@ public:
     }
 
     bool copyWritten() {
-        return QTest::qWaitFor([&] {
-            w->recovery()->wait();
-            return fileExists(w->recovery()->copyPath());
-        }, 5000);
+        return QTest::qWaitFor(
+            [&] {
+                w->recovery()->wait();
+                return fileExists(w->recovery()->copyPath());
+            },
+            5000);
     }
 };
 
@@ -105,9 +107,11 @@ TEST_F(RecoveryWindow, YesRestoresTheZoneUnsaved) {
 
     EXPECT_TRUE(w->hasUnsavedChanges());
     EXPECT_EQ(list(rkMobile).count(), 1u);
-    EXPECT_EQ(w->listModel(rkMobile)->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Mobiles: 1");
+    EXPECT_EQ(w->listModel(rkMobile)->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+              "Mobiles: 1");
     EXPECT_TRUE(act("mnufile2")->isEnabled());
-    EXPECT_EQ(w->statusBar()->currentMessage(), "Restored the unsaved changes to castle; they are not saved yet.");
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              "Restored the unsaved changes to castle; they are not saved yet.");
     // The copy is this window's now, kept until the zone is saved.
     EXPECT_TRUE(fileExists(w->recovery()->copyPath()));
     EXPECT_TRUE(ZoneRecovery::FindLeftBehind(folder()).empty());
@@ -174,9 +178,10 @@ TEST_F(RecoveryWindow, ACopyThatCannotBeRestoredIsSaidAndSetAside) {
     EXPECT_EQ(p.records[0].text, kAskCastle);
     EXPECT_EQ(p.records[1].kind, PromptRecord::Kind::Message);
     EXPECT_EQ(p.records[1].title, "Kestrane");
-    EXPECT_EQ(p.records[1].text, QString::fromStdString("The unsaved changes could not be restored.\r\nThe configuration file \"" +
-                                                        dir.file("flags/Duskmarrow.kq") +
-                                                        "\" of the unsaved changes is gone."));
+    EXPECT_EQ(
+        p.records[1].text,
+        QString::fromStdString("The unsaved changes could not be restored.\r\nThe configuration file \"" +
+                               dir.file("flags/Duskmarrow.kq") + "\" of the unsaved changes is gone."));
     EXPECT_FALSE(w->hasUnsavedChanges());
     EXPECT_TRUE(ZoneRecovery::FindLeftBehind(folder()).empty());
     EXPECT_TRUE(fileExists(ZoneRecovery::SetAsidePath(folder())));

@@ -33,7 +33,8 @@ void mdiMain::setRecoveryFolder(const std::string& folder) {
     m_recovery->setOnWritten([this](const Status& written) {
         if (written) return;
         const QString text = "No recovery copy of the unsaved changes: " + qmsg(written.error().message);
-        QMetaObject::invokeMethod(this, [this, text] { statusBar()->showMessage(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text] { statusBar()->showMessage(text); }, Qt::QueuedConnection);
     });
     if (m_recovery->pending()) m_recoveryTimer->start();
 }
@@ -42,7 +43,8 @@ void mdiMain::writeRecovery() {
     if (!m_recovery) return;
     const Status written = m_recovery->writeNow();
     // Said where it does not interrupt: the copy before it stays.
-    if (!written) statusBar()->showMessage("No recovery copy of the unsaved changes: " + qmsg(written.error().message));
+    if (!written)
+        statusBar()->showMessage("No recovery copy of the unsaved changes: " + qmsg(written.error().message));
 }
 
 void mdiMain::offerRecovery() {
@@ -79,7 +81,8 @@ void mdiMain::restoreRecovery(const ZoneRecovery::LeftBehind& found) {
     enableRecordMenus();
     for (RecordKind k : ListKinds) SetMenus(k);
     mnuZones_Click(0);
-    const std::string zone = found.copy.zoneName.empty() ? std::string("the unnamed zone") : found.copy.zoneName;
+    const std::string zone =
+        found.copy.zoneName.empty() ? std::string("the unnamed zone") : found.copy.zoneName;
     statusBar()->showMessage(qmsg("Restored the unsaved changes to " + zone + "; they are not saved yet."));
 }
 
