@@ -1,0 +1,179 @@
+#pragma once
+// The zone as a map: every location placed on a grid by the directions of
+// its exits (north up, east right; up and down change the level), with its
+// exits resolved, so that a window can draw it and a tool can print it.
+// Nothing here knows of windows.
+//
+// The directions come from the configuration's exit fields (type 7): a
+// field whose stat name is a compass word ("n", "North", "ne", "Northeast",
+// "u", "Up", ...; letter case ignored) steps on the grid, any other exit
+// field is a plain link, drawn without a direction.
+//
+// Placement: the first location of the zone (the first the zone file
+// lists) sits at 0,0 on level 0; its exits are walked breadth-first, each
+// target placed one step from where it is reached. When that place is
+// taken, the newcomer goes to the nearest free place instead and the exit
+// is marked bent. Locations no walked exit reaches form groups of their
+// own, laid out the same way and set beside the main one. Positions the
+// builder chose (FixedPositions) are kept as they are, and the walk goes on
+// from them.
+//
+// Following the zone: updateLocation takes one added, changed or removed
+// location in, without moving any other location.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "config/Config.h"  // EditorField
+#include "config/FileOps.h"
+#include "config/Result.h"
+#include "model/Zone.h"
+
+// A place on the map. x grows to the east, y to the south (as on a
+// screen: north is y - 1); level grows upwards.
+struct GridPos {
+    int x = 0;
+    int y = 0;
+    int level = 0;
+    bool operator==(const GridPos& o) const { return x == o.x && y == o.y && level == o.level; }
+    bool operator!=(const GridPos& o) const { return !(*this == o); }
+};
+
+// One exit field of the configuration's locations.
+struct ExitDirection {
+    std::string stat;   // the stat name, as the configuration writes it ("n", "North")
+    bool step = false;  // a compass word: it steps on the grid; otherwise a plain link
+    int dx = 0;         // the step: east +1, west -1
+    int dy = 0;         // north -1, south +1
+    int dlevel = 0;     // up +1, down -1
+};
+
+// The exit fields of a configuration, in the configuration's order, and
+// the field that holds a location's title.
+struct MapDirections {
+    std::vector<ExitDirection> exits;
+    std::string titleStat;  // the first stat name beginning with "Title"; "" when there is none
+
+    // The exit field of this stat name (letter case ignored), or -1.
+    int indexOf(const std::string& stat) const;
+    // The exit field whose step is the reverse of this one's (south for
+    // north, down for up), or -1 (a plain link has none).
+    int oppositeOf(int index) const;
+};
+
+// The directions of a location field list: every field of type 7 is an
+// exit; its stat name picks its step (see above).
+MapDirections DirectionsFromFields(const std::vector<EditorField>& locationFields);
+// The same from the configuration's LOCATION section; fails where
+// ReadEditorFields fails.
+Result<MapDirections> ReadMapDirections(clsFileOps& ops, const std::string& flagFile);
+// The step of one direction word, or nothing for a word that is no
+// compass direction: "n"/"north", "e"/"east", "s"/"south", "w"/"west",
+// "ne"/"northeast", "nw"/"northwest", "se"/"southeast", "sw"/"southwest",
+// "u"/"up", "d"/"down", letter case ignored.
+std::optional<ExitDirection> CompassStep(const std::string& stat);
+
+// Where an exit leads.
+enum class ExitTarget {
+    Location,   // a location of this zone (targetKey names it)
+    CrossZone,  // "room@zone": a location of another zone, kept as a stub
+    Door,       // "^door": through a door object, kept as a stub
+    Dangling,   // a name no location of this zone has
+};
+
+// What a window draws an exit as; one mark, the first that applies in this
+// order.
+enum class ExitKind {
+    Door,       // a stub to the door's name
+    CrossZone,  // a stub to "room@zone"
+    Dangling,   // a name no location has: drawn in red
+    Plain,      // a direction with no grid step: a plain link
+    Bent,       // both ends placed, the target not in the exit's direction
+    OneWay,     // the target has no exit back: drawn with an arrow
+    Normal,
+};
+
+struct MapExit {
+    std::string fromKey;
+    int direction = -1;          // into MapDirections::exits
+    std::string stat;            // that direction's stat name
+    std::string value;           // the field's value as stored: "yard", "^gate", "Rocky@moor"
+    std::string targetName;      // the name it leads to: the value trimmed, without a door's "^"
+    std::string targetKey;       // the location it leads to; "" unless target is Location
+    ExitTarget target = ExitTarget::Dangling;
+    bool plain = false;   // no grid step (a direction the compass does not know)
+    bool oneWay = false;  // to a location of this zone with no exit back to this one
+    bool bent = false;    // to a location of this zone that does not lie in its direction
+    ExitKind kind() const;
+};
+
+struct MapLocation {
+    std::string key;
+    std::string name;
+    std::string title;  // "" when the configuration has no title field
+    GridPos pos;
+    int group = 0;       // 0 the main group; 1, 2, ... the groups beside it, in zone order
+    bool fixed = false;  // at a position the builder chose
+    std::vector<MapExit> exits;  // in the order of the configuration's exit fields
+};
+
+// Positions the builder chose, by location name (keys are made afresh each
+// time a zone is opened; names are what a side file can keep).
+using FixedPositions = std::unordered_map<std::string, GridPos>;
+
+// What an update changed, so that a view redraws only that.
+struct MapUpdate {
+    bool added = false;    // the location is new on the map
+    bool removed = false;  // the location left the map
+    // Locations whose box or exits look different now (the updated one
+    // included, unless it was removed).
+    std::vector<std::string> touched;
+};
+
+class MapLayout {
+public:
+    MapLayout() = default;
+    // Lays out the whole zone.
+    static MapLayout compute(const Zone& zone, const MapDirections& directions,
+                             const FixedPositions& fixed = {});
+
+    const MapDirections& directions() const { return m_directions; }
+    // In zone order: the first location the zone file lists first; an
+    // added location after the others.
+    const std::vector<MapLocation>& locations() const { return m_locations; }
+    const MapLocation* find(const std::string& key) const;
+    // The location at a place, or nullptr.
+    const MapLocation* at(const GridPos& pos) const;
+    // The levels that hold a location, lowest first.
+    std::vector<int> levels() const;
+    int groupCount() const { return m_groupCount; }
+    // Every exit, location by location.
+    size_t exitCount() const;
+
+    // Takes in the location of this key as the zone now holds it: a new one
+    // is placed next to a location whose exit leads to it (or beside the
+    // map, when none does), a changed one keeps its place, a removed one
+    // (no longer in the zone) leaves. Other locations stay where they are;
+    // the exits of all are resolved again (names may have come or gone).
+    MapUpdate updateLocation(const Zone& zone, const std::string& key);
+    // The builder put a location at a place (a drag); it is fixed from now
+    // on. False (nothing changes) when the key is unknown or another
+    // location is there.
+    bool moveTo(const std::string& key, const GridPos& pos);
+    // The positions the builder chose, by name, for the side file.
+    FixedPositions fixedPositions() const;
+
+private:
+    void resolveExits(const Zone& zone);
+    void markExits();
+    static std::uint64_t cell(const GridPos& p);
+
+    MapDirections m_directions;
+    std::vector<MapLocation> m_locations;
+    std::unordered_map<std::string, size_t> m_byKey;    // key -> index in m_locations
+    std::unordered_map<std::uint64_t, size_t> m_byCell;  // cell -> index in m_locations
+    int m_groupCount = 0;
+};
