@@ -96,6 +96,10 @@ enum class ExitKind {
     Normal,
 };
 
+// The mark's word, as `kestrane-zone dump --layout` prints it: "door",
+// "cross-zone", "dangling", "plain", "bent", "one-way", "normal".
+const char* ExitKindName(ExitKind kind);
+
 struct MapExit {
     std::string fromKey;
     int direction = -1;          // into MapDirections::exits
@@ -109,6 +113,13 @@ struct MapExit {
     bool bent = false;    // to a location of this zone that does not lie in its direction
     ExitKind kind() const;
 };
+
+// A "room@zone" reference split at its last "@"; nothing when there is none.
+struct ZoneReference {
+    std::string room;
+    std::string zone;
+};
+std::optional<ZoneReference> SplitZoneReference(const std::string& target);
 
 struct MapLocation {
     std::string key;
@@ -156,7 +167,9 @@ public:
     // Takes in the location of this key as the zone now holds it: a new one
     // is placed next to a location whose exit leads to it (or beside the
     // map, when none does), a changed one keeps its place, a removed one
-    // (no longer in the zone) leaves. Other locations stay where they are;
+    // (no longer in the zone) leaves; one that comes back under its key (an
+    // undo) takes its old place again when that is free. Other locations
+    // stay where they are;
     // the exits of all are resolved again (names may have come or gone).
     MapUpdate updateLocation(const Zone& zone, const std::string& key);
     // The builder put a location at a place (a drag); it is fixed from now
@@ -167,13 +180,29 @@ public:
     FixedPositions fixedPositions() const;
 
 private:
-    void resolveExits(const Zone& zone);
+    struct CellHash {
+        size_t operator()(const GridPos& p) const;
+    };
+    using Cells = std::unordered_map<GridPos, size_t, CellHash>;  // place -> index in m_locations
+    struct Remembered {  // where a removed location was, should it come back (an undo)
+        GridPos pos;
+        int group = 0;
+        bool fixed = false;
+    };
+
+    MapLocation readLocation(const RecordEntry& entry) const;
+    void resolveExit(MapExit& exit, const Zone& zone) const;
+    void resolveAll(const Zone& zone);
     void markExits();
-    static std::uint64_t cell(const GridPos& p);
+    void reindex();
+    void placeAdded(size_t index);
+    std::uint64_t signature(const MapLocation& location) const;
 
     MapDirections m_directions;
+    std::string m_zoneName;  // a "room@zone" of this zone's own name is a location of it
     std::vector<MapLocation> m_locations;
-    std::unordered_map<std::string, size_t> m_byKey;    // key -> index in m_locations
-    std::unordered_map<std::uint64_t, size_t> m_byCell;  // cell -> index in m_locations
+    std::unordered_map<std::string, size_t> m_byKey;  // key -> index in m_locations
+    Cells m_byCell;
+    std::unordered_map<std::string, Remembered> m_removed;
     int m_groupCount = 0;
 };
