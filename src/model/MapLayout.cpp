@@ -276,7 +276,7 @@ void MapLayout::markExits() {
             e.oneWay = !links.count(pair(t, i));
             if (e.plain) continue;
             // Straight when the target lies some whole number of steps
-            // away in the exit's direction.
+            // away in the exit's direction, with no location between.
             const ExitDirection& d = m_directions.exits[static_cast<size_t>(e.direction)];
             const GridPos to = m_locations[t].pos;
             const int delta[3] = {to.x - from.x, to.y - from.y, to.level - from.level};
@@ -294,6 +294,11 @@ void MapLayout::markExits() {
                     k = kc;
                 }
             }
+            // A line through another location's box would not say where
+            // the exit goes either.
+            for (long long j = 1; straight && j < k; ++j)
+                straight = m_byCell.find(GridPos{from.x + static_cast<int>(j) * d.dx, from.y + static_cast<int>(j) * d.dy,
+                                                 from.level + static_cast<int>(j) * d.dlevel}) == m_byCell.end();
             e.bent = !straight;
         }
     }

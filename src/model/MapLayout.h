@@ -91,7 +91,7 @@ enum class ExitKind {
     CrossZone,  // a stub to "room@zone"
     Dangling,   // a name no location has: drawn in red
     Plain,      // a direction with no grid step: a plain link
-    Bent,       // both ends placed, the target not in the exit's direction
+    Bent,       // the target not in the exit's direction (or something between)
     OneWay,     // the target has no exit back: drawn with an arrow
     Normal,
 };
@@ -110,7 +110,9 @@ struct MapExit {
     ExitTarget target = ExitTarget::Dangling;
     bool plain = false;   // no grid step (a direction the compass does not know)
     bool oneWay = false;  // to a location of this zone with no exit back to this one
-    bool bent = false;    // to a location of this zone that does not lie in its direction
+    // To a location of this zone that does not lie in its direction, or
+    // with another location on the way: its line would not say where it goes.
+    bool bent = false;
     ExitKind kind() const;
 };
 
