@@ -30,17 +30,9 @@
 #include "config/Config.h"  // EditorField
 #include "config/FileOps.h"
 #include "config/Result.h"
+#include "model/FlatIndex.h"
+#include "model/GridCells.h"  // GridPos
 #include "model/Zone.h"
-
-// A place on the map. x grows to the east, y to the south (as on a
-// screen: north is y - 1); level grows upwards.
-struct GridPos {
-    int x = 0;
-    int y = 0;
-    int level = 0;
-    bool operator==(const GridPos& o) const { return x == o.x && y == o.y && level == o.level; }
-    bool operator!=(const GridPos& o) const { return !(*this == o); }
-};
 
 // One exit field of the configuration's locations.
 struct ExitDirection {
@@ -107,6 +99,7 @@ struct MapExit {
     std::string value;           // the field's value as stored: "yard", "^gate", "Rocky@moor"
     std::string targetName;      // the name it leads to: the value trimmed, without a door's "^"
     std::string targetKey;       // the location it leads to; "" unless target is Location
+    int targetIndex = -1;        // that location's index in MapLayout::locations(); -1 unless Location
     ExitTarget target = ExitTarget::Dangling;
     bool plain = false;   // no grid step (a direction the compass does not know)
     bool oneWay = false;  // to a location of this zone with no exit back to this one
@@ -182,10 +175,6 @@ public:
     FixedPositions fixedPositions() const;
 
 private:
-    struct CellHash {
-        size_t operator()(const GridPos& p) const;
-    };
-    using Cells = std::unordered_map<GridPos, size_t, CellHash>;  // place -> index in m_locations
     struct Remembered {  // where a removed location was, should it come back (an undo)
         GridPos pos;
         int group = 0;
@@ -195,6 +184,9 @@ private:
     MapLocation readLocation(const RecordEntry& entry) const;
     void resolveExit(MapExit& exit, const Zone& zone) const;
     void resolveAll(const Zone& zone);
+    void indexNames();
+    size_t indexOfKey(const std::string& key) const;  // FlatIndex::npos when not on the map
+    void indexKey(size_t index);
     void markExits();
     void reindex();
     void placeAdded(size_t index);
@@ -203,8 +195,11 @@ private:
     MapDirections m_directions;
     std::string m_zoneName;  // a "room@zone" of this zone's own name is a location of it
     std::vector<MapLocation> m_locations;
-    std::unordered_map<std::string, size_t> m_byKey;  // key -> index in m_locations
-    Cells m_byCell;
+    FlatIndex m_byKey;  // key -> index in m_locations
+    // Name (letter case ignored) -> index in m_locations of the newest
+    // location of that name: the one the zone's own lookup by name finds.
+    FlatIndex m_byName;
+    GridCells m_byCell;  // place -> index in m_locations
     std::unordered_map<std::string, Remembered> m_removed;
     int m_groupCount = 0;
 };
