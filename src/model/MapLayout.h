@@ -13,10 +13,15 @@
 // lists) sits at 0,0 on level 0; its exits are walked breadth-first, each
 // target placed one step from where it is reached. When that place is
 // taken, the newcomer goes to the nearest free place instead and the exit
-// is marked bent. Locations no walked exit reaches form groups of their
-// own, laid out the same way and set beside the main one. Positions the
-// builder chose (FixedPositions) are kept as they are, and the walk goes on
-// from them.
+// is marked bent: an exit is bent whenever its target does not lie in its
+// direction with nothing between. Locations no walked exit reaches form
+// groups of their own, laid out the same way and set beside the main one
+// (to the east, in rows). Positions the builder chose (FixedPositions) are
+// kept as they are, and the walk goes on from them.
+//
+// Exits to "room@zone" and through doors ("^door") are stubs with their
+// target's name; "room@zone" of this zone's own name is one of its
+// locations. Names are matched with letter case ignored.
 //
 // Following the zone: updateLocation takes one added, changed or removed
 // location in, without moving any other location.
@@ -164,8 +169,8 @@ public:
     // map, when none does), a changed one keeps its place, a removed one
     // (no longer in the zone) leaves; one that comes back under its key (an
     // undo) takes its old place again when that is free. Other locations
-    // stay where they are;
-    // the exits of all are resolved again (names may have come or gone).
+    // stay where they are; the exits of all are resolved again (names may
+    // have come or gone).
     MapUpdate updateLocation(const Zone& zone, const std::string& key);
     // The builder put a location at a place (a drag); it is fixed from now
     // on. False (nothing changes) when the key is unknown or another
