@@ -34,7 +34,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "Prompter.h"
 #include "ZoneGen.h"
 #include "config/Settings.h"
 #include "loader/Loader.h"
@@ -43,6 +42,9 @@
 #include "model/MapLayout.h"
 #include "model/ZoneDocument.h"
 #include "writer/Writer.h"
+
+namespace kestrane {}
+using namespace kestrane;
 
 namespace {
 

@@ -1,11 +1,15 @@
 #include "mdiMain.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,18 +21,27 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
+#include "OutsideFiles.h"
 #include "Prompter.h"
+#include "RecentZonesMenu.h"
+#include "TextCodec.h"
+#include "Twips.h"
 #include "RecordListModel.h"
 #include "config/Config.h"
+#include "config/RecentZones.h"
 #include "config/ZonesFolder.h"
 #include "dialogs/Splash.h"
 #include "dialogs/frmFlagFiles.h"
 #include "dialogs/frmLoadReport.h"
 #include "dialogs/frmLoadZone.h"
 #include "editor/Form1.h"
+#include "model/ConfigurationForFile.h"
 #include "model/RecordRules.h"
+
+namespace kestrane {
 
 namespace {
 const QString CRLF = "\r\n";
@@ -48,6 +61,8 @@ mdiMain::mdiMain(SettingsStore& store, const QString& programDir, QWidget* paren
     buildMenus();
     m_doc.addListener(this);
     load();
+    loadRecentZones();
+    setAcceptDrops(true);  // a zone file dropped anywhere on the window opens
 }
 
 mdiMain::~mdiMain() {
@@ -75,7 +90,7 @@ void mdiMain::buildPane() {
     row->addWidget(m_mdi, 1);
     setCentralWidget(m_central);
 
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         auto* view = new QTreeView(m_picture1);
         view->setObjectName(QString("comSelect%1").arg(k));
         view->setRootIsDecorated(false);
@@ -125,6 +140,10 @@ void mdiMain::buildMenus() {
         m_file[static_cast<size_t>(i)] = a;
     }
     for (int i : {2, 3, 4, 7}) m_file[static_cast<size_t>(i)]->setEnabled(false);
+    m_recentMenu = new RecentZonesMenu(file);
+    m_recentMenu->onChosen = [this](const std::string& path) { recentZone_Click(path); };
+    file->insertMenu(m_file[9], m_recentMenu);
+    file->insertSeparator(m_file[9])->setObjectName("mnuRecentSep");
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("mnuEdit");
@@ -145,7 +164,7 @@ void mdiMain::buildMenus() {
     m_zoneInfo->setShortcut(QKeySequence("Ctrl+I"));
     connect(m_zoneInfo, &QAction::triggered, this, [this] { mnuZones_Click(0); });
 
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         QMenu* m = bar->addMenu(kRecordMenuCaptions[k]);
         m->setObjectName(kRecordMenuNames[k]);
         m_recordMenus[static_cast<size_t>(k)] = m;
@@ -255,7 +274,7 @@ void mdiMain::layoutLists(int clientHeightTwips) {
     const int width = twipsToPixelsX(2475);
     const int tops[3] = {top0, top1, top2};
     const int heights[3] = {h0, h1, h1};
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         QTreeView* v = m_lists[static_cast<size_t>(k)];
         v->setGeometry(left, twipsToPixelsY(tops[k]), width, std::max(0, twipsToPixelsY(heights[k])));
         v->setColumnWidth(0, v->viewport()->width());
@@ -277,7 +296,7 @@ bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
         if (!isMinimized()) layoutLists(pixelsToTwipsY(m_picture1->height()));
         return false;
     }
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         QTreeView* v = m_lists[static_cast<size_t>(k)];
         if (!v) continue;  // still being built
         if (watched == v && event->type() == QEvent::KeyPress) {
@@ -320,7 +339,7 @@ QList<Form1*> mdiMain::editors() const {
     return out;
 }
 
-Form1* mdiMain::findEditor(int kind, const QString& key) const {
+Form1* mdiMain::findEditor(RecordKind kind, const QString& key) const {
     for (Form1* f : editors())
         if (f->MeObjTyp == kind && f->tag() == key) return f;
     return nullptr;
@@ -409,7 +428,7 @@ void mdiMain::rebuildWindowList() {
 
 // ---- EditorHost, ZoneDocumentListener -----------------------------------
 
-void mdiMain::SetMenus(int kind) {
+void mdiMain::SetMenus(RecordKind kind) {
     if (kind < 0 || kind > 2) return;
     const bool any = zone().lists[static_cast<size_t>(kind)].count() > 0;
     for (int i = 1; i <= 3; ++i) recordItem(kind, i)->setEnabled(any);
@@ -462,7 +481,7 @@ void mdiMain::newZone() {
 void mdiMain::startNewZone() {
     closeAllChildren();
     m_doc.newZone();
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         for (int i = 1; i <= 3; ++i) recordItem(k, i)->setEnabled(false);
         m_recordMenus[static_cast<size_t>(k)]->setEnabled(false);
     }
@@ -481,8 +500,10 @@ void mdiMain::openZone() {
     openZoneFile(state().ZoneFilePath);
 }
 
-bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
-    Result<LoadReport> loaded = m_doc.open(zoneFilePath);
+bool mdiMain::openZoneFile(const std::string& zoneFilePath, const std::string& flagFilePath) {
+    const std::string before = state().FlagFilePath;
+    Result<LoadReport> loaded =
+        flagFilePath.empty() ? m_doc.open(zoneFilePath) : m_doc.openWithConfiguration(zoneFilePath, flagFilePath);
     if (!loaded) {
         ShowError(this, loaded.error());
         return false;
@@ -490,11 +511,123 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
     closeAllChildren();
     enableSaveZone();
     enableRecordMenus();
+    rememberRecentZone(zoneFilePath);
 
     mnuZones_Click(0);
-    statusBar()->showMessage(LoadSummary(*loaded, zoneFilePath));
+    QString summary = LoadSummary(*loaded, zoneFilePath);
+    if (state().FlagFilePath != before) {
+        updateFlagCaption();
+        const Dialect& d = m_doc.editingDialect();
+        summary += "; configuration switched to " + qpath(m_doc.fileOps().foFSO.GetBaseName(state().FlagFilePath)) +
+                   ", which reads \"" + qs(d.extension()) + "\" files";
+    }
+    statusBar()->showMessage(summary);
     frmLoadReport::ShowFor(this, *loaded, zoneFilePath);
     return true;
+}
+
+bool mdiMain::openZoneFromFile(const std::string& zoneFilePath) {
+    const std::string flags = spath(QDir(m_programDir).filePath("flags"));
+    const Result<ConfigurationChoice> choice =
+        ConfigurationForFile(m_doc.fileOps(), zoneFilePath, state().FlagFilePath, state().CodeBase, flags);
+    if (!choice) {
+        ShowError(this, choice.error());
+        return false;
+    }
+    if (!confirmDiscard("Open Zone")) return false;
+    if (!openZoneFile(zoneFilePath, choice->flagFile)) return false;
+    // The chooser starts where this file is, next time, as after Open Zone.
+    state().LoadDir = spath(QFileInfo(qpath(zoneFilePath)).absolutePath());
+    return true;
+}
+
+void mdiMain::openFiles(const QStringList& files) {
+    if (files.isEmpty()) return;
+    if (files.size() > 1) {
+        QString list;
+        for (const QString& f : files) list += CRLF + QDir::toNativeSeparators(f);
+        prompter().message(this, "Open Zone",
+                           "Kestrane edits one zone at a time, so only the first of these files is opened:" + list,
+                           Prompter::Icon::Information);
+    }
+    openZoneFromFile(spath(files.first()));
+}
+
+void mdiMain::openAtStart(const QStringList& files) {
+    m_startFiles = files;
+    openStartFilesWhenReady();
+}
+
+void mdiMain::openStartFilesWhenReady() {
+    // Behind the splash the window is disabled: the file opens once the
+    // user can see what it brings (its zone editor, its load report).
+    if (m_startFiles.isEmpty() || !isVisible() || !isEnabled()) return;
+    const QStringList files = std::exchange(m_startFiles, {});
+    QTimer::singleShot(0, this, [this, files] { openFiles(files); });
+}
+
+void mdiMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    openStartFilesWhenReady();
+}
+
+void mdiMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) openStartFilesWhenReady();
+}
+
+void mdiMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void mdiMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void mdiMain::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    // After the drop has ended: the file manager that started the drag is
+    // not kept waiting while a question about unsaved work is open.
+    QTimer::singleShot(0, this, [this, files] { openFiles(files); });
+}
+
+// ---- Recent Zones -------------------------------------------------------
+
+void mdiMain::loadRecentZones() {
+    m_recentZones = ReadRecentZones(m_store);
+    m_recentMenu->setZones(m_recentZones);
+}
+
+void mdiMain::rememberRecentZone(const std::string& path) {
+    std::string absolute = path;
+    if (absolute.empty()) return;
+    if (absolute[0] != '/') absolute = spath(QFileInfo(qpath(path)).absoluteFilePath());
+    // Read again first: another Kestrane may have opened zones meanwhile.
+    m_recentZones = WithRecentZone(ReadRecentZones(m_store), absolute);
+    WriteRecentZones(m_store, m_recentZones);
+    m_recentMenu->setZones(m_recentZones);
+    reportSettingsProblem();
+}
+
+void mdiMain::forgetRecentZone(const std::string& path) {
+    m_recentZones = WithoutRecentZone(ReadRecentZones(m_store), path);
+    WriteRecentZones(m_store, m_recentZones);
+    m_recentMenu->setZones(m_recentZones);
+    reportSettingsProblem();
+}
+
+void mdiMain::recentZone_Click(const std::string& path) {
+    if (!QFileInfo::exists(qpath(path))) {
+        forgetRecentZone(path);
+        prompter().message(this, "Recent Zones",
+                           "The zone file \"" + QDir::toNativeSeparators(qpath(path)) + "\" no longer exists." + CRLF +
+                               "It has been removed from Recent Zones.",
+                           Prompter::Icon::Warning);
+        return;
+    }
+    openZoneFromFile(path);
 }
 
 void mdiMain::saveZone() {
@@ -505,6 +638,7 @@ void mdiMain::saveZone() {
         ShowError(this, saved.error());
         return;
     }
+    rememberRecentZone(saved->writtenPath);
     prompter().message(this, "Save Complete", "Save Complete", Prompter::Icon::Information);
 }
 
@@ -592,9 +726,9 @@ void mdiMain::mnuOptionSave_Click() {
 
 // ---- record lists and commands ------------------------------------------
 
-const RecordEntry* mdiMain::selectedEntry(int kind) const { return zone().lists[static_cast<size_t>(kind)].selected(); }
+const RecordEntry* mdiMain::selectedEntry(RecordKind kind) const { return zone().lists[static_cast<size_t>(kind)].selected(); }
 
-void mdiMain::selectKey(int kind, const std::string& key) {
+void mdiMain::selectKey(RecordKind kind, const std::string& key) {
     const size_t pos = zone().lists[static_cast<size_t>(kind)].positionOfKey(key);
     if (pos == 0) return;
     m_doc.select(kind, key);
@@ -604,18 +738,18 @@ void mdiMain::selectKey(int kind, const std::string& key) {
     v->scrollTo(i);
 }
 
-void mdiMain::comSelect_ColumnClick(int kind) {
+void mdiMain::comSelect_ColumnClick(RecordKind kind) {
     if (zone().lists[static_cast<size_t>(kind)].count() == 0) return;
     // With no entry selected there is no key to show.
     if (const RecordEntry* e = selectedEntry(kind))
         prompter().message(this, "Kestrane", qs(e->key), Prompter::Icon::None);
 }
 
-void mdiMain::comSelect_DblClick(int kind) {
+void mdiMain::comSelect_DblClick(RecordKind kind) {
     openFromList(kind, DoubleClickOpening(zone().lists[static_cast<size_t>(kind)].count()));
 }
 
-void mdiMain::openFromList(int kind, ListOpening how) {
+void mdiMain::openFromList(RecordKind kind, ListOpening how) {
     if (how == ListOpening::NewRecord) {
         newRecord(kind);
         return;
@@ -641,11 +775,11 @@ void mdiMain::openFromList(int kind, ListOpening how) {
     showEditor(form);
 }
 
-void mdiMain::comSelect_KeyPress(int kind, int keyAscii) {
+void mdiMain::comSelect_KeyPress(RecordKind kind, int keyAscii) {
     if (keyAscii == 13) openFromList(kind, EnterOpening(zone().lists[static_cast<size_t>(kind)].count()));
 }
 
-void mdiMain::comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& globalPos) {
+void mdiMain::comSelect_MouseUp(RecordKind kind, Qt::MouseButton button, const QPoint& globalPos) {
     if (button != Qt::RightButton) return;
     QMenu* menu = recordMenu(kind);
     if (zone().lists[static_cast<size_t>(kind)].count() == 0) {
@@ -657,20 +791,20 @@ void mdiMain::comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& 
     if (menu->menuAction()->isEnabled()) menu->popup(globalPos);
 }
 
-bool mdiMain::keyHeldByEditor(int kind, const std::string& key) const {
+bool mdiMain::keyHeldByEditor(RecordKind kind, const std::string& key) const {
     for (Form1* f : editors())
         if (f->MeObjTyp == kind && f->Edit == 0 && f->tag() == qs(key)) return true;
     return false;
 }
 
-QString mdiMain::newEditorCaption(int kind) const {
+QString mdiMain::newEditorCaption(RecordKind kind) const {
     std::vector<std::string> captions;
     for (Form1* f : editors())
         if (f->MeObjTyp == kind) captions.push_back(ss(f->windowTitle()));
     return qs(NewEditorCaption(kind, captions));
 }
 
-void mdiMain::newRecord(int kind) {
+void mdiMain::newRecord(RecordKind kind) {
     const bool automatic = m_options[AutoKeyOption(kind)];
     std::string typed;
     if (!automatic) typed = ss(prompter().input(this, qs(NewRecordPrompt(kind)), qs(NewRecordTitle(kind))));
@@ -690,7 +824,7 @@ void mdiMain::newRecord(int kind) {
     showEditor(form);
 }
 
-void mdiMain::recordMenu_Click(int kind, int index) {
+void mdiMain::recordMenu_Click(RecordKind kind, int index) {
     if (kind < 0 || kind > 2) return;
     const RecordList& list = zone().lists[static_cast<size_t>(kind)];
     switch (index) {
@@ -714,7 +848,7 @@ void mdiMain::recordMenu_Click(int kind, int index) {
     }
 }
 
-void mdiMain::CopyRecord(int kind) {
+void mdiMain::CopyRecord(RecordKind kind) {
     if (zone().lists[static_cast<size_t>(kind)].count() == 0) return;
     const RecordEntry* e = selectedEntry(kind);
     if (!e) return;  // nothing chosen to copy
@@ -730,3 +864,5 @@ void mdiMain::CopyRecord(int kind) {
     selectKey(kind, *key);
     comSelect_DblClick(kind);
 }
+
+}  // namespace kestrane
