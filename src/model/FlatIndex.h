@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kestrane {
+
 class FlatIndex {
 public:
     static constexpr size_t npos = static_cast<size_t>(-1);
@@ -93,3 +95,5 @@ private:
     std::vector<Slot> m_slots;
     size_t m_count = 0;
 };
+
+}  // namespace kestrane

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace kestrane {
+
 size_t GridCells::home(const GridPos& p) const {
     std::uint64_t h = static_cast<std::uint32_t>(p.x);
     h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32;
@@ -75,3 +77,5 @@ void GridCells::erase(const GridPos& p) {
     m_slots[i] = Slot{};
     --m_count;
 }
+
+}  // namespace kestrane

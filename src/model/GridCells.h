@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kestrane {
+
 // A place on the map. x grows to the east, y to the south (as on a
 // screen: north is y - 1); level grows upwards.
 struct GridPos {
@@ -42,3 +44,5 @@ private:
     std::vector<Slot> m_slots;
     size_t m_count = 0;
 };
+
+}  // namespace kestrane

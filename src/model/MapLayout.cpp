@@ -7,6 +7,8 @@
 
 #include "model/FieldMatch.h"
 
+namespace kestrane {
+
 namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -635,3 +637,5 @@ FixedPositions MapLayout::fixedPositions() const {
         if (loc.fixed) f.emplace(loc.name, loc.pos);
     return f;
 }
+
+}  // namespace kestrane

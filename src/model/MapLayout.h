@@ -39,6 +39,8 @@
 #include "model/GridCells.h"  // GridPos
 #include "model/Zone.h"
 
+namespace kestrane {
+
 // One exit field of the configuration's locations.
 struct ExitDirection {
     std::string stat;   // the stat name, as the configuration writes it ("n", "North")
@@ -208,3 +210,5 @@ private:
     std::unordered_map<std::string, Remembered> m_removed;
     int m_groupCount = 0;
 };
+
+}  // namespace kestrane
