@@ -11,15 +11,16 @@ namespace {
 
 bool sameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 }  // namespace
 
-std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const ReferenceConfig& config, RecordKind kind,
-                                                const std::string& stat, int type, const std::string& value,
-                                                const std::string& zoneName) {
+std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const ReferenceConfig& config,
+                                                RecordKind kind, const std::string& stat, int type,
+                                                const std::string& value, const std::string& zoneName) {
     ReferenceUse use = ReferenceUse::Named;
     RecordKind targetKind = rkNone;
     if (type == 7) {

@@ -22,8 +22,8 @@ struct ReferenceTarget {
 // it. Nothing when the field names no record, or the record is not in this
 // zone ("name@zone" of another zone, a name no record of the kind has).
 // zoneName is the zone's own name, for "name@zone" naming this zone.
-std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const ReferenceConfig& config, RecordKind kind,
-                                                const std::string& stat, int type, const std::string& value,
-                                                const std::string& zoneName);
+std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const ReferenceConfig& config,
+                                                RecordKind kind, const std::string& stat, int type,
+                                                const std::string& value, const std::string& zoneName);
 
 }  // namespace kestrane

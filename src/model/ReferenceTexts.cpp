@@ -13,7 +13,8 @@ std::string fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string fieldText(RecordKind kind, const std::string& name, const std::string& stat, const std::string& value) {
+std::string fieldText(RecordKind kind, const std::string& name, const std::string& stat,
+                      const std::string& value) {
     return KindLower(kind) + " " + name + ", " + stat + " = " + value;
 }
 
@@ -29,10 +30,11 @@ std::string RenameQuestionTitle(RecordKind kind) { return "Rename " + KindProper
 
 std::string RenameQuestionText(const RenamePlan& plan, const std::string& oldName) {
     const size_t n = plan.changes.size();
-    std::string s = "Also change the " + std::to_string(n) + (n == 1 ? " reference" : " references") + " to '" +
-                    oldName + "' in this zone?";
+    std::string s = "Also change the " + std::to_string(n) + (n == 1 ? " reference" : " references") +
+                    " to '" + oldName + "' in this zone?";
     if (!plan.outside.empty())
-        s += CRLF + CRLF + "These references in other zone files are not changed:" + outsideList(plan.outside);
+        s +=
+            CRLF + CRLF + "These references in other zone files are not changed:" + outsideList(plan.outside);
     return s;
 }
 
@@ -55,7 +57,8 @@ std::string NothingRefersText(RecordKind kind, const std::string& name) {
 }
 
 std::string OutsideReferrerLine(const OutsideReferrer& r) {
-    const std::string where = fileName(r.file) + (r.line > 0 ? " line " + std::to_string(r.line) : std::string());
+    const std::string where =
+        fileName(r.file) + (r.line > 0 ? " line " + std::to_string(r.line) : std::string());
     return where + ": " + fieldText(r.kind, r.name, r.stat, r.value);
 }
 

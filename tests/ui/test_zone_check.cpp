@@ -7,9 +7,9 @@
 #include <QStatusBar>
 
 #include "MainWindowFixture.h"
+#include "TextCodec.h"
 #include "dialogs/ZoneProblemModel.h"
 #include "dialogs/frmZoneCheck.h"
-#include "TextCodec.h"
 #include "editor/frmWhereUsed.h"
 
 namespace {
@@ -333,7 +333,8 @@ std::string tenReferences() {
         s += std::string("Name = ") + o + "\nLocation = IN_ROOM:yard\nEnd = " + o + "\n\n";
     s += "%locations\n\nyard n:room1 s:room2 e:room3 w:room4 u:room5;\nlflags {}\nThe Yard^\nA yard.\n^\n";
     for (int i = 1; i <= 5; ++i)
-        s += "room" + std::to_string(i) + (i == 1 ? " s:yard n:yard;" : " s:yard;") + "\nlflags {}\nA Room^\nA room.\n^\n";
+        s += "room" + std::to_string(i) + (i == 1 ? " s:yard n:yard;" : " s:yard;") +
+             "\nlflags {}\nA Room^\nA room.\n^\n";
     return s;
 }
 
@@ -365,8 +366,8 @@ public:
 TEST_F(RenameTest, TenReferencesFollowTheRenameInOneUndoStep) {
     openTen();
     const std::vector<std::string> before = referenceValues();
-    ASSERT_EQ(before, std::vector<std::string>({"yard", "yard", "IN_ROOM:yard", "IN_ROOM:yard", "yard", "yard",
-                                                "yard", "yard", "yard", "yard"}));
+    ASSERT_EQ(before, std::vector<std::string>({"yard", "yard", "IN_ROOM:yard", "IN_ROOM:yard", "yard",
+                                                "yard", "yard", "yard", "yard", "yard"}));
     const size_t steps = w->document().history().count();
 
     p.yesNoAnswers.push_back(true);
@@ -378,7 +379,7 @@ TEST_F(RenameTest, TenReferencesFollowTheRenameInOneUndoStep) {
     EXPECT_EQ(p.records[0].icon, Prompter::Icon::Question);
 
     const std::vector<std::string> after = {"court", "court", "IN_ROOM:court", "IN_ROOM:court", "court",
-                                            "court", "court", "court", "court", "court"};
+                                            "court", "court", "court",         "court",         "court"};
     EXPECT_EQ(referenceValues(), after);
     EXPECT_NE(list(rkLocation).findByText("court"), nullptr);
     EXPECT_EQ(w->document().history().count(), steps + 1);

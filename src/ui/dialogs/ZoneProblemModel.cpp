@@ -22,7 +22,8 @@ const ZoneProblem* ZoneProblemModel::problemAt(int row) const {
 int ZoneProblemModel::rowOf(const ZoneProblem& like) const {
     for (size_t i = 0; i < m_problems.size(); ++i) {
         const ZoneProblem& p = m_problems[i];
-        if (p.kind == like.kind && p.recordKind == like.recordKind && p.key == like.key && p.field == like.field)
+        if (p.kind == like.kind && p.recordKind == like.recordKind && p.key == like.key &&
+            p.field == like.field)
             return static_cast<int>(i);
     }
     return -1;
@@ -39,18 +40,25 @@ QVariant ZoneProblemModel::data(const QModelIndex& index, int role) const {
     if (!p) return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         switch (index.column()) {
-        case 0: return p->line > 0 ? QString::number(p->line) : QString();
-        case 1: return qs(ZoneProblemKindText(p->kind));
-        case 2: return qs(KindLower(p->recordKind)) + " " + ShownText(p->recordName);
-        case 3: return qs(p->stat);
-        case 4: return ShownText(p->text);
-        default: return {};
+            case 0:
+                return p->line > 0 ? QString::number(p->line) : QString();
+            case 1:
+                return qs(ZoneProblemKindText(p->kind));
+            case 2:
+                return qs(KindLower(p->recordKind)) + " " + ShownText(p->recordName);
+            case 3:
+                return qs(p->stat);
+            case 4:
+                return ShownText(p->text);
+            default:
+                return {};
         }
     }
     if (role == Qt::TextAlignmentRole && index.column() == 0)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     // Notes are told apart from the errors at a glance.
-    if (role == Qt::ForegroundRole && IsNote(p->kind)) return QPalette().brush(QPalette::Disabled, QPalette::Text);
+    if (role == Qt::ForegroundRole && IsNote(p->kind))
+        return QPalette().brush(QPalette::Disabled, QPalette::Text);
     return {};
 }
 

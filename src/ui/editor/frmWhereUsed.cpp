@@ -23,8 +23,8 @@ QString fileName(const std::string& path) {
     return qpath(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-QTreeWidgetItem* rowFor(const QString& file, long line, RecordKind kind, const std::string& name, const std::string& stat,
-                        const std::string& value) {
+QTreeWidgetItem* rowFor(const QString& file, long line, RecordKind kind, const std::string& name,
+                        const std::string& stat, const std::string& value) {
     auto* item = new QTreeWidgetItem;
     item->setText(0, file);
     item->setText(1, line > 0 ? QString::number(line) : QString());
@@ -92,7 +92,8 @@ frmWhereUsed::frmWhereUsed(const QString& heading, const std::vector<Referrer>& 
     resize(640, 300);
 }
 
-frmWhereUsed* frmWhereUsed::ShowFor(QWidget* owner, const QString& heading, const std::vector<Referrer>& inZone,
+frmWhereUsed* frmWhereUsed::ShowFor(QWidget* owner, const QString& heading,
+                                    const std::vector<Referrer>& inZone,
                                     const std::vector<OutsideReferrer>& outside, Open open) {
     for (frmWhereUsed* old : owner->findChildren<frmWhereUsed*>(QString(), Qt::FindDirectChildrenOnly)) {
         old->hide();
