@@ -8,6 +8,7 @@
 
 #include "config/Config.h"
 #include "model/References.h"
+#include "model/MapLayout.h"
 #include "model/ZoneDocument.h"
 
 namespace kestrane {
@@ -26,8 +27,8 @@ const char* const kUsage =
     "          references between its records that do not resolve\n"
     "  resave  --config FILE.kq [--unix] [--force] --out DIR ZONEFILE...\n"
     "          load each file and save it again into DIR, as \"&Save Zone\" does\n"
-    "  dump    --config FILE.kq ZONEFILE\n"
-    "          print the loaded zone as JSON\n"
+    "  dump    --config FILE.kq [--layout] ZONEFILE\n"
+    "          print the loaded zone as JSON (with --layout, its map too)\n"
     "\n"
     "Run \"kestrane-zone COMMAND --help\" for the details of a command.\n";
 
@@ -105,7 +106,7 @@ const char* const kResaveHelp =
     "be written to the same file), 2 wrong usage.\n";
 
 const char* const kDumpHelp =
-    "Usage: kestrane-zone dump --config FILE.kq ZONEFILE\n"
+    "Usage: kestrane-zone dump --config FILE.kq [--layout] ZONEFILE\n"
     "\n"
     "Prints the loaded zone as one JSON object in UTF-8:\n"
     "  {\"zone\": [...], \"mobiles\": [...], \"objects\": [...], \"locations\": [...]}\n"
@@ -119,6 +120,17 @@ const char* const kDumpHelp =
     "zone: the dump reads no world folder); target is the key of the record it\n"
     "names in this zone, null when none.\n"
     "Bytes above 127 are read as Latin-1 characters.\n"
+    "\n"
+    "  --layout  add the zone's map, as the Zone Map lays it out:\n"
+    "    \"layout\": {\"groups\": 2, \"levels\": [0, 1], \"locations\": [...]}\n"
+    "  with the locations in zone order (the first in the file first), each\n"
+    "    {\"key\": ..., \"name\": ..., \"x\": 0, \"y\": -1, \"level\": 0, \"group\": 0,\n"
+    "     \"exits\": [{\"direction\": \"n\", \"to\": ..., \"key\": ... or null, \"kind\": ...}]}\n"
+    "  x grows to the east, y to the south, level upwards; group 0 is the\n"
+    "  part of the map the first location's exits reach. An exit's kind is\n"
+    "  \"normal\", \"one-way\" (no exit back), \"bent\" (its target is not in its\n"
+    "  direction), \"plain\" (a direction without a grid step), \"door\" (^door),\n"
+    "  \"cross-zone\" (room@zone) or \"dangling\" (a name no location has).\n"
     "\n"
     "Exit status: 0 printed, 1 the file or configuration cannot be used, 2 wrong usage.\n";
 
@@ -156,6 +168,7 @@ struct ToolOptions {
     bool noNotes = false;
     bool unixBreaks = false;
     bool force = false;
+    bool layout = false;
     bool help = false;
     std::vector<std::string> files;
 };
@@ -195,6 +208,8 @@ std::string parseOptions(const std::vector<std::string>& args, ToolOptions& o) {
             o.unixBreaks = true;
         } else if (o.command == "resave" && a == "--force") {
             o.force = true;
+        } else if (o.command == "dump" && a == "--layout") {
+            o.layout = true;
         } else {
             return "unknown option " + a;
         }
@@ -466,8 +481,41 @@ struct Tool {
         writeList(out, zone.lists[1], index);
         out << ",\n  \"locations\": ";
         writeList(out, zone.lists[2], index);
+        if (o.layout) {
+            auto directions = ReadMapDirections(ops, o.config);
+            if (!directions) {
+                err << "kestrane-zone: " << o.config << ": " << oneLine(directions.error().message, std::string::npos)
+                    << "\n";
+                return 1;
+            }
+            out << ",\n  \"layout\": ";
+            writeLayout(out, MapLayout::compute(zone, *directions));
+        }
         out << "\n}\n";
         return 0;
+    }
+
+    static void writeLayout(std::ostream& out, const MapLayout& map) {
+        out << "{\"groups\": " << map.groupCount() << ", \"levels\": [";
+        const std::vector<int> levels = map.levels();
+        for (size_t i = 0; i < levels.size(); ++i) out << (i ? ", " : "") << levels[i];
+        out << "], \"locations\": [";
+        bool first = true;
+        for (const MapLocation& loc : map.locations()) {
+            out << (first ? "\n    " : ",\n    ") << "{\"key\": " << JsonString(loc.key)
+                << ", \"name\": " << JsonString(loc.name) << ", \"x\": " << loc.pos.x << ", \"y\": " << loc.pos.y
+                << ", \"level\": " << loc.pos.level << ", \"group\": " << loc.group << ", \"exits\": [";
+            first = false;
+            for (size_t i = 0; i < loc.exits.size(); ++i) {
+                const MapExit& e = loc.exits[i];
+                out << (i ? ", " : "") << "{\"direction\": " << JsonString(e.stat) << ", \"to\": "
+                    << JsonString(e.targetName)
+                    << ", \"key\": " << (e.targetKey.empty() ? std::string("null") : JsonString(e.targetKey))
+                    << ", \"kind\": \"" << ExitKindName(e.kind()) << "\"}";
+            }
+            out << "]}";
+        }
+        out << (first ? "]}" : "\n  ]}");
     }
 };
 

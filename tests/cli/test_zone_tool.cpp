@@ -175,6 +175,41 @@ TEST(ZoneToolDump, ListOrderPositionOneFirst) {
     EXPECT_LT(b, a);
 }
 
+TEST(ZoneToolDump, LayoutGivesEachLocationItsPlace) {
+    TempDir dir;
+    const std::string file = dir.file("castle.zone");
+    writeFile(file,
+              "%locations\n"
+              "gate north:yard south:Moat@town;\nFlags { }\nThe Gate^\n^\n"
+              "yard north:keep south:gate;\nFlags { }\nYard^\n^\n"
+              "keep south:^portcullis;\nFlags { }\nKeep^\n^\n"
+              "shed north:nowhere;\nFlags { }\nShed^\n^\n");
+    const ToolRun plain = run({"dump", "--config", kCastleKq, file});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out.find("\"layout\""), std::string::npos);
+    const ToolRun r = run({"dump", "--config", kCastleKq, "--layout", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The dump as it was, then the layout.
+    ASSERT_EQ(r.out.compare(0, plain.out.size() - 3, plain.out, 0, plain.out.size() - 3), 0);  // all but "\n}\n"
+    const std::string layout = r.out.substr(plain.out.size() - 3);
+    EXPECT_TRUE(sameText(",\n"
+                         "  \"layout\": {\"groups\": 2, \"levels\": [0], \"locations\": [\n"
+                         "    {\"key\": \"LOCATION_0\", \"name\": \"gate\", \"x\": 0, \"y\": 0, \"level\": 0, \"group\": 0, "
+                         "\"exits\": [{\"direction\": \"north\", \"to\": \"yard\", \"key\": \"LOCATION_1\", \"kind\": \"normal\"}, "
+                         "{\"direction\": \"south\", \"to\": \"Moat@town\", \"key\": null, \"kind\": \"cross-zone\"}]},\n"
+                         "    {\"key\": \"LOCATION_1\", \"name\": \"yard\", \"x\": 0, \"y\": -1, \"level\": 0, \"group\": 0, "
+                         "\"exits\": [{\"direction\": \"north\", \"to\": \"keep\", \"key\": \"LOCATION_2\", \"kind\": \"one-way\"}, "
+                         "{\"direction\": \"south\", \"to\": \"gate\", \"key\": \"LOCATION_0\", \"kind\": \"normal\"}]},\n"
+                         "    {\"key\": \"LOCATION_2\", \"name\": \"keep\", \"x\": 0, \"y\": -2, \"level\": 0, \"group\": 0, "
+                         "\"exits\": [{\"direction\": \"south\", \"to\": \"portcullis\", \"key\": null, \"kind\": \"door\"}]},\n"
+                         "    {\"key\": \"LOCATION_3\", \"name\": \"shed\", \"x\": 2, \"y\": -2, \"level\": 0, \"group\": 1, "
+                         "\"exits\": [{\"direction\": \"north\", \"to\": \"nowhere\", \"key\": null, \"kind\": \"dangling\"}]}\n"
+                         "  ]}\n"
+                         "}\n",
+                         layout));
+    EXPECT_EQ(run({"check", "--config", kCastleKq, "--layout", file}).status, 2);  // dump's alone
+}
+
 TEST(ZoneToolResave, WritesUnderTheZoneNameWithBk) {
     TempDir dir;
     const ToolRun r = run({"resave", "--config", kCastleKq, "--out", dir.file("out"), kCastleZone});
