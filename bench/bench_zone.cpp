@@ -6,11 +6,12 @@
 // then a list of 100,000 records (removing the oldest record, the duplicate
 // check) and a zone document of 100,000 records (a commit, a copy, a remove
 // of the oldest record, and the undo and redo of the commit and the remove,
-// against a limit of one millisecond), the zone check (the reference index built
-// afresh) of a zone of 10,000 records against a limit of 50 milliseconds, and the
-// zone map's layout of generated zones of 2,500 to 40,000 locations (10,000 within
-// a second, the time per location flat) and of the largest corpus zone, camelot. A
-// table of ratios and of the spread of the time per line follows.
+// against a limit of one millisecond), the zone map's layout of generated
+// zones of 2,500 to 40,000 locations (10,000 within a second, the time per
+// location flat) and of the largest corpus zone, camelot, and the zone check
+// (the reference index built afresh) of a zone of 10,000 records against a
+// limit of 50 milliseconds. A table of ratios and of the spread of the time
+// per line follows.
 //
 //   build/bin/bench_zone                    everything (a few minutes)
 //   build/bin/bench_zone --benchmark_filter=Load   one part
@@ -40,8 +41,8 @@
 #include "loader/Loader.h"
 #include "main/RecordListModel.h"
 #include "main/mdiMain.h"
-#include "model/MapLayout.h"
 #include "model/References.h"
+#include "model/MapLayout.h"
 #include "model/ZoneDocument.h"
 #include "writer/Writer.h"
 

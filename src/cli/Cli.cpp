@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "config/Config.h"
-#include "model/MapLayout.h"
 #include "model/References.h"
+#include "model/MapLayout.h"
 #include "model/ZoneDocument.h"
 
 namespace kestrane {
