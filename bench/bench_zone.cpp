@@ -2,6 +2,7 @@
 //   Load      LoadZoneBytes        vs  copying the bytes and cutting them into lines
 //   Save      SaveZone             vs  copying the written text and writing it (same replacing write)
 //   Open      the main window's Open Zone vs LoadZone of the same file alone
+//             (OpenCheck: the zone check's index of the loaded zone alone, as Open Zone builds it)
 // on generated zones of 10,000, 100,000 and 1,000,000 lines in both dialects,
 // then a list of 100,000 records (removing the oldest record, the duplicate
 // check) and a zone document of 100,000 records (a commit, a copy, a remove
@@ -206,6 +207,23 @@ void Open(benchmark::State& state, int dialect) {
         if (!w.openZoneFile(c.zoneFile)) state.SkipWithError("open failed");
         QCoreApplication::processEvents();
     }
+    perLine(state, c.lines);
+}
+
+// The part of Open Zone that counts the problems for the status bar: the
+// configuration's references read and the reference index built on the
+// loaded zone, as the main window rebuilds it.
+void OpenCheck(benchmark::State& state, int dialect) {
+    const Case& c = input(dialect, state.range(0));
+    clsFileOps ops;
+    size_t problems = 0;
+    for (auto _ : state) {
+        const ReferenceConfig config = ReadReferenceConfig(ops, c.config);
+        const ReferenceIndex index = ReferenceIndex::Build(c.zone, config);
+        problems = index.problems().size();
+        benchmark::DoNotOptimize(problems);
+    }
+    state.counters["problems"] = static_cast<double>(problems);
     perLine(state, c.lines);
 }
 
@@ -598,7 +616,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     using Fn = void (*)(benchmark::State&, int);
     const std::pair<const char*, Fn> parts[] = {{"LoadFloor", LoadFloor}, {"Load", Load},   {"SaveFloor", SaveFloor},
-                                                {"Save", Save},           {"OpenFloor", OpenFloor}, {"Open", Open}};
+                                                {"Save", Save},           {"OpenFloor", OpenFloor}, {"Open", Open},
+                                                {"OpenCheck", OpenCheck}};
     for (int d : {0, 1})
         for (auto [name, fn] : parts) {
             auto* b = benchmark::RegisterBenchmark((std::string(name) + "/d" + std::to_string(d)).c_str(), fn, d);
