@@ -62,7 +62,7 @@ Status readable(clsFileOps& ops, const std::string& file) {
 
 }  // namespace
 
-bool ParseWholeNumber(const std::string& text, long long& out) {
+bool ParseWholeNumber(std::string_view text, long long& out) {
     size_t i = 0, e = text.size();
     while (i < e && (text[i] == ' ' || text[i] == '\t')) ++i;
     while (e > i && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;

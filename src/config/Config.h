@@ -3,6 +3,7 @@
 // clsFileOps::uGetKeyValue; nothing is cached between operations.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/FileOps.h"
@@ -71,6 +72,6 @@ bool IsOptional(const std::string& optionalList, const std::string& stat);
 
 // Whole-number parsing as the program uses it everywhere: optional blanks,
 // optional sign, digits only. Returns false for anything else or overflow.
-bool ParseWholeNumber(const std::string& text, long long& out);
+bool ParseWholeNumber(std::string_view text, long long& out);
 
 }  // namespace kestrane

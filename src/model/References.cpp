@@ -7,6 +7,7 @@
 
 #include "config/Config.h"
 #include "loader/Loader.h"
+#include "model/RecordFields.h"
 
 namespace kestrane {
 
@@ -39,39 +40,6 @@ RecordKind kindOfSection(std::string_view word) {
     for (RecordKind k : ListKinds)
         if (sameName(word, KindSections[static_cast<size_t>(k)])) return k;
     return rkNone;
-}
-
-// One field of a RecordString: its head's stat name and type code, its value.
-struct RawField {
-    std::string_view stat;
-    int type = -1;
-    std::string_view value;
-};
-
-// The fields of a RecordString in order (the name before the first FieldSep
-// is not one of them).
-void splitFields(std::string_view rs, std::vector<RawField>& out) {
-    out.clear();
-    size_t pos = rs.find(FieldSep);
-    if (pos == std::string_view::npos) return;
-    ++pos;
-    while (pos < rs.size()) {
-        size_t end = rs.find(FieldSep, pos);
-        if (end == std::string_view::npos) end = rs.size();
-        std::string_view el = rs.substr(pos, end - pos);
-        RawField f;
-        const size_t vs = el.find(ValueSep);
-        std::string_view head = vs == std::string_view::npos ? el : el.substr(0, vs);
-        if (vs != std::string_view::npos) f.value = el.substr(vs + 1);
-        const size_t comma = head.find(',');
-        f.stat = head.substr(0, comma);
-        if (comma != std::string_view::npos) {
-            long long t = 0;
-            if (ParseWholeNumber(std::string(head.substr(comma + 1)), t)) f.type = static_cast<int>(t);
-        }
-        out.push_back(f);
-        pos = end + 1;
-    }
 }
 
 // The placement kinds the server's compiler knows, and what each puts a
@@ -247,7 +215,7 @@ void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord)
         const auto& named = config.named[static_cast<size_t>(kind)];
         for (size_t p = 1; p <= list.count(); ++p) {
             const RecordEntry& e = list.at(p);
-            splitFields(e.recordString, fields);
+            SplitFields(e.recordString, fields);
             refs.clear();
             bool hasPlace = false;
             bool placed = false;
