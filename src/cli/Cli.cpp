@@ -294,7 +294,7 @@ struct Tool {
                 ReferenceIndex::Build(doc.zone(), ReadReferenceConfig(ops, o.config), world ? &*world : nullptr);
             for (const ZoneProblem& p : index.problems()) {
                 if (o.noNotes && IsNote(p.kind)) continue;
-                out << file << ":" << p.line << ": " << ZoneProblemKindText(p.kind) << ": " << oneLine(p.text) << "\n";
+                out << file << ":" << p.line << ": " << ZoneProblemKindText(p.kind) << ": " << oneLine(p.text()) << "\n";
             }
             if (index.errorCount()) anyProblem = true;
         }

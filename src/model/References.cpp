@@ -394,7 +394,61 @@ namespace {
 
 std::string recordLabel(RecordKind kind, const std::string& name) { return std::string(kindWord(kind)) + " " + inQuotes(name); }
 
+// Moves the problems to the end of out in the order of their lines, those of
+// one line in the order they came. The order is found on their lines alone,
+// so that each problem moves once.
+void appendByLine(std::vector<ZoneProblem>& problems, std::vector<ZoneProblem>& out) {
+    std::vector<std::pair<long, size_t>> order(problems.size());
+    for (size_t i = 0; i < problems.size(); ++i) order[i] = {problems[i].line, i};
+    std::sort(order.begin(), order.end());  // the position breaks ties: stable
+    for (const auto& o : order) out.push_back(std::move(problems[o.second]));
+    problems.clear();
+}
+
 }  // namespace
+
+std::string ZoneProblem::text() const {
+    const bool door = kind == ZoneProblemKind::Door;
+    // The start of the text of a problem about a field.
+    const auto head = [&] { return recordLabel(recordKind, recordName) + ", field " + stat + " " + inQuotes(value) + ": "; };
+    const auto missing = [&] { return std::string("no ") + kindWord(targetKind) + " " + inQuotes(target); };
+    switch (reason) {
+    case ZoneProblemReason::NoPlacementKind:
+        return head() + "no placement kind (such as IN_ROOM:) before the name";
+    case ZoneProblemReason::PlacementKindNotListed:
+        return head() + "the placement kind " + inQuotes(target) + " is not one of the configuration's CFLAGS" +
+               (other.empty() ? std::string() : " (it lists " + inQuotes(other) + ": letter case counts)");
+    case ZoneProblemReason::PlacementNamesNothing:
+        return head() + "the placement names no record";
+    case ZoneProblemReason::NoName:
+        return head() + "no name after " + (door ? "the door mark" : "the direction");
+    case ZoneProblemReason::NotInZone:
+        return head() + (door ? "the door leads through " : "") + missing() + " in this zone";
+    case ZoneProblemReason::NoSuchZone:
+        return head() + "no zone " + inQuotes(zone) + " in the world folder";
+    case ZoneProblemReason::NotInOtherZone:
+        return head() + (door ? "the door leads through " : "") + missing() + " in zone " + inQuotes(zone);
+    case ZoneProblemReason::DoorNotInLocation:
+        return head() + "the door object " + inQuotes(target) + " does not lie IN_ROOM in this location";
+    case ZoneProblemReason::DoorLinkedToNone:
+        return head() + "the door object " + inQuotes(target) + " is linked to no other object";
+    case ZoneProblemReason::DoorNotLinkedBack:
+        return head() + "the door object " + inQuotes(target) + " is linked to " + inQuotes(other) +
+               ", which is not linked back to it";
+    case ZoneProblemReason::DoorOtherSideNowhere:
+        return head() + "the other side of the door, " + inQuotes(other) + ", lies IN_ROOM in no location";
+    case ZoneProblemReason::OneWayExit:
+        return recordLabel(recordKind, recordName) + " leads " + target + " to " + inQuotes(other) +
+               ", and no exit of " + inQuotes(other) + " leads back";
+    case ZoneProblemReason::UnreachedInZone:
+        return recordLabel(recordKind, recordName) + ": no exit of this zone leads here";
+    case ZoneProblemReason::UnreachedInWorld:
+        return recordLabel(recordKind, recordName) + ": no exit of the world leads here";
+    case ZoneProblemReason::PlacedNowhere:
+        return recordLabel(recordKind, recordName) + " is placed nowhere: its location is empty";
+    }
+    return {};
+}
 
 ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& config, const ReferenceWorld* world,
                                      const std::string& zoneName) {
@@ -431,10 +485,13 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
     std::vector<Way> ways;
     std::vector<std::pair<const RecordEntry*, Reference*>> doorExits;  // resolved later
 
-    auto problem = [&](ZoneProblemKind kind, RecordKind recordKind, const RecordEntry& e, const Reference* r,
-                       std::string text) {
+    // A problem's parts; its text is made from them when asked for.
+    auto problem = [&](ZoneProblemKind kind, ZoneProblemReason reason, RecordKind recordKind, const RecordEntry& e,
+                       const Reference* r, std::string_view target = {}, std::string_view inZone = {},
+                       std::string_view other = {}) {
         ZoneProblem p;
         p.kind = kind;
+        p.reason = reason;
         p.recordKind = recordKind;
         p.key = e.key;
         p.recordName = e.text;
@@ -442,9 +499,12 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             p.field = r->field;
             p.stat = r->stat;
             p.value = r->value;
+            p.targetKind = r->targetKind;
         }
         p.line = e.line;
-        p.text = std::move(text);
+        p.target = target;
+        p.zone = inZone;
+        p.other = other;
         (IsNote(kind) ? notes : errors).push_back(std::move(p));
     };
 
@@ -457,38 +517,34 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         std::vector<Reference>& mine = slot.second;
         mine = std::move(found);
         for (Reference& r : mine) {
-            // The start of a problem's text, made only for a problem.
-            const auto head = [&] { return recordLabel(kind, e.text) + ", field " + r.stat + " " + inQuotes(r.value) + ": "; };
             if (r.use == ReferenceUse::Placement) {
                 bool listed = false;
                 for (const PlacementKind& pk : config.placementKinds)
                     if (pk.name == r.parsed.placement) listed = true;
                 if (r.parsed.placement.empty()) {
                     r.status = ReferenceStatus::BadPlacement;
-                    problem(ZoneProblemKind::Placement, kind, e, &r, head() + "no placement kind (such as IN_ROOM:) before the name");
+                    problem(ZoneProblemKind::Placement, ZoneProblemReason::NoPlacementKind, kind, e, &r);
                     continue;
                 }
                 if (!listed) {
                     r.status = ReferenceStatus::BadPlacement;
-                    std::string near;
+                    std::string_view near;  // the last kind that differs in letter case only
                     for (const PlacementKind& pk : config.placementKinds)
-                        if (sameName(pk.name, r.parsed.placement))
-                            near = " (it lists " + inQuotes(pk.name) + ": letter case counts)";
-                    problem(ZoneProblemKind::Placement, kind, e, &r,
-                            head() + "the placement kind " + inQuotes(r.parsed.placement) +
-                                " is not one of the configuration's CFLAGS" + near);
+                        if (sameName(pk.name, r.parsed.placement)) near = pk.name;
+                    problem(ZoneProblemKind::Placement, ZoneProblemReason::PlacementKindNotListed, kind, e, &r,
+                            r.parsed.placement, {}, near);
                     continue;
                 }
                 if (r.parsed.name.empty()) {
                     r.status = ReferenceStatus::BadPlacement;
-                    problem(ZoneProblemKind::Placement, kind, e, &r, head() + "the placement names no record");
+                    problem(ZoneProblemKind::Placement, ZoneProblemReason::PlacementNamesNothing, kind, e, &r);
                     continue;
                 }
             }
             if (r.parsed.name.empty()) {
                 r.status = ReferenceStatus::Dangling;
-                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
-                        head() + "no name after " + (r.parsed.door ? "the door mark" : "the direction"));
+                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference,
+                        ZoneProblemReason::NoName, kind, e, &r);
                 continue;
             }
             if (r.targetKind == rkNone) {
@@ -514,12 +570,8 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
                     continue;
                 }
                 r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
-                const std::string what = std::string("no ") + kindWord(r.targetKind) + " " +
-                                         inQuotes(r.parsed.name) + " in this zone";
-                if (r.parsed.door)
-                    problem(ZoneProblemKind::Door, kind, e, &r, head() + "the door leads through " + what);
-                else
-                    problem(ZoneProblemKind::DanglingReference, kind, e, &r, head() + what);
+                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference,
+                        ZoneProblemReason::NotInZone, kind, e, &r, r.parsed.name);
                 continue;
             }
             if (!world) {
@@ -528,8 +580,8 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             }
             if (!world->hasZone(r.parsed.zone)) {
                 r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
-                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
-                        head() + "no zone " + inQuotes(r.parsed.zone) + " in the world folder");
+                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference,
+                        ZoneProblemReason::NoSuchZone, kind, e, &r, r.parsed.name, r.parsed.zone);
                 continue;
             }
             const std::string file = world->findRecord(r.parsed.zone, r.targetKind, r.parsed.name);
@@ -539,10 +591,8 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
                 continue;
             }
             r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
-            const std::string what = std::string("no ") + kindWord(r.targetKind) + " " + inQuotes(r.parsed.name) +
-                                     " in zone " + inQuotes(r.parsed.zone);
-            problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
-                    head() + (r.parsed.door ? "the door leads through " + what : what));
+            problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference,
+                    ZoneProblemReason::NotInOtherZone, kind, e, &r, r.parsed.name, r.parsed.zone);
         }
     });
 
@@ -578,12 +628,10 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         return nullptr;
     };
     for (const auto& [from, r] : doorExits) {
-        const std::string head = recordLabel(rkLocation, from->text) + ", field " + r->stat + " " + inQuotes(r->value) + ": ";
-        const std::string doorName = inQuotes(impl->names[rkObject][r->targetKey]);
+        const std::string& doorName = impl->names[rkObject][r->targetKey];
         if (placedIn(r->targetKey) != from) {
             r->status = ReferenceStatus::BadDoor;
-            problem(ZoneProblemKind::Door, rkLocation, *from, r,
-                    head + "the door object " + doorName + " does not lie IN_ROOM in this location");
+            problem(ZoneProblemKind::Door, ZoneProblemReason::DoorNotInLocation, rkLocation, *from, r, doorName);
             continue;
         }
         // The server keeps a door exit only when the door object is linked
@@ -594,27 +642,25 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             // cannot be known: no more to check.
             if (linkedKnown) {
                 r->status = ReferenceStatus::BadDoor;
-                problem(ZoneProblemKind::Door, rkLocation, *from, r,
-                        head + "the door object " + doorName + " is linked to no other object");
+                problem(ZoneProblemKind::Door, ZoneProblemReason::DoorLinkedToNone, rkLocation, *from, r, doorName);
             }
             continue;
         }
         // Not resolved: told with the object; in another zone: not followed.
         if (link->status != ReferenceStatus::Resolved || link->targetKey.empty()) continue;
-        const std::string otherName = inQuotes(impl->names[rkObject][link->targetKey]);
+        const std::string& otherName = impl->names[rkObject][link->targetKey];
         const Reference* back = linkedTo(link->targetKey);
         if (!back || back->status != ReferenceStatus::Resolved || back->targetKey != r->targetKey) {
             r->status = ReferenceStatus::BadDoor;
-            problem(ZoneProblemKind::Door, rkLocation, *from, r,
-                    head + "the door object " + doorName + " is linked to " + otherName +
-                        ", which is not linked back to it");
+            problem(ZoneProblemKind::Door, ZoneProblemReason::DoorNotLinkedBack, rkLocation, *from, r, doorName, {},
+                    otherName);
             continue;
         }
         const RecordEntry* to = placedIn(link->targetKey);
         if (!to) {
             r->status = ReferenceStatus::BadDoor;
-            problem(ZoneProblemKind::Door, rkLocation, *from, r,
-                    head + "the other side of the door, " + otherName + ", lies IN_ROOM in no location");
+            problem(ZoneProblemKind::Door, ZoneProblemReason::DoorOtherSideNowhere, rkLocation, *from, r, doorName,
+                    {}, otherName);
             continue;
         }
         ways.push_back({from, to, r});
@@ -636,9 +682,8 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             back != leadsTo.end() && std::find(back->second.begin(), back->second.end(), w.from) != back->second.end();
         if (returns) continue;
         const std::string& direction = w.ref->parsed.direction.empty() ? w.ref->stat : w.ref->parsed.direction;
-        problem(ZoneProblemKind::OneWayExit, rkLocation, *w.from, w.ref,
-                recordLabel(rkLocation, w.from->text) + " leads " + direction + " to " + inQuotes(w.to->text) +
-                    ", and no exit of " + inQuotes(w.to->text) + " leads back");
+        problem(ZoneProblemKind::OneWayExit, ZoneProblemReason::OneWayExit, rkLocation, *w.from, w.ref, direction, {},
+                w.to->text);
     }
     {
         const RecordList& locations = zone.lists[rkLocation];
@@ -646,22 +691,18 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             const RecordEntry& e = locations.at(p);
             if (reached.count(&e)) continue;
             if (world && world->exitLeadsInto(own, e.text)) continue;
-            problem(ZoneProblemKind::UnreachedLocation, rkLocation, e, nullptr,
-                    recordLabel(rkLocation, e.text) + ": no exit " + (world ? "of the world" : "of this zone") +
-                        " leads here");
+            problem(ZoneProblemKind::UnreachedLocation,
+                    world ? ZoneProblemReason::UnreachedInWorld : ZoneProblemReason::UnreachedInZone, rkLocation, e,
+                    nullptr);
         }
     }
     for (const Placed& p : nowhere)
-        problem(ZoneProblemKind::PlacedNowhere, p.kind, *p.entry, nullptr,
-                recordLabel(p.kind, p.entry->text) + " is placed nowhere: its location is empty");
+        problem(ZoneProblemKind::PlacedNowhere, ZoneProblemReason::PlacedNowhere, p.kind, *p.entry, nullptr);
 
-    auto byLine = [](const ZoneProblem& a, const ZoneProblem& b) { return a.line < b.line; };
-    std::stable_sort(errors.begin(), errors.end(), byLine);
-    std::stable_sort(notes.begin(), notes.end(), byLine);
     index.m_errors = errors.size();
-    index.m_problems = std::move(errors);
-    index.m_problems.insert(index.m_problems.end(), std::make_move_iterator(notes.begin()),
-                            std::make_move_iterator(notes.end()));
+    index.m_problems.reserve(errors.size() + notes.size());
+    appendByLine(errors, index.m_problems);
+    appendByLine(notes, index.m_problems);
     index.m_impl = std::move(impl);
     return index;
 }

@@ -133,6 +133,26 @@ bool IsNote(ZoneProblemKind kind);
 // "note: unreached location", "note: placed nowhere"
 std::string ZoneProblemKindText(ZoneProblemKind kind);
 
+// What a problem says about its record: with the problem's parts (record,
+// field, value, target, zone), the whole of its text.
+enum class ZoneProblemReason {
+    NoPlacementKind,         // "no placement kind (such as IN_ROOM:) before the name"
+    PlacementKindNotListed,  // target: the kind; other: a CFLAGS kind that differs in letter case only, or ""
+    PlacementNamesNothing,   // "the placement names no record"
+    NoName,                  // no name after the direction (or the door mark, for a door)
+    NotInZone,               // no record of targetKind named target in this zone
+    NoSuchZone,              // zone: no zone of that name in the world folder
+    NotInOtherZone,          // no record of targetKind named target in zone zone
+    DoorNotInLocation,       // target: the door object's name; it does not lie IN_ROOM in the location
+    DoorLinkedToNone,        // target: the door object's name
+    DoorNotLinkedBack,       // target: the door object's name; other: the object it is linked to
+    DoorOtherSideNowhere,    // other: the object on the door's other side
+    OneWayExit,              // target: the direction; other: the location it leads to
+    UnreachedInZone,         // no exit of this zone leads to the location
+    UnreachedInWorld,        // no exit of the world leads to the location
+    PlacedNowhere,           // the mobile's or object's location is empty
+};
+
 struct ZoneProblem {
     ZoneProblemKind kind = ZoneProblemKind::DanglingReference;
     RecordKind recordKind = rkMobile;  // the record it is about
@@ -142,7 +162,16 @@ struct ZoneProblem {
     std::string stat;           // its stat name, "" when about the whole record
     std::string value;          // the field's value, "" when about the whole record
     long line = 0;              // the line the record began at in its file, 0 not known
-    std::string text;           // what is printed after the kind: "exit n of location 'yard' leads to ..."
+    ZoneProblemReason reason = ZoneProblemReason::NotInZone;
+    RecordKind targetKind = rkNone;  // the kind of record the field names, where the reason needs it
+    std::string target;              // the name looked for (see ZoneProblemReason)
+    std::string zone;                // the zone of "name@zone" looked in
+    std::string other;               // a second name the text gives (see ZoneProblemReason)
+
+    // What is printed after the kind: "exit n of location 'yard' leads to ...".
+    // Made from the parts when asked: a zone with thousands of problems pays
+    // for the texts only where they are shown.
+    std::string text() const;
 };
 
 // ---- the world: the other zone files of a folder

@@ -202,19 +202,19 @@ TEST(ReferenceCheck, EveryProblemOfTheSmallZone) {
     EXPECT_EQ(index.errorCount(), 7u);
     EXPECT_EQ(index.noteCount(), 4u);
     const ZoneProblem& ghost = index.problems()[0];
-    EXPECT_EQ(ghost.text, "mobile 'ghost', field Location 'attic': no location 'attic' in this zone");
+    EXPECT_EQ(ghost.text(), "mobile 'ghost', field Location 'attic': no location 'attic' in this zone");
     EXPECT_EQ(ghost.value, "attic");
     EXPECT_EQ(ghost.field, 2u);  // Location is P3 of MOBILE
-    EXPECT_EQ(index.problems()[1].text,
+    EXPECT_EQ(index.problems()[1].text(),
               "object 'ring', field Location 'ON_TOP:hall': the placement kind 'ON_TOP' is not one of the "
               "configuration's CFLAGS");
-    EXPECT_EQ(index.problems()[4].text,
+    EXPECT_EQ(index.problems()[4].text(),
               "object 'cup', field Location 'in_room:hall': the placement kind 'in_room' is not one of the "
               "configuration's CFLAGS (it lists 'IN_ROOM': letter case counts)");
-    EXPECT_EQ(index.problems()[5].text, "location 'yard', field s '^nodoor': the door leads through no object 'nodoor' in this zone");
-    EXPECT_EQ(index.problems()[6].text,
+    EXPECT_EQ(index.problems()[5].text(), "location 'yard', field s '^nodoor': the door leads through no object 'nodoor' in this zone");
+    EXPECT_EQ(index.problems()[6].text(),
               "location 'cellar', field u '^door_in': the door object 'door_in' does not lie IN_ROOM in this location");
-    EXPECT_EQ(index.problems()[9].text, "location 'hall' leads d to 'cellar', and no exit of 'cellar' leads back");
+    EXPECT_EQ(index.problems()[9].text(), "location 'hall' leads d to 'cellar', and no exit of 'cellar' leads back");
 }
 
 // The server keeps a door exit only when the door object lies in the
@@ -248,7 +248,7 @@ TEST(ReferenceCheck, DoorsTheServerKeeps) {
                       "hall w:yard ;\nlflags {}\nHall^\nA hall.\n^\n");
         const ReferenceIndex index = ReferenceIndex::Build(l->doc.zone(), l->config);
         std::vector<std::string> texts;
-        for (const ZoneProblem& p : index.problems()) texts.push_back(p.text);
+        for (const ZoneProblem& p : index.problems()) texts.push_back(p.text());
         const std::string exitRef = "location 'yard', field e '^a': ";
         if (*c.problem) {
             EXPECT_EQ(texts, (std::vector<std::string>{exitRef + c.problem,
@@ -325,7 +325,7 @@ TEST(ReferenceCheck, OtherZonesResolveAgainstTheWorld) {
     index = ReferenceIndex::Build(far->doc.zone(), far->config, &world);
     std::vector<std::string> texts;
     for (const ZoneProblem& p : index.problems())
-        if (!IsNote(p.kind)) texts.push_back(p.text);
+        if (!IsNote(p.kind)) texts.push_back(p.text());
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "mobile 'm', field Location 'hall@nowhere': no zone 'nowhere' in the world folder",
                          "mobile 'n', field Location 'tower@castle': no location 'tower' in zone 'castle'"}));
@@ -338,6 +338,37 @@ TEST(ReferenceCheck, OtherZonesResolveAgainstTheWorld) {
     EXPECT_EQ(index.referrersOf(rkLocation, keyOf(self->doc.zone(), rkLocation, "hall")).size(), 1u);
 }
 
+// The wording of every kind of problem, with the parts each text is made of
+// (record, field, value, the name looked for, the zone looked in).
+TEST(ReferenceCheck, EachProblemInItsOwnWords) {
+    auto castle = load("%mobiles\n%objects\n%locations\ngate ;\nlflags {}\nGate^\nA gate.\n^\n", "castle");
+    ReferenceWorld world;
+    world.addZone("castle", "castle.zone", castle->doc.zone(), castle->config);
+    auto l = load("%mobiles\nName = guard\nLocation = yard\nEnd = guard\n"
+                  "%objects\n"
+                  "Name = coin\nLocation = yard\nEnd = coin\n"
+                  "Name = cup\nLocation = IN_ROOM:\nEnd = cup\n"
+                  "Name = mug\nLocation = in_room:yard\nEnd = mug\n"
+                  "%locations\nyard n:^ s:@castle e:^gate@castle w:gate@castle ;\nlflags {}\nYard^\nA yard.\n^\n",
+                  "keep");
+    const ReferenceIndex index = ReferenceIndex::Build(l->doc.zone(), l->config, &world);
+    std::vector<std::string> texts;
+    for (const ZoneProblem& p : index.problems())
+        texts.push_back(ZoneProblemKindText(p.kind) + ": " + p.text());
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "placement: object 'coin', field Location 'yard': no placement kind (such as IN_ROOM:) "
+                         "before the name",
+                         "placement: object 'cup', field Location 'IN_ROOM:': the placement names no record",
+                         "placement: object 'mug', field Location 'in_room:yard': the placement kind 'in_room' is not "
+                         "one of the configuration's CFLAGS (it lists 'IN_ROOM': letter case counts)",
+                         "door: location 'yard', field n '^': no name after the door mark",
+                         "door: location 'yard', field e '^gate@castle': the door leads through no object 'gate' in "
+                         "zone 'castle'",
+                         "dangling reference: location 'yard', field s '@castle': no name after the direction",
+                         "note: unreached location: location 'yard': no exit of the world leads here",
+                     }));
+}
+
 TEST(ReferenceCheck, AConfigurationWithoutReferencesChecksExitsAndPlacementsOnly) {
     TempDir dir;
     const std::string kq = dir.file("plain.kq");
@@ -348,7 +379,7 @@ TEST(ReferenceCheck, AConfigurationWithoutReferencesChecksExitsAndPlacementsOnly
     writeFile(kq, text);
     auto l = load(kZoneText, "keep", kq);
     const ReferenceIndex index = ReferenceIndex::Build(l->doc.zone(), l->config);
-    for (const ZoneProblem& p : index.problems()) EXPECT_NE(p.stat, "Linked") << p.text;
+    for (const ZoneProblem& p : index.problems()) EXPECT_NE(p.stat, "Linked") << p.text();
     EXPECT_EQ(index.errorCount(), 6u);
 }
 
@@ -476,7 +507,7 @@ TEST(ReferenceCorpus, RemovingALocationReportsEveryReferenceToIt) {
         std::set<std::tuple<RecordKind, std::string, std::string>> reported;
         for (const ZoneProblem& p : index.problems())
             if (p.kind == ZoneProblemKind::DanglingReference &&
-                p.text.find("no location '" + std::string(c.location) + "' in this zone") != std::string::npos) {
+                p.text().find("no location '" + std::string(c.location) + "' in this zone") != std::string::npos) {
                 reported.emplace(p.recordKind, p.recordName, p.stat);
                 EXPECT_GT(p.line, 0);
             }

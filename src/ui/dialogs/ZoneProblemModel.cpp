@@ -49,7 +49,7 @@ QVariant ZoneProblemModel::data(const QModelIndex& index, int role) const {
             case 3:
                 return qs(p->stat);
             case 4:
-                return ShownText(p->text);
+                return ShownText(p->text());
             default:
                 return {};
         }
