@@ -20,6 +20,24 @@ int typeCode(std::string_view text) {
     return ParseWholeNumber(text, t) ? static_cast<int>(t) : -1;
 }
 
+// The index of the first comma in p[0, n), n when there is none; `readable`
+// bytes from p may be read (at least n). A head is short: where sixteen bytes
+// can be read it is looked at in one compare, without a loop to mispredict.
+size_t firstComma(const char* p, size_t n, size_t readable) {
+#if defined(__SSE2__)
+    if (n < 16 && readable >= 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8(','))));
+        const unsigned inHead = m & ((1u << n) - 1);
+        return inHead ? static_cast<size_t>(__builtin_ctz(inHead)) : n;
+    }
+#else
+    (void)readable;
+#endif
+    const void* hit = std::memchr(p, ',', n);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - p) : n;
+}
+
 // The places of the characters 4 and 5 of a text, one after the other, found
 // sixteen bytes at a time where the processor has SSE2, else eight: the two
 // differ only in their lowest bit, so one masked compare finds both, and a
@@ -112,8 +130,7 @@ void SplitFields(std::string_view rs, std::vector<RawField>& out) {
             end = at == SeparatorCursor::npos ? size : at;
             f.value = rs.substr(head + 1, end - head - 1);
         }
-        size_t comma = pos;
-        while (comma < head && data[comma] != ',') ++comma;
+        const size_t comma = pos + firstComma(data + pos, head - pos, size - pos);
         f.stat = rs.substr(pos, comma - pos);
         if (comma < head) f.type = typeCode(rs.substr(comma + 1, head - comma - 1));
         out.push_back(f);

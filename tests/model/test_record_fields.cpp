@@ -72,6 +72,9 @@ TEST(RecordFields, ShapesAsThePlainRuleReadsThem) {
          {{"Description", 4, longValue}, {"n", 7, "hall"}}},
         {"a long value with ValueSeps across blocks", rs("y#d,4|" + longValue + "|" + longValue + "|#"),
          {{"d", 4, longValue + rs("|") + longValue + rs("|")}}},
+        {"long stat names", rs("y#Fifteen_letter,7|a#Sixteen_letters_,5|b#Seventeen_letters,1|c#NoCommaInTheFirstSixteen|d#"),
+         {{"Fifteen_letter", 7, "a"}, {"Sixteen_letters_", 5, "b"}, {"Seventeen_letters", 1, "c"},
+          {"NoCommaInTheFirstSixteen", -1, "d"}}},
         {"other control characters", rs("y#d,4|") + controls + rs("#"), {{"d", 4, controls}}},
     };
     for (const Case& c : cases) {
