@@ -7,6 +7,7 @@
 
 #include "config/Config.h"
 #include "loader/Loader.h"
+#include "model/FlatIndex.h"
 #include "model/RecordFields.h"
 
 namespace kestrane {
@@ -374,8 +375,17 @@ struct ReferenceIndex::Impl {
     std::string zoneName;
     // Per kind: record key -> its references.
     std::array<std::unordered_map<std::string, std::vector<Reference>>, 3> refs;
-    // Per kind: record key -> its name.
-    std::array<std::unordered_map<std::string, std::string>, 3> names;
+    // Per kind: every record's key and name, in list order, found by key.
+    struct Names {
+        std::vector<std::pair<std::string, std::string>> records;
+        FlatIndex byKey;
+        const std::string* find(const std::string& key) const {
+            const size_t i =
+                byKey.find(FlatIndex::hashOf(key), [&](size_t p) { return records[p].first == key; });
+            return i == FlatIndex::npos ? nullptr : &records[i].second;
+        }
+    };
+    std::array<Names, 3> names;
     // A reference of this zone to a name of it: the referring record (its
     // key lives in refs) and the reference itself.
     struct Hit {
@@ -456,18 +466,40 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
     impl->zoneName = zoneName.empty() ? zoneNameOf(zone) : zoneName;
     ReferenceIndex index;
 
-    // Per kind: lower-cased name -> the first record (by position) of that name.
-    std::array<std::unordered_map<std::string, const RecordEntry*>, 3> byName;
+    // Per kind: the records in list order, and by name (letter case
+    // ignored) the first of them (by position) that has it.
+    std::array<std::vector<const RecordEntry*>, 3> entries;
+    std::array<FlatIndex, 3> byName;
     for (size_t k = 0; k < 3; ++k) {
         const RecordList& list = zone.lists[k];
-        impl->names[k].reserve(list.count());
+        Impl::Names& names = impl->names[k];
+        entries[k].reserve(list.count());
+        names.records.reserve(list.count());
+        names.byKey.reserve(list.count());
         byName[k].reserve(list.count());
         for (size_t p = 1; p <= list.count(); ++p) {
             const RecordEntry& e = list.at(p);
-            impl->names[k].emplace(e.key, e.text);
-            byName[k].emplace(lower(e.text), &e);
+            entries[k].push_back(&e);
+            names.records.emplace_back(e.key, e.text);
+            names.byKey.put(FlatIndex::hashOf(e.key), p - 1, [&](size_t i) { return names.records[i].first == e.key; });
+        }
+        // From the last to the first, so that the first of a name is the one kept.
+        for (size_t i = list.count(); i-- > 0;) {
+            const std::string& name = entries[k][i]->text;
+            byName[k].put(FlatIndex::hashOfLower(name), i, [&](size_t j) { return sameName(entries[k][j]->text, name); });
         }
     }
+    const auto nameOf = [&](RecordKind kind, const std::string& key) -> const std::string& {
+        static const std::string none;
+        const std::string* name = impl->names[static_cast<size_t>(kind)].find(key);
+        return name ? *name : none;
+    };
+    const auto recordNamed = [&](RecordKind kind, std::string_view name) -> const RecordEntry* {
+        const auto& all = entries[static_cast<size_t>(kind)];
+        const size_t i = byName[static_cast<size_t>(kind)].find(FlatIndex::hashOfLower(name),
+                                                               [&](size_t j) { return sameName(all[j]->text, name); });
+        return i == FlatIndex::npos ? nullptr : all[i];
+    };
 
     struct Placed {
         RecordKind kind;
@@ -552,20 +584,19 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
                 continue;
             }
             const bool local = r.parsed.zone.empty() || sameName(r.parsed.zone, own);
-            const std::string lname = lower(r.parsed.name);
             if (local) {
                 // Who refers to whom, for the referrers and for renames.
-                const auto& names = byName[static_cast<size_t>(r.targetKind)];
-                auto hit = names.find(lname);
-                impl->incoming[static_cast<size_t>(r.targetKind)][lname].push_back({kind, e.line, &slot.first, &r});
-                if (hit != names.end()) {
+                const RecordEntry* hit = recordNamed(r.targetKind, r.parsed.name);
+                impl->incoming[static_cast<size_t>(r.targetKind)][lower(r.parsed.name)].push_back(
+                    {kind, e.line, &slot.first, &r});
+                if (hit) {
                     r.status = ReferenceStatus::Resolved;
-                    r.targetKey = hit->second->key;
+                    r.targetKey = hit->key;
                     if (kind == rkLocation && r.use == ReferenceUse::Exit) {
                         if (r.parsed.door)
                             doorExits.emplace_back(&e, &r);
                         else
-                            ways.push_back({&e, hit->second, &r});
+                            ways.push_back({&e, hit, &r});
                     }
                     continue;
                 }
@@ -598,7 +629,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
 
     if (world) {
         for (size_t k = 0; k < 3; ++k)
-            for (const auto& [key, name] : impl->names[k]) {
+            for (const auto& [key, name] : impl->names[k].records) {
                 (void)key;
                 auto out = world->referrersTo(own, ListKinds[k], name);
                 if (!out.empty()) impl->outside[k][lower(name)] = std::move(out);
@@ -628,7 +659,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         return nullptr;
     };
     for (const auto& [from, r] : doorExits) {
-        const std::string& doorName = impl->names[rkObject][r->targetKey];
+        const std::string& doorName = nameOf(rkObject, r->targetKey);
         if (placedIn(r->targetKey) != from) {
             r->status = ReferenceStatus::BadDoor;
             problem(ZoneProblemKind::Door, ZoneProblemReason::DoorNotInLocation, rkLocation, *from, r, doorName);
@@ -648,7 +679,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         }
         // Not resolved: told with the object; in another zone: not followed.
         if (link->status != ReferenceStatus::Resolved || link->targetKey.empty()) continue;
-        const std::string& otherName = impl->names[rkObject][link->targetKey];
+        const std::string& otherName = nameOf(rkObject, link->targetKey);
         const Reference* back = linkedTo(link->targetKey);
         if (!back || back->status != ReferenceStatus::Resolved || back->targetKey != r->targetKey) {
             r->status = ReferenceStatus::BadDoor;
@@ -716,18 +747,16 @@ std::vector<Reference> ReferenceIndex::referencesOf(RecordKind kind, const std::
 
 std::vector<Referrer> ReferenceIndex::referrersOf(RecordKind kind, const std::string& key) const {
     if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
-    const auto& names = m_impl->names[static_cast<size_t>(kind)];
-    auto n = names.find(key);
-    if (n == names.end()) return {};
+    const std::string* ownName = m_impl->names[static_cast<size_t>(kind)].find(key);
+    if (!ownName) return {};
     const auto& in = m_impl->incoming[static_cast<size_t>(kind)];
-    auto it = in.find(lower(n->second));
+    auto it = in.find(lower(*ownName));
     std::vector<Referrer> out;
     if (it == in.end()) return out;
     out.reserve(it->second.size());
     for (const Impl::Hit& h : it->second) {
-        const auto& names = m_impl->names[static_cast<size_t>(h.kind)];
-        const auto name = names.find(*h.key);
-        out.push_back({h.kind, *h.key, name == names.end() ? std::string() : name->second, h.ref->field, h.ref->stat,
+        const std::string* name = m_impl->names[static_cast<size_t>(h.kind)].find(*h.key);
+        out.push_back({h.kind, *h.key, name ? *name : std::string(), h.ref->field, h.ref->stat,
                        h.ref->value, h.line});
     }
     return out;
@@ -735,11 +764,10 @@ std::vector<Referrer> ReferenceIndex::referrersOf(RecordKind kind, const std::st
 
 std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(RecordKind kind, const std::string& key) const {
     if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
-    const auto& names = m_impl->names[static_cast<size_t>(kind)];
-    auto n = names.find(key);
-    if (n == names.end()) return {};
+    const std::string* ownName = m_impl->names[static_cast<size_t>(kind)].find(key);
+    if (!ownName) return {};
     const auto& out = m_impl->outside[static_cast<size_t>(kind)];
-    auto it = out.find(lower(n->second));
+    auto it = out.find(lower(*ownName));
     return it == out.end() ? std::vector<OutsideReferrer>() : it->second;
 }
 
@@ -751,12 +779,11 @@ RenamePlan ReferenceIndex::renamePlan(RecordKind kind, const std::string& oldNam
     if (auto it = in.find(lname); it != in.end()) {
         for (const Impl::Hit& h : it->second) {
             const Reference& r = *h.ref;
-            const auto& names = m_impl->names[static_cast<size_t>(h.kind)];
-            const auto name = names.find(*h.key);
+            const std::string* name = m_impl->names[static_cast<size_t>(h.kind)].find(*h.key);
             ReferenceChange c;
             c.kind = h.kind;
             c.key = *h.key;
-            c.recordName = name == names.end() ? std::string() : name->second;
+            c.recordName = name ? *name : std::string();
             c.field = r.field;
             c.stat = r.stat;
             c.oldValue = r.value;
