@@ -157,9 +157,14 @@ TEST_F(UndoTest, AnOpenEditorFollowsTheStepsOfItsRecord) {
     editRow(*e, 2, "The captain");  // not committed
     undo()->trigger();
     EXPECT_EQ(list(0).at(1).text, "guard");
-    EXPECT_EQ(e->rowValue(1), "captain");
+    // The edit stays; the rows it did not touch show the step's record, so
+    // a commit keeps the undo.
+    EXPECT_EQ(e->rowValue(1), "guard");
     EXPECT_EQ(e->rowValue(2), "The captain");
+    EXPECT_EQ(e->rowValue(3), "0");
     EXPECT_TRUE(e->hasUncommittedEdits());
+    click(e, "cmdOK");
+    EXPECT_EQ(list(0).at(1).text, "guard");
 }
 
 TEST_F(UndoTest, ZoneInformationIsUndoneInTheZoneEditorToo) {
