@@ -191,6 +191,16 @@ TEST_F(UndoTest, ZoneInformationIsUndoneInTheZoneEditorToo) {
     flush();
     act("mnuZones0")->trigger();
     EXPECT_EQ(editors()[0]->rowValue(2), "Al");
+
+    // An edit not yet stored stays over an undo; the other rows follow it.
+    z = editors()[0];
+    editRow(*z, 1, "keep");
+    undo()->trigger();
+    EXPECT_EQ(z->rowValue(1), "keep");
+    EXPECT_EQ(z->rowValue(2), "");
+    click(z, "cmdOK");
+    EXPECT_EQ(w->zone().ZoneValues[0], "keep");
+    EXPECT_EQ(w->zone().ZoneValues[1], "");
 }
 
 // Undoing back to what was saved leaves nothing unsaved: Exit asks nothing.

@@ -469,22 +469,29 @@ void Form1::recordChanged(RecordKind kind, const std::string& key) {
 }
 
 void Form1::followRecord(const RecordEntry& entry) {
+    followValues(MatchFields(StoredFields(RecordElements(entry.recordString)), m_fields, hasTiedLastField()));
+    if (m_changed.empty() || !m_changed[0]) setWindowTitle(kindCaption());
+}
+
+void Form1::followValues(const FieldMatch& now) {
     // The user's edits stay; the rows nobody changed here take what the
-    // record holds now (references a rename carried, an undo), or the
-    // commit of the edits would put the old values back.
-    const FieldMatch now =
-        MatchFields(StoredFields(RecordElements(entry.recordString)), m_fields, hasTiedLastField());
+    // zone holds now (references a rename carried, an undo), or the commit
+    // of the edits would put the old values back.
     for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= now.values.size(); ++n) {
         if (static_cast<size_t>(n) <= m_changed.size() && m_changed[static_cast<size_t>(n - 1)]) continue;
         const std::string& v = now.values[static_cast<size_t>(n - 1)];
         if (rowText(row(n)) != v) setRowBytes(row(n), QByteArray(v.data(), static_cast<qsizetype>(v.size())));
     }
-    if (m_changed.empty() || !m_changed[0]) setWindowTitle(kindCaption());
 }
 
 void Form1::zoneValuesChanged() {
-    if (m_committing || m_dirty || !m_loaded || MeObjTyp != rkZone) return;
-    showFields(m_host.document().zoneValuesAsFields(m_fields));
+    if (m_committing || !m_loaded || MeObjTyp != rkZone) return;
+    const FieldMatch now = m_host.document().zoneValuesAsFields(m_fields);
+    if (!m_dirty) {
+        showFields(now);
+        return;
+    }
+    followValues(now);
 }
 
 void Form1::onOK() { commit(); }

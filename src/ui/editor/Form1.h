@@ -105,6 +105,7 @@ private:
     void showRecord(const RecordEntry& entry);
     // An editor with edits not yet committed, after its record changed.
     void followRecord(const RecordEntry& entry);
+    void followValues(const FieldMatch& now);  // into the rows not changed here
     // The values and kept fields of a match into the rows; the notice, if
     // any, told.
     void showFields(const FieldMatch& match);
