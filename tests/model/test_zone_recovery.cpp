@@ -38,6 +38,7 @@ TEST(RecoveryFile, EveryValueReadsBackWhateverItHolds) {
     c.saveChangesReport = true;
     c.known.push_back({"/z/a,b.areabk", FileStamp{true, true, 42, 18446744073709551615ull}, true});
     c.known.push_back({"/z/gone.areabk", FileStamp{}, false});
+    c.lines = {std::vector<long>{19, 0, 2147483647}, std::vector<long>{}, std::vector<long>{7}};
     c.zoneText = "Text=12\n%zone:castle\r\n\x05\x04 no end of line";
 
     const Result<RecoveryCopy> back = ParseRecoveryFile(RecoveryFileText(c), "copy");
@@ -56,7 +57,17 @@ TEST(RecoveryFile, EveryValueReadsBackWhateverItHolds) {
     EXPECT_EQ(back->known[0].stamp.size, 42u);
     EXPECT_EQ(back->known[0].stamp.hash, 18446744073709551615ull);
     EXPECT_FALSE(back->known[1].stamp.exists);
+    EXPECT_EQ(back->lines, c.lines);
     EXPECT_EQ(back->zoneText, c.zoneText);
+
+    // Lines that are not numbers are passed over: the zone itself still comes back.
+    std::string text = RecoveryFileText(c);
+    text.replace(text.find("MobileLines=19"), 14, "MobileLines=x9");
+    const Result<RecoveryCopy> lenient = ParseRecoveryFile(text, "copy");
+    ASSERT_TRUE(lenient) << lenient.error().message;
+    EXPECT_TRUE(lenient->lines[0].empty());
+    EXPECT_EQ(lenient->lines[2], c.lines[2]);
+    EXPECT_EQ(lenient->zoneText, c.zoneText);
 }
 
 struct BrokenFile {

@@ -52,6 +52,18 @@ public:
         flush();
     }
 
+    // The rows of the Zone Check window, each as its columns show it.
+    std::vector<QStringList> checkRows() {
+        std::vector<QStringList> out;
+        ZoneProblemModel* m = w->zoneCheck()->problems();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < m->columnCount(); ++c) row << m->index(r, c).data().toString();
+            out.push_back(row);
+        }
+        return out;
+    }
+
     bool copyWritten() {
         return QTest::qWaitFor(
             [&] {
@@ -166,7 +178,10 @@ TEST_F(RecoveryWindow, AtStartTheQuestionWaitsForTheSplashAndComesBeforeAFileNam
     EXPECT_TRUE(w->hasUnsavedChanges());
 }
 
-TEST_F(RecoveryWindow, ARestoredZoneIsCheckedAgainstTheZoneFilesBesideIt) {
+// The zone check of a restored zone is the one the user had: the zone files
+// beside its file are its world, and each problem gives the line of the
+// record in that file (not in the copy's own text).
+TEST_F(RecoveryWindow, ARestoredZoneIsCheckedAsBeforeTheCrash) {
     // The shipped configuration: exits and placements are references.
     writeFile(dir.file("flags/Duskmarrow.kq"), readFile(dataPath("flags/Duskmarrow.kq")));
     writeFile(dir.file("Zones/town.zone"), readFile(fixturePath("references/town.zone")));
@@ -183,6 +198,7 @@ TEST_F(RecoveryWindow, ARestoredZoneIsCheckedAgainstTheZoneFilesBesideIt) {
     w->checkZoneItem()->trigger();
     flush();
     const QString checked = w->problemsLabel()->text();
+    const std::vector<QStringList> problems = checkRows();
     ASSERT_TRUE(copyWritten());
 
     w.reset();  // killed: the copy stays
@@ -196,7 +212,9 @@ TEST_F(RecoveryWindow, ARestoredZoneIsCheckedAgainstTheZoneFilesBesideIt) {
     flush();
     // market@town is looked for in town.zone, as before the crash.
     EXPECT_EQ(w->problemsLabel()->text(), checked);
-    EXPECT_GT(w->zoneCheck()->problems()->rowCount(), 0);
+    EXPECT_EQ(checkRows(), problems);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0][0], "19");  // the chest, as keep.zone has it
     EXPECT_EQ(QDir(QString::fromStdString(w->worldFolder())).canonicalPath(),
               QDir(QString::fromStdString(dir.file("Zones"))).canonicalPath());
 }
