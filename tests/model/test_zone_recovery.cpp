@@ -241,6 +241,40 @@ TEST_F(RecoveryTest, ARestoredZoneIsTheOneTheUserHadInEitherDialect) {
     }
 }
 
+// Restored, every record has the line it began at in the file the zone was
+// opened from (0 for one made since), in either dialect's file.
+TEST_F(RecoveryTest, ARestoredZoneKeepsTheLinesOfItsFile) {
+    for (const char* sample : {"Sample.zone", "Sample.area"}) {
+        SCOPED_TRACE(sample);
+        const bool area = std::string(sample) == "Sample.area";
+        ZoneDocument d;
+        d.setConfiguration(dataPath(area ? "flags/Brightwater.kq" : "flags/Duskmarrow.kq"));
+        d.state().SaveDir = dir.file("Zones");
+        ASSERT_TRUE(d.openWithConfiguration(dataPath(std::string("Zones/") + sample), d.state().FlagFilePath));
+        // A record made here, and one of the file taken out: the others keep their places.
+        ASSERT_TRUE(d.copyRecord(rkLocation, d.zone().lists[rkLocation].at(1).key, "attic", Options()));
+        ASSERT_TRUE(d.removeRecord(rkObject, d.zone().lists[rkObject].at(2).key));
+        const Result<RecoveryCopy> copy = d.recoveryCopy();
+        ASSERT_TRUE(copy) << copy.error().message;
+
+        ZoneDocument later;
+        fresh(later, "d0.kq");
+        ASSERT_TRUE(later.restore(*ParseRecoveryFile(RecoveryFileText(*copy), "copy")));
+        for (const RecordKind k : ListKinds) {
+            const RecordList& before = d.zone().lists[k];
+            const RecordList& after = later.zone().lists[k];
+            ASSERT_EQ(after.count(), before.count());
+            for (size_t p = 1; p <= before.count(); ++p) {
+                SCOPED_TRACE(before.at(p).text);
+                EXPECT_EQ(after.at(p).text, before.at(p).text);
+                EXPECT_EQ(after.at(p).line, before.at(p).line);
+            }
+        }
+        EXPECT_EQ(later.zone().lists[rkLocation].findByText("attic")->line, 0);
+        EXPECT_GT(later.zone().lists[rkLocation].at(2).line, 0);
+    }
+}
+
 TEST_F(RecoveryTest, MakingACopyChangesNothingInTheZone) {
     edit(doc);
     const std::vector<std::string> values = doc.zone().ZoneValues;
