@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,6 +30,10 @@
 #include "dialogs/frmLoadReport.h"
 #include "dialogs/frmLoadZone.h"
 #include "editor/Form1.h"
+#include "map/MapExport.h"
+#include "map/MapScene.h"
+#include "map/frmZoneMap.h"
+#include "model/MapSideFile.h"
 #include "model/RecordRules.h"
 
 namespace {
@@ -125,6 +131,10 @@ void mdiMain::buildMenus() {
         m_file[static_cast<size_t>(i)] = a;
     }
     for (int i : {2, 3, 4, 7}) m_file[static_cast<size_t>(i)]->setEnabled(false);
+    m_exportMap = new QAction("Export Map...", file);
+    m_exportMap->setObjectName("mnuExportMap");
+    file->insertAction(m_file[8], m_exportMap);
+    connect(m_exportMap, &QAction::triggered, this, [this] { mnuExportMap_Click(); });
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("mnuEdit");
@@ -144,6 +154,10 @@ void mdiMain::buildMenus() {
     m_zoneInfo->setObjectName("mnuZones0");
     m_zoneInfo->setShortcut(QKeySequence("Ctrl+I"));
     connect(m_zoneInfo, &QAction::triggered, this, [this] { mnuZones_Click(0); });
+    m_zoneMap = zoneMenu->addAction("Zone &Map");
+    m_zoneMap->setObjectName("mnuZoneMap");
+    m_zoneMap->setShortcut(QKeySequence("Ctrl+G"));
+    connect(m_zoneMap, &QAction::triggered, this, [this] { mnuZoneMap_Click(); });
 
     for (int k = 0; k < 3; ++k) {
         QMenu* m = bar->addMenu(kRecordMenuCaptions[k]);
@@ -461,6 +475,7 @@ void mdiMain::newZone() {
 
 void mdiMain::startNewZone() {
     closeAllChildren();
+    m_mapZoneFile.clear();
     m_doc.newZone();
     for (int k = 0; k < 3; ++k) {
         for (int i = 1; i <= 3; ++i) recordItem(k, i)->setEnabled(false);
@@ -488,6 +503,7 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
         return false;
     }
     closeAllChildren();
+    m_mapZoneFile = zoneFilePath;
     enableSaveZone();
     enableRecordMenus();
 
@@ -504,6 +520,12 @@ void mdiMain::saveZone() {
     if (!saved) {
         ShowError(this, saved.error());
         return;
+    }
+    // The map's positions go with the zone to where it now is.
+    m_mapZoneFile = state().ZoneFilePath;
+    if (m_map) {
+        const Status kept = m_map->keepPositions();
+        if (!kept) ShowError(this, kept.error(), "Zone Map");
     }
     prompter().message(this, "Save Complete", "Save Complete", Prompter::Icon::Information);
 }
@@ -558,6 +580,78 @@ void mdiMain::mnuZones_Click(int index) {
         return;
     }
     showEditor(form);
+}
+
+frmZoneMap* mdiMain::zoneMap() const { return m_map; }
+
+std::string mdiMain::mapSideFile() {
+    return MapSideFilePath(m_mapZoneFile.empty() ? m_doc.saveTarget() : m_mapZoneFile);
+}
+
+void mdiMain::openRecord(int kind, const std::string& key) {
+    if (kind < 0 || kind > 2) return;
+    selectKey(kind, key);
+    openFromList(kind, ListOpening::Selected);
+}
+
+void mdiMain::mnuZoneMap_Click() {
+    if (m_map) {
+        if (auto* sw = qobject_cast<QMdiSubWindow*>(m_map->parentWidget())) {
+            if (sw->isMinimized()) sw->showNormal();
+            m_mdi->setActiveSubWindow(sw);
+            sw->raise();
+        }
+        return;
+    }
+    auto* map = new frmZoneMap(*this);
+    if (!map->SetUp()) {
+        delete map;
+        return;
+    }
+    m_map = map;
+    map->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sw = m_mdi->addSubWindow(map);
+    sw->setAttribute(Qt::WA_DeleteOnClose);
+    connect(map, &QObject::destroyed, sw, [sw] { sw->close(); }, Qt::QueuedConnection);
+    connect(map, &QObject::destroyed, this, [this] { setCloseAllEnabled(otherWindowCount() > 0); },
+            Qt::QueuedConnection);
+    const QSize area = m_mdi->viewport()->size();
+    sw->resize(std::max(320, area.width() * 9 / 10), std::max(240, area.height() * 9 / 10));
+    sw->move(0, 0);
+    sw->show();
+    m_mdi->setActiveSubWindow(sw);
+    setCloseAllEnabled(true);
+}
+
+mdiMain::ExportFileChooser mdiMain::exportFileChooser = [](QWidget* parent, const QString& suggested) {
+    return QFileDialog::getSaveFileName(parent, "Export Map", suggested, "PNG picture (*.png);;SVG drawing (*.svg)");
+};
+
+void mdiMain::mnuExportMap_Click() {
+    if (zone().lists[static_cast<size_t>(rkLocation)].count() == 0) {
+        prompter().message(this, "Export Map", "The zone has no locations to draw.", Prompter::Icon::Information);
+        return;
+    }
+    // The open map as it is shown, or else the zone's map as it would open.
+    std::unique_ptr<frmZoneMap> unseen;
+    frmZoneMap* map = m_map;
+    if (!map) {
+        unseen = std::make_unique<frmZoneMap>(*this);
+        if (!unseen->SetUp()) return;
+        map = unseen.get();
+    }
+    const std::string side = mapSideFile();
+    QString suggested = side.empty() ? qpath(state().SaveDir) + "/map.png" : qpath(side);
+    if (suggested.endsWith(".kmap")) suggested = suggested.left(suggested.size() - 5) + ".png";
+    QString path = exportFileChooser(this, suggested);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += ".png";
+    const Status written = ExportMapPicture(*map->scene(), map->scene()->drawnRect(), spath(path));
+    if (!written) {
+        ShowError(this, written.error(), "Export Map");
+        return;
+    }
+    statusBar()->showMessage("Map written to " + path);
 }
 
 void mdiMain::mnuDefaultFlag_Click() {

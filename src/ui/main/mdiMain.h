@@ -5,11 +5,13 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "config/Settings.h"
 #include "editor/EditorHost.h"
+#include "map/MapHost.h"
 #include "model/RecordRules.h"
 #include "model/ZoneDocument.h"
 
@@ -20,8 +22,9 @@ class QMenu;
 class QTreeView;
 class Form1;
 class RecordListModel;
+class frmZoneMap;
 
-class mdiMain : public QMainWindow, public EditorHost, public ZoneDocumentListener {
+class mdiMain : public QMainWindow, public EditorHost, public MapHost, public ZoneDocumentListener {
     Q_OBJECT
 public:
     mdiMain(SettingsStore& store, const QString& programDir, QWidget* parent = nullptr);
@@ -40,6 +43,10 @@ public:
     void setCloseAllEnabled(bool enabled) override;
     int otherWindowCount() const override;
 
+    // MapHost
+    std::string mapSideFile() override;
+    void openRecord(int kind, const std::string& key) override;
+
     // ZoneDocumentListener
     void zoneReplaced() override;
     void historyChanged() override;
@@ -47,6 +54,15 @@ public:
     // Commands, as the menus run them.
     void mnufile_Click(int index);
     void mnuZones_Click(int index);
+    // Zone > Zone Map: open or raise the map.
+    void mnuZoneMap_Click();
+    // File > Export Map...: the map as a picture.
+    void mnuExportMap_Click();
+    frmZoneMap* zoneMap() const;
+    // Asks for the picture file Export Map writes (suggested: a name to
+    // start from); "" for Cancel. Tests replace it.
+    using ExportFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+    static ExportFileChooser exportFileChooser;
     void mnuDefaultFlag_Click();
     void mnuWindows_Click();
     void mnuOptions_Click(int index);
@@ -151,4 +167,10 @@ private:
     QAction* m_windowListSep = nullptr;
     QMenu* m_windowMenu = nullptr;
     QPointer<QWidget> m_help;
+    QPointer<frmZoneMap> m_map;
+    QAction* m_zoneMap = nullptr;
+    QAction* m_exportMap = nullptr;
+    // The zone file the map's side file sits beside: the one opened or last
+    // saved; "" for a new zone, whose side file goes where it will be saved.
+    std::string m_mapZoneFile;
 };

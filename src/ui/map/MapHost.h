@@ -1,0 +1,20 @@
+#pragma once
+// What the zone map needs from the main window. The main window
+// implements it; tests can too.
+#include <string>
+
+#include "model/ZoneDocument.h"
+
+class QWidget;
+
+class MapHost {
+public:
+    virtual ~MapHost() = default;
+    virtual ZoneDocument& document() = 0;
+    virtual QWidget* mainWidget() = 0;  // owner of message boxes
+    // The side file that keeps the positions the builder chose; "" while
+    // the zone has no file to sit beside.
+    virtual std::string mapSideFile() = 0;
+    // Opens the record's editor, or brings it to the front.
+    virtual void openRecord(int kind, const std::string& key) = 0;
+};
