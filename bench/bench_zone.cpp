@@ -6,8 +6,9 @@
 // then a list of 100,000 records (removing the oldest record, the duplicate
 // check) and a zone document of 100,000 records (a commit, a copy, a remove
 // of the oldest record, and the undo and redo of the commit and the remove,
-// against a limit of one millisecond). A table of ratios and of the spread of the time per line
-// follows.
+// against a limit of one millisecond), and the Zone Map of the corpus zone
+// camelot opened (against 100 ms). A table of ratios and of the spread of
+// the time per line follows.
 //
 //   build/bin/bench_zone                    everything (a few minutes)
 //   build/bin/bench_zone --benchmark_filter=Load   one part
@@ -17,12 +18,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -34,6 +37,7 @@
 #include "loader/Loader.h"
 #include "main/RecordListModel.h"
 #include "main/mdiMain.h"
+#include "map/frmZoneMap.h"
 #include "model/ZoneDocument.h"
 #include "writer/Writer.h"
 
@@ -365,6 +369,50 @@ const char* const kDocSteps[] = {"Doc100k/Commit",           "Doc100k/UndoCommit
                                  "Doc100k/Copy",             "Doc100k/RemoveOldest",    "Doc100k/UndoRemoveOldest",
                                  "Doc100k/RedoRemoveOldest"};
 
+// ---- The zone map of the largest corpus zone (camelot, 240 locations):
+// Zone > Zone Map on the opened zone until the window is shown and painted
+// (configuration read, layout, drawing); closed again off the clock.
+
+std::string corpusZone(const std::string& name) {
+    const char* env = std::getenv("KESTRANE_CORPUS");
+    const std::string dir = env && *env ? env : std::string(KESTRANE_SOURCE_DIR) + "/../shared/corpus/dirt0";
+    const std::string path = dir + "/" + name;
+    return QFileInfo::exists(QString::fromStdString(path)) ? path : std::string();
+}
+
+void MapOpen(benchmark::State& state) {
+    const std::string zoneFile = corpusZone("camelot.zone");
+    if (zoneFile.empty()) {
+        state.SkipWithError("no corpus zone camelot.zone (KESTRANE_CORPUS)");
+        return;
+    }
+    MemorySettingsStore store;
+    mdiMain w(store, workDir().path());
+    w.document().setConfiguration(std::string(KESTRANE_SOURCE_DIR) + "/data/flags/Duskmarrow.kq");
+    w.show();
+    if (!w.openZoneFile(zoneFile)) {
+        state.SkipWithError("camelot.zone did not open");
+        return;
+    }
+    QCoreApplication::processEvents();
+    size_t locations = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(seconds([&] {
+            w.mnuZoneMap_Click();
+            if (QWidget* frame = w.zoneMap() ? w.zoneMap()->parentWidget() : nullptr) frame->repaint();
+        }));
+        if (!w.zoneMap()) {
+            state.SkipWithError("the map did not open");
+            return;
+        }
+        locations = w.zoneMap()->mapLayout().locations().size();
+        w.zoneMap()->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    state.counters["locations"] = static_cast<double>(locations);
+}
+
 // ---- Summary
 
 
@@ -388,6 +436,7 @@ int main(int argc, char** argv) {
                                                    DocRemoveOldest, DocUndoRemoveOldest, DocRedoRemoveOldest};
     for (size_t i = 0; i < std::size(docSteps); ++i)
         benchmark::RegisterBenchmark(kDocSteps[i], docSteps[i])->Unit(benchmark::kMicrosecond)->UseManualTime();
+    benchmark::RegisterBenchmark("MapOpen/camelot", MapOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;
@@ -432,6 +481,9 @@ int main(int argc, char** argv) {
         anyStep = true;
         std::printf("%-26s %10.2f %8s %s\n", name, it->second / 1e3, "1000", it->second <= 1e6 ? "met" : "NOT MET");
     }
+    if (const auto it = reporter.ns.find("MapOpen/camelot/manual_time"); it != reporter.ns.end())
+        std::printf("\nZone Map of camelot opened and painted in %.2f ms (limit 100): %s\n", it->second / 1e6,
+                    it->second <= 100e6 ? "met" : "NOT MET");
     benchmark::Shutdown();
     return 0;
 }
