@@ -81,7 +81,7 @@ TEST_F(MapTest, EachKindOfExitHasItsMark) {
     EXPECT_EQ(labelOf(s, "LOCATION_0", e), "nowhere");
     // A door and another zone: stubs with the name.
     EXPECT_EQ(labelOf(s, "LOCATION_0", so), "^gate");
-    EXPECT_EQ(penOf(s, "LOCATION_0", so), QColor(130, 80, 20));
+    EXPECT_EQ(penOf(s, "LOCATION_0", so), QColor(140, 40, 170));
     EXPECT_EQ(labelOf(s, "LOCATION_0", wst), "Rocky@moor");
     EXPECT_EQ(penOf(s, "LOCATION_0", wst), QColor(0, 90, 200));
     // Up to another level: a stub that says which.

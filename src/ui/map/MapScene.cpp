@@ -20,7 +20,7 @@ const QColor kLine(60, 60, 60);
 const QColor kBent(214, 120, 0);
 const QColor kDangling(210, 0, 0);
 const QColor kCrossZone(0, 90, 200);
-const QColor kDoor(130, 80, 20);
+const QColor kDoor(140, 40, 170);
 const QColor kTargeted(0, 150, 60);
 constexpr double kStub = 42;
 constexpr double kArrow = 11;

@@ -1,5 +1,7 @@
 #include "frmZoneMap.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,9 +72,28 @@ void frmZoneMap::layOut() {
     m_scene->setMapLayout(&m_layout);
     const int first = m_layout.locations().empty() ? 0 : m_layout.locations().front().pos.level;
     showLevel(first);
-    m_view->centerOn(m_scene->drawnRect().center());
-    if (const MapBox* b = m_layout.locations().empty() ? nullptr : m_scene->box(m_layout.locations().front().key))
-        m_view->centerOn(b);
+    m_framed = false;
+    if (isVisible()) frame();
+}
+
+void frmZoneMap::frame() {
+    m_framed = true;
+    const QRectF drawn = m_scene->drawnRect();
+    QRectF shown = m_view->mapToScene(m_view->viewport()->rect()).boundingRect();
+    // Zoomed out as far as names stay readable for the whole map to fit.
+    const double fit = std::min(shown.width() / drawn.width(), shown.height() / drawn.height());
+    if (fit < 1 && m_view->zoom() >= 1) {
+        m_view->zoomBy(std::max(fit, 0.6));
+        shown = m_view->mapToScene(m_view->viewport()->rect()).boundingRect();
+    }
+    const MapBox* first = m_layout.locations().empty() ? nullptr : m_scene->box(m_layout.locations().front().key);
+    if (!first || (drawn.width() <= shown.width() && drawn.height() <= shown.height())) m_view->centerOn(drawn.center());
+    else m_view->centerOn(first);
+}
+
+void frmZoneMap::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_framed) frame();
 }
 
 void frmZoneMap::fillLevels() {

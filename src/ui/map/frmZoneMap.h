@@ -54,8 +54,13 @@ public:
     // The exit of `key` that leads back over this one, or nullptr.
     const MapExit* wayBackOf(const std::string& fromKey, int direction) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void layOut();
+    // Puts the map in view: all of it when it fits, else the first location.
+    void frame();
     void fillLevels();
     void askForExit(const std::string& fromKey, const std::string& toKey, const QPoint& globalPos);
     void exitMenu(const std::vector<std::pair<std::string, int>>& exits, const QPoint& globalPos);
@@ -67,4 +72,5 @@ private:
     MapScene* m_scene = nullptr;
     MapView* m_view = nullptr;
     QComboBox* m_level = nullptr;
+    bool m_framed = false;  // put in view since it was laid out
 };
