@@ -196,6 +196,26 @@ TEST_F(MapTest, ADraggedLocationStaysWhereItIsPutAndIsKeptInTheSideFile) {
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(MapTest, PlacesChosenBeforeTheZoneHasAFileAreKeptWhenItIsSaved) {
+    startWithZone();
+    w->state().SaveDir = dir.file("Zones");
+    openMap();
+    const GridPos yard = at("LOCATION_0")->pos;
+    drag("LOCATION_0", MapScene::centreOf(yard.x - 2, yard.y));
+    flush();
+    ASSERT_TRUE(at("LOCATION_0")->fixed);
+    EXPECT_TRUE(messages().empty());  // nowhere to keep them yet, and nothing to say about it
+
+    ASSERT_TRUE(w->document().commitZoneInformation({{"Name", 0, "keep"}, {"Author", 3, ""}}).ok());
+    w->enableSaveZone();
+    act("mnufile2")->trigger();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, "Save Complete");
+    ASSERT_TRUE(fileExists(dir.file("Zones/keep.zonebk")));
+    EXPECT_EQ(ParseMapSideFile(readFile(dir.file("Zones/keep.kmap"))),
+              (FixedPositions{{"yard", {yard.x - 2, yard.y, yard.level}}}));
+}
+
 TEST_F(MapTest, DraggingOntoAnotherLocationMakesTheExitAndTheWayBackAsOneStep) {
     startWithZone();
     openMap();
