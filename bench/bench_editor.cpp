@@ -20,11 +20,13 @@
 #include <fstream>
 #include <memory>
 
-#include "Prompter.h"
 #include "config/Settings.h"
 #include "editor/Form1.h"
 #include "main/RecordListModel.h"
 #include "main/mdiMain.h"
+
+namespace kestrane {}
+using namespace kestrane;
 
 namespace {
 

@@ -29,6 +29,9 @@
 #include "loader/Loader.h"
 #include "main/mdiMain.h"
 
+namespace kestrane {}
+using namespace kestrane;
+
 // ---- every operator new counted: bytes live now and their peak
 
 namespace {

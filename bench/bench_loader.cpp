@@ -18,6 +18,9 @@
 #include "ZoneGen.h"
 #include "loader/Loader.h"
 
+namespace kestrane {}
+using namespace kestrane;
+
 namespace {
 
 using zonegen::configText;

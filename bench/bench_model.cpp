@@ -4,6 +4,9 @@
 
 #include "model/Zone.h"
 
+namespace kestrane {}
+using namespace kestrane;
+
 static void BM_FillRecordList(benchmark::State& state) {
     const auto n = static_cast<size_t>(state.range(0));
     for (auto _ : state) {

@@ -9,12 +9,14 @@
 
 #include <fstream>
 
-#include "Prompter.h"
 #include "config/Settings.h"
 #include "loader/Loader.h"
 #include "main/RecordListModel.h"
 #include "main/mdiMain.h"
 #include "writer/Writer.h"
+
+namespace kestrane {}
+using namespace kestrane;
 
 namespace {
 const char* const kConfig = R"(; dialect 0, small records
@@ -65,7 +67,7 @@ struct Fixture {
         // 50,000 mobiles, 30,000 objects, 20,000 locations, written by the writer.
         Zone zone;
         zone.ZoneValues = {"bench", "Kestrane", ""};
-        auto add = [&](int kind, int count, auto fields) {
+        auto add = [&](RecordKind kind, int count, auto fields) {
             for (int i = 0; i < count; ++i) {
                 const std::string name = std::string(1, "moi"[kind]) + std::to_string(i);
                 const std::string key = zone.lists[static_cast<size_t>(kind)].nextAutoKey();
@@ -73,13 +75,13 @@ struct Fixture {
                 zone.lists[static_cast<size_t>(kind)].setRecordString(key, BuildRecordString(name, fields(name)));
             }
         };
-        add(0, 50000, [](const std::string& n) {
+        add(rkMobile, 50000, [](const std::string& n) {
             return std::vector<FieldValue>{{"Name,0", n}, {"Pname,3", "The " + n}, {"Strength,1", "7"}, {"End,0", n}};
         });
-        add(1, 30000, [](const std::string& n) {
+        add(rkObject, 30000, [](const std::string& n) {
             return std::vector<FieldValue>{{"Name,0", n}, {"Desc,3", "A plain " + n + "."}, {"End,0", n}};
         });
-        add(2, 20000, [](const std::string& n) {
+        add(rkLocation, 20000, [](const std::string& n) {
             return std::vector<FieldValue>{
                 {"Id,0", n}, {"Lflags,2", "Dark"}, {"Title,3", "Room " + n}, {"Desc,4", "An empty room."}};
         });
@@ -120,7 +122,7 @@ void BM_MainWindowOpen(benchmark::State& state) {
         if (!w.openZoneFile(f.zoneFile)) state.SkipWithError("open failed");
         QCoreApplication::processEvents();  // the lists and the zone editor painted
     }
-    if (w.listModel(0)->rowCount() != 50000) state.SkipWithError("lists not filled");
+    if (w.listModel(rkMobile)->rowCount() != 50000) state.SkipWithError("lists not filled");
     state.counters["records"] = static_cast<double>(f.records);
 }
 BENCHMARK(BM_MainWindowOpen)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -20,6 +20,9 @@
 #include "model/Zone.h"
 #include "writer/Writer.h"
 
+namespace kestrane {}
+using namespace kestrane;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,7 +56,7 @@ std::string num(long i, long mod) { return std::to_string(i % mod); }
 // dialect 0, its percentage in either) are left empty, as the editor would
 // have them (so is a dialect 0 location's number field): the writer refuses
 // a value it could not write.
-std::string recordFor(int codeBase, int kind, long i) {
+std::string recordFor(int codeBase, RecordKind kind, long i) {
     const std::string id = std::to_string(i);
     std::vector<FieldValue> f;
     switch (kind) {
@@ -120,7 +123,7 @@ BenchZone& benchZone(int codeBase, long records) {
     z.saveDir = workDir() + "/d" + std::to_string(codeBase) + "-" + std::to_string(records);
     fs::create_directories(z.saveDir);
     for (long i = 0; i < records; ++i) {
-        const int kind = static_cast<int>(i % 3);
+        const RecordKind kind = ListKinds[static_cast<size_t>(i % 3)];
         RecordList& list = z.zone.lists[kind];
         const std::string key = list.nextAutoKey();
         const std::string rs = recordFor(codeBase, kind, i);

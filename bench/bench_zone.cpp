@@ -6,9 +6,11 @@
 // then a list of 100,000 records (removing the oldest record, the duplicate
 // check) and a zone document of 100,000 records (a commit, a copy, a remove
 // of the oldest record, and the undo and redo of the commit and the remove,
-// against a limit of one millisecond), and the Zone Map of the corpus zone
-// camelot opened (against 100 ms). A table of ratios and of the spread of
-// the time per line follows.
+// against a limit of one millisecond), the zone map's layout of generated
+// zones of 2,500 to 40,000 locations (10,000 within a second, the time per
+// location flat) and of the largest corpus zone, camelot, and the Zone Map
+// window opened on camelot (against 100 ms). A table of ratios and of the
+// spread of the time per line follows.
 //
 //   build/bin/bench_zone                    everything (a few minutes)
 //   build/bin/bench_zone --benchmark_filter=Load   one part
@@ -22,24 +24,30 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
-#include "Prompter.h"
 #include "ZoneGen.h"
 #include "config/Settings.h"
 #include "loader/Loader.h"
 #include "main/RecordListModel.h"
 #include "main/mdiMain.h"
 #include "map/frmZoneMap.h"
+#include "model/MapLayout.h"
 #include "model/ZoneDocument.h"
 #include "writer/Writer.h"
+
+namespace kestrane {}
+using namespace kestrane;
 
 namespace {
 
@@ -413,6 +421,144 @@ void MapOpen(benchmark::State& state) {
     state.counters["locations"] = static_cast<double>(locations);
 }
 
+// ---- The zone map's layout
+
+const long kMapSizes[] = {2500, 10000, 40000};
+
+// A zone of n locations the way builders make them: streets on a square
+// grid, most joined both ways, some gaps, stairs up and down, one-way
+// chutes across the map (whose targets the walk often finds taken), and
+// a few rooms nothing leads to.
+struct MapCase {
+    Zone zone;
+    MapDirections directions;
+};
+const MapCase& mapCase(long n) {
+    static std::map<long, std::unique_ptr<MapCase>> cache;
+    auto& slot = cache[n];
+    if (slot) return *slot;
+    slot = std::make_unique<MapCase>();
+    MapCase& c = *slot;
+    const std::vector<EditorField> fields = {{"Label", 0}, {"n", 7},      {"e", 7},     {"s", 7},
+                                             {"w", 7},     {"u", 7},      {"d", 7},     {"lflags", 2},
+                                             {"Title", 3}, {"Description", 4}};
+    c.directions = DirectionsFromFields(fields);
+    const long side = std::max(1L, static_cast<long>(std::sqrt(static_cast<double>(n))));
+    unsigned long long seed = 12345;
+    const auto rnd = [&seed](unsigned long long m) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % m;
+    };
+    const auto name = [](long i) { return "room" + std::to_string(i); };
+    std::vector<std::array<std::string, 6>> exits(static_cast<size_t>(n));
+    const auto cut = [](long i) { return i % 97 == 96; };  // nothing leads there
+    const auto lead = [&](long a, int dir, long b) {
+        if (!cut(b)) exits[static_cast<size_t>(a)][static_cast<size_t>(dir)] = name(b);
+    };
+    const auto join = [&](long a, long b, int there, int back) {
+        if (a < 0 || b < 0 || a >= n || b >= n) return;
+        lead(a, there, b);
+        lead(b, back, a);
+    };
+    for (long i = 0; i < n; ++i) {
+        const long x = i % side;
+        if (x + 1 < side && rnd(10) < 8) join(i, i + 1, 1, 3);  // e / w
+        if (rnd(10) < 7) join(i, i + side, 2, 0);              // s / n
+        if (rnd(40) == 0) join(i, static_cast<long>(rnd(static_cast<unsigned long long>(n))), 4, 5);  // u / d
+        if (rnd(25) == 0) lead(i, static_cast<int>(rnd(4)), static_cast<long>(rnd(static_cast<unsigned long long>(n))));
+    }
+    std::vector<std::string> records;
+    records.reserve(static_cast<size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        std::vector<FieldValue> values{{"Label,0", name(i)}};
+        for (int d = 0; d < 6; ++d)
+            values.push_back({fields[static_cast<size_t>(d + 1)].stat + ",7", exits[static_cast<size_t>(i)][static_cast<size_t>(d)]});
+        values.push_back({"lflags,2", ""});
+        values.push_back({"Title,3", "Room " + std::to_string(i)});
+        values.push_back({"Description,4", "A room."});
+        records.push_back(BuildRecordString(name(i), values));
+    }
+    c.zone.lists[rkLocation].loadRecordStrings(std::move(records));
+    c.zone.ZoneValues = {"bench"};
+    return c;
+}
+
+void MapLayoutOf(benchmark::State& state) {
+    const MapCase& c = mapCase(state.range(0));
+    for (auto _ : state) {
+        MapLayout m = MapLayout::compute(c.zone, c.directions);
+        benchmark::DoNotOptimize(m.locations().data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The least a layout does: one pass over the locations that reads each
+// record and keeps its key and name, and one index of them by key.
+void MapLayoutFloor(benchmark::State& state) {
+    const MapCase& c = mapCase(state.range(0));
+    const RecordList& list = c.zone.lists[rkLocation];
+    for (auto _ : state) {
+        std::vector<std::pair<std::string, std::string>> kept;
+        kept.reserve(list.count());
+        std::unordered_map<std::string, size_t> byKey;
+        byKey.reserve(list.count());
+        size_t fields = 0;
+        for (size_t p = list.count(); p >= 1; --p) {
+            const RecordEntry& e = list.at(p);
+            fields += static_cast<size_t>(std::count(e.recordString.begin(), e.recordString.end(), FieldSep));
+            kept.emplace_back(e.key, e.text);
+            byKey.emplace(e.key, kept.size() - 1);
+        }
+        benchmark::DoNotOptimize(fields);
+        benchmark::DoNotOptimize(kept.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One location changed (an editor's OK) on the map of 10,000.
+void MapUpdateOne(benchmark::State& state) {
+    MapCase& c = const_cast<MapCase&>(mapCase(10000));
+    MapLayout m = MapLayout::compute(c.zone, c.directions);
+    const std::string key = c.zone.lists[rkLocation].at(c.zone.lists[rkLocation].count() / 2).key;
+    for (auto _ : state) benchmark::DoNotOptimize(m.updateLocation(c.zone, key).touched.size());
+}
+
+struct CorpusMap {
+    Zone zone;
+    MapDirections directions;
+    std::string problem;
+};
+const CorpusMap& camelot() {
+    static CorpusMap c = [] {
+        CorpusMap m;
+        const char* env = std::getenv("KESTRANE_CORPUS");
+        const std::filesystem::path corpus =
+            env && *env ? std::filesystem::path(env) : std::filesystem::path(KESTRANE_SOURCE_DIR) / "../shared/corpus/dirt0";
+        const std::string config = std::string(KESTRANE_SOURCE_DIR) + "/data/flags/Duskmarrow.kq";
+        clsFileOps ops;
+        ParseState ps;
+        auto r = LoadZone(ops, config, 0, (corpus / "camelot.zone").string(), m.zone, ps);
+        if (!r) m.problem = "camelot.zone: " + r.error().message + " (set KESTRANE_CORPUS)";
+        auto d = ReadMapDirections(ops, config);
+        if (d) m.directions = *d;
+        return m;
+    }();
+    return c;
+}
+
+void MapCamelot(benchmark::State& state) {
+    const CorpusMap& c = camelot();
+    if (!c.problem.empty()) {
+        state.SkipWithError(c.problem.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        MapLayout m = MapLayout::compute(c.zone, c.directions);
+        benchmark::DoNotOptimize(m.locations().data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(c.zone.lists[rkLocation].count()));
+}
+
 // ---- Summary
 
 
@@ -430,6 +576,18 @@ int main(int argc, char** argv) {
             for (long n : kLines) b->Arg(n);
             b->Unit(benchmark::kMillisecond)->UseRealTime();
         }
+    {
+        auto* b = benchmark::RegisterBenchmark("MapLayout", MapLayoutOf);
+        auto* f = benchmark::RegisterBenchmark("MapLayoutFloor", MapLayoutFloor);
+        for (long n : kMapSizes) {
+            b->Arg(n);
+            f->Arg(n);
+        }
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
+        f->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("MapLayout/camelot", MapCamelot)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("MapLayout/update10k", MapUpdateOne)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("Edit100k/RemoveOldest", EditRemoveOldest)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Edit100k/DuplicateCheck", EditDuplicateCheck)->Unit(benchmark::kMicrosecond);
     void (*const docSteps[])(benchmark::State&) = {DocCommit,       DocUndoCommit,       DocRedoCommit,      DocCopy,
@@ -480,6 +638,36 @@ int main(int argc, char** argv) {
         if (!anyStep) std::printf("\n%-26s %10s %8s\n", "document step", "time us", "limit");
         anyStep = true;
         std::printf("%-26s %10.2f %8s %s\n", name, it->second / 1e3, "1000", it->second <= 1e6 ? "met" : "NOT MET");
+    }
+    {
+        // Linear: the time per location stays within a quarter across the
+        // sizes, set against the floor's (which pays the same for memory
+        // that no longer fits the caches).
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (long n : kMapSizes) {
+            const auto it = reporter.ns.find("MapLayout/" + std::to_string(n));
+            const auto fl = reporter.ns.find("MapLayoutFloor/" + std::to_string(n));
+            if (it == reporter.ns.end() || fl == reporter.ns.end()) continue;
+            if (!any)
+                std::printf("\n%-22s %10s %10s %10s %7s %9s\n", "map layout", "time ms", "us/loc", "floor ms", "ratio",
+                            "limit ms");
+            const double ratio = it->second / fl->second;
+            lo = any ? std::min(lo, ratio) : ratio;
+            hi = any ? std::max(hi, ratio) : ratio;
+            any = true;
+            std::printf("%-22s %10.3f %10.3f %10.3f %7.2f %9s %s\n", ("MapLayout/" + std::to_string(n)).c_str(),
+                        it->second / 1e6, it->second / static_cast<double>(n) / 1e3, fl->second / 1e6, ratio,
+                        n == 10000 ? "1000" : "", n == 10000 ? (it->second <= 1e9 ? "met" : "NOT MET") : "");
+        }
+        if (any)
+            std::printf("map layout: ratio to the floor spread %.0f%% (limit 25%%): %s\n", (hi / lo - 1) * 100,
+                        hi / lo - 1 <= 0.25 ? "met" : "NOT MET");
+        if (const auto it = reporter.ns.find("MapLayout/camelot"); it != reporter.ns.end())
+            std::printf("%-22s %10.3f (%zu locations)\n", "MapLayout/camelot", it->second / 1e6,
+                        camelot().zone.lists[rkLocation].count());
+        if (const auto it = reporter.ns.find("MapLayout/update10k"); it != reporter.ns.end())
+            std::printf("%-22s %10.3f (one location of 10,000 changed)\n", "MapLayout/update10k", it->second / 1e6);
     }
     if (const auto it = reporter.ns.find("MapOpen/camelot/manual_time"); it != reporter.ns.end())
         std::printf("\nZone Map of camelot opened and painted in %.2f ms (limit 100): %s\n", it->second / 1e6,

@@ -6,6 +6,9 @@
 #include <string>
 #include <utility>
 
+namespace kestrane {}
+using namespace kestrane;
+
 std::pair<std::string, std::string> SplitInput(const uint8_t* data, size_t size);
 // Writes bytes to a file of this process's scratch folder and returns its path.
 std::string ScratchFile(const std::string& name, const std::string& bytes);

@@ -9,6 +9,8 @@
 #include "model/MapLayout.h"
 #include "model/ZoneDocument.h"
 
+namespace kestrane {
+
 namespace {
 
 const char* const kUsage =
@@ -248,7 +250,7 @@ struct Tool {
     // "what its finding tells of, at line 3 (...)" or "what 10 of its 11
     // findings tell of, the first at line 11 (...)", of the findings of the
     // kinds `which` picks; "" when there are none.
-    static std::string whatFindingsTell(const LoadReport& report, bool (*which)(int)) {
+    static std::string whatFindingsTell(const LoadReport& report, bool (*which)(LoadFindingKind)) {
         size_t picked = 0;
         const LoadFinding* first = nullptr;
         for (const LoadFinding& f : report.findings) {
@@ -497,3 +499,5 @@ int RunZoneTool(const std::vector<std::string>& args, std::ostream& out, std::os
     if (command == "resave") return tool.resave(o);
     return tool.dump(o);
 }
+
+}  // namespace kestrane

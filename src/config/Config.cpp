@@ -1,8 +1,9 @@
 #include "config/Config.h"
 
 #include <climits>
-#include <regex>
 #include <unordered_set>
+
+namespace kestrane {
 
 namespace {
 
@@ -17,6 +18,20 @@ Error configError(const std::string& file, const std::string& section, const std
     return e;
 }
 
+// Digits with an optional sign, between optional blanks and tabs: a whole
+// number, if perhaps one too long for any count.
+bool looksLikeWholeNumber(const std::string& text) {
+    size_t i = 0;
+    const auto blank = [&] { return i < text.size() && (text[i] == ' ' || text[i] == '\t'); };
+    while (blank()) ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == digits) return false;
+    while (blank()) ++i;
+    return i == text.size();
+}
+
 // A count key that must be a whole number within [minimum, maximum].
 Result<long long> readCount(clsFileOps& ops, const std::string& file, const std::string& section,
                             const std::string& key, long long minimum, long long maximum) {
@@ -24,7 +39,7 @@ Result<long long> readCount(clsFileOps& ops, const std::string& file, const std:
     if (text.empty()) return configError(file, section, key, "is missing");
     long long n = 0;
     const bool parsed = ParseWholeNumber(text, n);
-    if (!parsed && !std::regex_match(text, std::regex("[ \t]*[-+]?[0-9]+[ \t]*")))
+    if (!parsed && !looksLikeWholeNumber(text))
         return configError(file, section, key, "is not a whole number (\"" + text + "\")");
     // Too many digits for any number is just far out of range.
     if (!parsed || n < minimum || n > maximum)
@@ -201,3 +216,5 @@ std::string ReadOptional(clsFileOps& ops, const std::string& flagFile, const std
 bool IsOptional(const std::string& optionalList, const std::string& stat) {
     return optionalList.find("," + stat + ",") != std::string::npos;
 }
+
+}  // namespace kestrane

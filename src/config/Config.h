@@ -8,6 +8,8 @@
 #include "config/FileOps.h"
 #include "config/Result.h"
 
+namespace kestrane {
+
 enum FieldType {
     ftName = 0,
     ftNumber = 1,
@@ -70,3 +72,5 @@ bool IsOptional(const std::string& optionalList, const std::string& stat);
 // Whole-number parsing as the program uses it everywhere: optional blanks,
 // optional sign, digits only. Returns false for anything else or overflow.
 bool ParseWholeNumber(const std::string& text, long long& out);
+
+}  // namespace kestrane

@@ -12,6 +12,8 @@
 
 #include "config/SafeWrite.h"
 
+namespace kestrane {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -474,3 +476,5 @@ std::string FileSystemObject::GetBaseName(const std::string& path) const {
     const size_t dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
+
+}  // namespace kestrane

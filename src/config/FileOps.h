@@ -7,6 +7,8 @@
 
 #include "config/Result.h"
 
+namespace kestrane {
+
 // Path operations the program needs; separators are "/" here.
 struct FileSystemObject {
     bool FileExists(const std::string& path) const;        // a regular file
@@ -75,3 +77,5 @@ private:
     int m_batchDepth = 0;
     bool m_batchChecked = false;
 };
+
+}  // namespace kestrane

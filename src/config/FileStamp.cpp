@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace kestrane {
+
 namespace {
 
 // A hash of the content, eight bytes a step, so a stamp of a large zone costs
@@ -93,3 +95,5 @@ bool ChangedSince(const FileStamp& then, const FileStamp& now) {
     if (!then.readable || !now.readable) return false;
     return now.hash != then.hash;
 }
+
+}  // namespace kestrane

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestrane {
+
 struct FileStamp {
     bool exists = false;
     bool readable = false;  // its content could be read (and so hashed)
@@ -22,3 +24,5 @@ FileStamp StampFile(const std::string& path);
 // Times are not compared: copies keep them, coarse clocks share them, and a
 // touch alone changes nothing the file holds.
 bool ChangedSince(const FileStamp& then, const FileStamp& now);
+
+}  // namespace kestrane

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+namespace kestrane {
+
 std::string PathFromZoneText(const std::string& latin1) {
     const QByteArray b =
         QFile::encodeName(QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size())));
@@ -15,3 +17,5 @@ std::string ZoneTextFromPath(const std::string& path) {
         QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size()))).toLatin1();
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
+
+}  // namespace kestrane

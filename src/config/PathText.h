@@ -4,8 +4,12 @@
 // file name a zone's name, only through these two.
 #include <string>
 
+namespace kestrane {
+
 // The file name bytes for a name held as zone text.
 std::string PathFromZoneText(const std::string& latin1);
 
 // The zone text for a file name; a character Latin-1 cannot hold becomes "?".
 std::string ZoneTextFromPath(const std::string& path);
+
+}  // namespace kestrane

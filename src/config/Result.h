@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace kestrane {
+
 // The icon of the message box a window shows an error in.
 enum class MessageIcon { None, Information, Warning, Critical };
 
@@ -52,3 +54,5 @@ private:
     Error m_error;
     bool m_failed = false;
 };
+
+}  // namespace kestrane

@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstring>
 
+namespace kestrane {
+
 namespace {
 
 Error makeError(std::string message, const std::string& file) {
@@ -200,3 +202,5 @@ Status WriteFileReplacing(const std::string& path, const std::string& text) {
     syncFolder(folder);
     return {};
 }
+
+}  // namespace kestrane

@@ -4,6 +4,8 @@
 
 #include "config/Result.h"
 
+namespace kestrane {
+
 // Replaces the file at path with text, at once or not at all:
 // - a symbolic link is followed, so the file it points to gets the text and
 //   the link stays a link;
@@ -28,3 +30,5 @@ std::string SaveTemporaryName(const std::string& folder, long pid, unsigned long
 // Removes the temporary files in folder that processes which no longer run
 // left behind (a save killed before its rename). Returns how many went.
 int RemoveStaleSaveTemporaries(const std::string& folder);
+
+}  // namespace kestrane

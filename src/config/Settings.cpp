@@ -10,6 +10,8 @@
 #include "config/Config.h"
 #include "config/SafeWrite.h"
 
+namespace kestrane {
+
 const std::array<const char*, kOptionCount> OptionCaptions = {
     "Confirm Exit?",
     "Save Settings on Exit?",
@@ -302,3 +304,5 @@ void QSettingsStore::deleteSection(const std::string& app, const std::string& se
     }
     changed(f);
 }
+
+}  // namespace kestrane

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrane {
+
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -138,3 +140,5 @@ StoredPaths ApplySettings(const SettingsStore& store, Options& options, const st
 // Writes FlagFile, the eleven persisted options, LoadDir, SaveDir in that order.
 void SaveSettings(SettingsStore& store, const Options& options, const std::string& flagFilePath,
                   const std::string& loadDir, const std::string& saveDir);
+
+}  // namespace kestrane

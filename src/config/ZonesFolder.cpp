@@ -17,6 +17,8 @@
 #include "config/FileOps.h"
 #include "config/SafeWrite.h"
 
+namespace kestrane {
+
 namespace {
 
 std::string withoutTrailingSlashes(std::string p) {
@@ -86,3 +88,5 @@ std::string UsableZonesFolder(const std::string& folder, const std::string& prog
     if (!isFolder(own) && makeFolders(own)) copySamples(programZones, own);
     return own;
 }
+
+}  // namespace kestrane

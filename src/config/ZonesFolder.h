@@ -3,6 +3,8 @@
 // write: an installed program belongs to root, its Zones folder with it.
 #include <string>
 
+namespace kestrane {
+
 // The per-user folder for what the program writes
 // (QStandardPaths::AppDataLocation, ~/.local/share/Kestrane), "" when the
 // system names none.
@@ -15,3 +17,5 @@ std::string UserDataFolder();
 // use with the files of the program's Zones folder (the samples) copied in.
 std::string UsableZonesFolder(const std::string& folder, const std::string& programDir,
                               const std::string& userDataDir);
+
+}  // namespace kestrane

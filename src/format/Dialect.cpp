@@ -5,10 +5,12 @@
 #include "format/Dialect1Reader.h"
 #include "model/Zone.h"
 
+namespace kestrane {
+
 namespace {
 
 // The field forms both dialects share; the types they differ in are their own.
-FieldForm sharedFieldForm(int kind, long long type) {
+FieldForm sharedFieldForm(RecordKind kind, long long type) {
     switch (type) {
     case ftName:
     case ftNumber:
@@ -31,11 +33,11 @@ class Dialect0 final : public Dialect {
 public:
     int code() const override { return 0; }
     const std::string& extension() const override { return m_extension; }
-    bool hasTiedLastField(int kind) const override { return kind == rkMobile || kind == rkObject; }
-    RecordLayout recordLayout(int kind) const override {
+    bool hasTiedLastField(RecordKind kind) const override { return kind == rkMobile || kind == rkObject; }
+    RecordLayout recordLayout(RecordKind kind) const override {
         return kind == rkLocation ? RecordLayout::LocationBlock : RecordLayout::KeyLines;
     }
-    FieldForm fieldForm(int kind, long long type, std::string_view) const override {
+    FieldForm fieldForm(RecordKind kind, long long type, std::string_view) const override {
         switch (type) {
         case ftFlagList:
             return FieldForm::Braces;
@@ -47,7 +49,7 @@ public:
             return sharedFieldForm(kind, type);
         }
     }
-    std::string_view sectionMarker(int kind) const override {
+    std::string_view sectionMarker(RecordKind kind) const override {
         static const char* const markers[3] = {"%mobiles", "%objects", "%locations"};
         return kind >= 0 && kind < 3 ? markers[kind] : "";
     }
@@ -74,9 +76,9 @@ class Dialect1 final : public Dialect {
 public:
     int code() const override { return 1; }
     const std::string& extension() const override { return m_extension; }
-    bool hasTiedLastField(int) const override { return true; }
-    RecordLayout recordLayout(int) const override { return RecordLayout::KeyLines; }
-    FieldForm fieldForm(int kind, long long type, std::string_view value) const override {
+    bool hasTiedLastField(RecordKind) const override { return true; }
+    RecordLayout recordLayout(RecordKind) const override { return RecordLayout::KeyLines; }
+    FieldForm fieldForm(RecordKind kind, long long type, std::string_view value) const override {
         switch (type) {
         case ftFlagList:
         case ftLongText2:
@@ -87,7 +89,7 @@ public:
             return sharedFieldForm(kind, type);
         }
     }
-    std::string_view sectionMarker(int) const override { return {}; }
+    std::string_view sectionMarker(RecordKind) const override { return {}; }
     bool flagListsInBraces() const override { return false; }
     bool bareEndTrap() const override { return true; }
     bool preprocessed() const override { return false; }
@@ -124,3 +126,23 @@ const Dialect& EditingDialect(int codeBase) {
     const Dialect* d = DialectFor(codeBase);
     return d ? *d : *DialectFor(0);
 }
+
+const Dialect* DialectOfZoneFile(std::string_view path) {
+    auto endsWith = [path](const std::string& tail) {
+        if (path.size() <= tail.size()) return false;  // a bare ".zone" names no zone
+        const std::string_view end = path.substr(path.size() - tail.size());
+        for (size_t i = 0; i < tail.size(); ++i) {
+            char c = end[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != tail[i]) return false;
+        }
+        const char before = path[path.size() - tail.size() - 1];
+        return before != '/';
+    };
+    for (int code : {0, 1}) {
+        const Dialect* d = DialectFor(code);
+        if (endsWith(d->extension()) || endsWith(d->savedExtension())) return d;
+    }
+    return nullptr;
+}
+}  // namespace kestrane

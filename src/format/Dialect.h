@@ -23,6 +23,8 @@
 #include "format/WriteRules.h"
 #include "format/ZoneReader.h"
 
+namespace kestrane {
+
 // How the writer lays out one record of a kind.
 enum class RecordLayout {
     KeyLines,       // one "stat = value" (or braces) line per field, from the name line to the closing field
@@ -64,16 +66,16 @@ public:
     // Whether the last field of a record of the kind (0..3, the zone
     // information included) repeats its first, the name: the editor shows it
     // grey and keeps it in step, the readers fill it in.
-    virtual bool hasTiedLastField(int kind) const = 0;
+    virtual bool hasTiedLastField(RecordKind kind) const = 0;
     // How records of the kind (0..2) are written and read.
-    virtual RecordLayout recordLayout(int kind) const = 0;
-    bool locationBlocks(int kind) const { return recordLayout(kind) == RecordLayout::LocationBlock; }
+    virtual RecordLayout recordLayout(RecordKind kind) const = 0;
+    bool locationBlocks(RecordKind kind) const { return recordLayout(kind) == RecordLayout::LocationBlock; }
     // The form a field of a key-line record is written in, once it passed
     // the skip rule; FieldForm::Nothing for a type the dialect has no line for.
-    virtual FieldForm fieldForm(int kind, long long type, std::string_view value) const = 0;
+    virtual FieldForm fieldForm(RecordKind kind, long long type, std::string_view value) const = 0;
     // The line that opens the records of the kind ("%mobiles"); empty when
     // the dialect has no section markers.
-    virtual std::string_view sectionMarker(int kind) const = 0;
+    virtual std::string_view sectionMarker(RecordKind kind) const = 0;
     // A flag list field's key line holds its flags in braces (and the reader
     // takes them from there), rather than as a plain value.
     virtual bool flagListsInBraces() const = 0;
@@ -105,3 +107,10 @@ const Dialect* DialectFor(int codeBase);
 // The dialect the record editor and the rules that take a bare number work
 // with: the one CodeBase names, dialect 0 for any other number.
 const Dialect& EditingDialect(int codeBase);
+
+// The dialect a zone file's name says it is in: its extension, or the one a
+// save writes ("castle.zone" and "castle.zonebk" are dialect 0), letter case
+// ignored, as zones copied from other systems come in capitals. nullptr for
+// any other name.
+const Dialect* DialectOfZoneFile(std::string_view path);
+}  // namespace kestrane

@@ -6,6 +6,8 @@
 #include "format/FastPaths.h"
 #include "format/LineSource.h"
 
+namespace kestrane {
+
 namespace {
 
 bool startsNoCase(std::string_view text, std::string_view word) {
@@ -263,7 +265,7 @@ void Dialect0Reader::endRecordInProgress(const std::string& why) {
                 recordWords(m_cur) + " has no closing " + ShownField(m_sec[m_cur].defs, m_sec[m_cur].fieldCount() - 1) +
                     " line: it ends " + why,
                 m_cur, m_line);
-        completeRecord(m_cur, true, true, false, true);
+        completeRecord(kindOf(m_cur), true, true, false, true);
     } else if (m_cur == sLocation && recordOpen(sLocation)) {
         finding(lfUnfinishedRecord, recordWords(sLocation) + " is not loaded (" + why + " first)", sLocation, m_line);
         dropRecord(sLocation);
@@ -441,11 +443,11 @@ void Dialect0Reader::closingLine(std::string_view l, size_t eq) {
         const std::string named(trimSpaces(l.substr(eq + 1)));
         finding(lfWrongEndName,
                 "\"" + ShownValue(named) + "\" is not the name \"" + ShownValue(d.values[0]) + "\", so the server leaves this " +
-                    KindLower(m_cur) + " out; a save writes its own name there, and the server then reads it",
+                    KindLower(kindOf(m_cur)) + " out; a save writes its own name there, and the server then reads it",
                 m_cur, l);
     }
     m_rec[m_cur].inFile[0] = 1;
-    completeRecord(m_cur, true, true, false, true);
+    completeRecord(kindOf(m_cur), true, true, false, true);
 }
 
 void Dialect0Reader::fieldLine(std::string_view l, size_t p) {
@@ -898,7 +900,7 @@ void Dialect0Reader::descriptionLine(std::string_view l) {
 }
 
 void Dialect0Reader::completeLocation() {
-    completeRecord(sLocation, false, false, false, true);
+    completeRecord(rkLocation, false, false, false, true);
     m_loc = Header;
     m_flagsSet = 0;
     std::fill(m_flagSet.begin(), m_flagSet.end(), 0);
@@ -946,3 +948,5 @@ void Dialect0Reader::zoneValues() {
     if (n >= 1) zv[0] = m_in.fileBaseName;
     m_out.zoneValues = std::move(zv);
 }
+
+}  // namespace kestrane

@@ -9,6 +9,8 @@
 
 #include "format/ReaderCore.h"
 
+namespace kestrane {
+
 // Whether the text after "%zone:" names the zone: the server compares its
 // letters, after blanks, without regard to letter case, and reads a file's
 // zone from the line that names it.
@@ -112,3 +114,5 @@ private:
     bool m_toldDescRunsOn = false;
     long m_locCurrent = 0;        // the field description lines go to
 };
+
+}  // namespace kestrane

@@ -5,6 +5,8 @@
 #include "format/FastPaths.h"
 #include "format/LineSource.h"
 
+namespace kestrane {
+
 Dialect1Reader::Dialect1Reader(const ZoneReadInput& input, ZoneReadOutput& output) : ReaderCore(input, output) {}
 
 void Dialect1Reader::run(std::string_view text) {
@@ -30,7 +32,7 @@ void Dialect1Reader::run(std::string_view text) {
         m_out.zoneValues = std::move(zv);
         m_out.zoneNamedAfterFile = true;
         m_log.add(0, lfNoZoneInformation,
-                  "no completed ZONE block, so the zone is named after the file: \"" + m_in.fileBaseName + "\"", -1, {}, 0,
+                  "no completed ZONE block, so the zone is named after the file: \"" + m_in.fileBaseName + "\"", rkNone, {}, 0,
                   {});
     }
     m_out.finalSection = kSectionNames[m_cur];
@@ -67,7 +69,7 @@ void Dialect1Reader::unfinished(int s, const std::string& why, bool carries) {
     if (s == sNone || !recordOpen(s)) return;
     const std::string name = m_sec[static_cast<size_t>(s)].values[0];
     std::string detail = recordWords(s) + " is not loaded (" + why + ")";
-    if (carries && s != sZone) detail += "; the next " + KindLower(s) + " starts from its values";
+    if (carries && s != sZone) detail += "; the next " + KindLower(kindOf(s)) + " starts from its values";
     finding(lfUnfinishedRecord, detail, s, m_line, &name);
     m_rec[static_cast<size_t>(s)].startedAt = 0;
 }
@@ -134,7 +136,7 @@ void Dialect1Reader::blockLine(std::string_view l) {
                 if (m_cur != sNone)
                     unfinished(m_cur, Article(m_key) + m_key + " line came before END" + kSectionNames[m_cur], true);
                 finding(lfCloseWithoutOpen,
-                        std::string(closes == sZone ? "the zone information" : Article(KindLower(closes)) + KindLower(closes)) +
+                        std::string(closes == sZone ? "the zone information" : Article(KindLower(kindOf(closes))) + KindLower(kindOf(closes))) +
                             " is completed from whatever values were left",
                         closes, l, &m_noName);
             }
@@ -142,7 +144,7 @@ void Dialect1Reader::blockLine(std::string_view l) {
             if (closes == sZone)
                 completeZone();
             else
-                completeRecord(closes, true, true, closes == sLocation, true);
+                completeRecord(kindOf(closes), true, true, closes == sLocation, true);
             return;
         }
     }
@@ -219,3 +221,5 @@ void Dialect1Reader::endOfFile() {
             m_cur, p.startedText, &name, p.startedAt);
     p.startedAt = 0;
 }
+
+}  // namespace kestrane

@@ -4,6 +4,8 @@
 // a key line, texts between delimiters as in dialect 0.
 #include "format/ReaderCore.h"
 
+namespace kestrane {
+
 class Dialect1Reader : public ReaderCore {
 public:
     Dialect1Reader(const ZoneReadInput& input, ZoneReadOutput& output);
@@ -22,3 +24,5 @@ private:
     bool m_inComment = false;
     std::optional<std::vector<std::string>> m_zoneValues;
 };
+
+}  // namespace kestrane

@@ -16,6 +16,8 @@
 #include "format/Dialect.h"
 #include "model/Zone.h"
 
+namespace kestrane {
+
 namespace fast {
 
 // ---- Cutting lines ------------------------------------------------------
@@ -243,3 +245,5 @@ inline long FlagLineSlot(const std::string& line, const std::vector<std::string>
 }
 
 }  // namespace plain
+
+}  // namespace kestrane

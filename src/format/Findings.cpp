@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-std::string LoadFindingKindText(int kindCode) {
+namespace kestrane {
+
+std::string LoadFindingKindText(LoadFindingKind kindCode) {
     switch (kindCode) {
     case lfUnfinishedRecord: return "record never reached its end";
     case lfLocationLineIgnored: return "location line changes nothing";
@@ -31,7 +33,7 @@ std::string LoadFindingKindText(int kindCode) {
     }
 }
 
-bool LoadFindingChangesOnSave(int kindCode) {
+bool LoadFindingChangesOnSave(LoadFindingKind kindCode) {
     switch (kindCode) {
     case lfNoEndLine:
     case lfFlagLineInTitle:
@@ -42,7 +44,7 @@ bool LoadFindingChangesOnSave(int kindCode) {
     }
 }
 
-bool LoadFindingDropsUnreadText(int kindCode) {
+bool LoadFindingDropsUnreadText(LoadFindingKind kindCode) {
     switch (kindCode) {
     case lfUndelimitedValue:  // the server reads the first word only, and so does the zone
     case lfDelimiterInValue:
@@ -54,7 +56,7 @@ bool LoadFindingDropsUnreadText(int kindCode) {
     }
 }
 
-bool LoadFindingLosesData(int kindCode) {
+bool LoadFindingLosesData(LoadFindingKind kindCode) {
     switch (kindCode) {
     case lfUnfinishedRecord:     // the record is not loaded
     case lfLocationLineIgnored:  // the line is not kept
@@ -71,7 +73,7 @@ bool LoadFindingLosesData(int kindCode) {
     }
 }
 
-void FindingsLog::add(long line, int kindCode, std::string_view detail, int recordKind, std::string_view recordName,
+void FindingsLog::add(long line, LoadFindingKind kindCode, std::string_view detail, RecordKind recordKind, std::string_view recordName,
                       long recordLine, std::string_view text) {
     ++m_total;
     KindTally& t = m_tally[kindCode >= 1 && kindCode <= kLoadFindingKindCount ? kindCode : 0];
@@ -123,13 +125,13 @@ void FindingsLog::add(long line, int kindCode, std::string_view detail, int reco
     m_findings.push_back(std::move(f));
 }
 
-void FindingsLog::count(size_t row, long line, int recordKind, long recordLine) {
+void FindingsLog::count(size_t row, long line, RecordKind recordKind, long recordLine) {
     LoadFinding& f = m_findings[row];
     ++f.moreLikeThis;
     f.lastLine = std::max(f.lastLine, line);
     if (f.recordKind != recordKind || f.recordLine != recordLine) {
         // Findings of several records: the row names none.
-        f.recordKind = -1;
+        f.recordKind = rkNone;
         f.recordName.clear();
         f.recordLine = 0;
     }
@@ -194,3 +196,5 @@ std::string ShownChar(char c) {
     if (c == ' ') return "a blank";
     return "\"" + std::string(1, c) + "\"";
 }
+
+}  // namespace kestrane

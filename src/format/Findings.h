@@ -3,9 +3,14 @@
 // in as the file has it, or that a save would write differently, told to the
 // builder in the Load Report.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/Zone.h"
+
+namespace kestrane {
 
 // Kinds of findings; the codes are shown nowhere but stay fixed, so that a
 // kind keeps its number from one version to the next.
@@ -36,19 +41,25 @@ enum LoadFindingKind {
 };
 inline constexpr int kLoadFindingKindCount = 23;
 
+// A kind given as a number from outside: the kind for 1..kLoadFindingKindCount, none for any other.
+inline std::optional<LoadFindingKind> LoadFindingKindFromNumber(long long n) {
+    if (n < 1 || n > kLoadFindingKindCount) return std::nullopt;
+    return static_cast<LoadFindingKind>(n);
+}
+
 // Short wording of a kind ("record never reached its end"...), "" for others.
-std::string LoadFindingKindText(int kindCode);
+std::string LoadFindingKindText(LoadFindingKind kindCode);
 
 // Whether a save changes what a finding of this kind tells of: what the
 // server reads, or text of the file that the save leaves out. The other
 // kinds only say how the file was read, and a save keeps that.
-bool LoadFindingChangesOnSave(int kindCode);
+bool LoadFindingChangesOnSave(LoadFindingKind kindCode);
 
 // Whether a finding of this kind tells of text of the file that the server
 // does not read and a save leaves out: a comment, text after a closing
 // delimiter, a header's ";" or a title's "^", the words after the first of
 // a value without a delimiter. The world the server makes stays the same.
-bool LoadFindingDropsUnreadText(int kindCode);
+bool LoadFindingDropsUnreadText(LoadFindingKind kindCode);
 
 // Whether a finding of this kind tells of something the server reads that
 // a save does not keep: a record or a line the zone did not take in, a
@@ -56,13 +67,13 @@ bool LoadFindingDropsUnreadText(int kindCode);
 // out. The other kinds are unread text (LoadFindingDropsUnreadText), change
 // how the server reads the zone, or only tell how the file was read; a save
 // keeps the records and values they tell of.
-bool LoadFindingLosesData(int kindCode);
+bool LoadFindingLosesData(LoadFindingKind kindCode);
 
 struct LoadFinding {
     long line = 0;           // 1-based line number; 0 for the file as a whole
-    int kindCode = 0;        // a LoadFindingKind
+    LoadFindingKind kindCode{};
     std::string finding;     // description, beginning with the kind's wording (at most kFindingWording)
-    int recordKind = -1;     // 0..2 a record, 3 the zone information, -1 none
+    RecordKind recordKind = rkNone;  // a record, rkZone the zone information, rkNone none
     std::string recordName;  // at most kFindingExcerpt characters of it
     long recordLine = 0;     // line at which that record began, 0 when none
     std::string text;        // the line's text, at most kFindingExcerpt characters of it
@@ -100,7 +111,7 @@ inline std::string FindingExcerpt(std::string_view text) {
 class FindingsLog {
 public:
     // detail follows the kind's wording after ": " (none when empty).
-    void add(long line, int kindCode, std::string_view detail, int recordKind, std::string_view recordName,
+    void add(long line, LoadFindingKind kindCode, std::string_view detail, RecordKind recordKind, std::string_view recordName,
              long recordLine, std::string_view text);
     size_t size() const { return m_findings.size(); }  // rows kept
     size_t total() const { return m_total; }             // findings made
@@ -111,7 +122,7 @@ public:
 
 private:
     // Counts one more finding into the row at index row.
-    void count(size_t row, long line, int recordKind, long recordLine);
+    void count(size_t row, long line, RecordKind recordKind, long recordLine);
     std::vector<LoadFinding> m_findings;
     size_t m_total = 0;
     struct KindTally {
@@ -138,3 +149,5 @@ std::string ShownValue(std::string_view value);
 std::string ShownField(const std::vector<std::string>& definitions, size_t slot);
 // A character inside a finding's wording: "CR", "a tab", "\"x\""...
 std::string ShownChar(char c);
+
+}  // namespace kestrane

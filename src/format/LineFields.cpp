@@ -10,6 +10,8 @@
 #include "format/Dialect.h"
 #include "model/Zone.h"
 
+namespace kestrane {
+
 namespace {
 
 inline char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -390,3 +392,5 @@ SectionData MakeSectionData(std::vector<std::string> definitions) {
     s.prepare();
     return s;
 }
+
+}  // namespace kestrane

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kestrane {
+
 // Definition list and working values of one section, slot n the spare.
 struct SectionData {
     std::vector<std::string> defs;    // n + 1 slots
@@ -106,3 +108,5 @@ ShortKeyMatch MatchShortenedKey(std::string_view line, const SectionData& sectio
 // "{" (a line such as "Max State = 1" is no key line of this kind), the
 // first such field that is no flag list (keyEnd: the end of the word).
 ShortKeyMatch MatchBareKey(std::string_view line, const SectionData& section);
+
+}  // namespace kestrane

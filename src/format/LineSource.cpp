@@ -2,6 +2,8 @@
 
 #include "format/FastPaths.h"
 
+namespace kestrane {
+
 LineSource::LineSource(std::string_view text) {
     m_text = text.substr(0, fast::TextEndWithoutBreaks(text));
     m_done = m_text.empty();
@@ -44,3 +46,5 @@ std::vector<std::string> CutLines(std::string_view text) {
     while (source.next(line)) lines.emplace_back(line);
     return lines;
 }
+
+}  // namespace kestrane

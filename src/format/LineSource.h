@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kestrane {
+
 class LineSource {
 public:
     // Line breaks at the very end of the text are no lines: a file ending in
@@ -31,3 +33,5 @@ private:
 
 // All lines of a text, cut as LineSource cuts them.
 std::vector<std::string> CutLines(std::string_view text);
+
+}  // namespace kestrane

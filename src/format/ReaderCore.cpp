@@ -8,6 +8,8 @@
 #include "format/FastPaths.h"
 #include "format/WriteRules.h"
 
+namespace kestrane {
+
 const char* const ReaderCore::kSectionNames[5] = {"MOBILE", "OBJECT", "LOCATION", "ZONE", ""};
 
 std::string Article(const std::string& word) {
@@ -27,19 +29,19 @@ ReaderCore::ReaderCore(const ZoneReadInput& input, ZoneReadOutput& output)
         const SectionData& s = m_sec[k];
         m_neverWritten[k].assign(s.defs.size(), 0);
         for (size_t j = 0; j < s.fieldCount(); ++j) {
-            if (m_dialect.locationBlocks(static_cast<int>(k))) {
+            if (m_dialect.locationBlocks(kindOf(k))) {
                 // In a location block only the listed exits are written.
                 const std::string_view stat = std::string_view(s.defs[j]).substr(0, s.defs[j].find(','));
                 m_neverWritten[k][j] = s.typeCode[j] == 7 && !IsListedOptional(m_in.optional[k], stat);
             } else {
                 m_neverWritten[k][j] =
-                    m_dialect.fieldForm(static_cast<int>(k), s.typeCode[j], "") == FieldForm::Nothing;
+                    m_dialect.fieldForm(kindOf(k), s.typeCode[j], "") == FieldForm::Nothing;
             }
         }
     }
 }
 
-void ReaderCore::finding(int kindCode, std::string_view detail, int s, std::string_view text, const std::string* name,
+void ReaderCore::finding(LoadFindingKind kindCode, std::string_view detail, int s, std::string_view text, const std::string* name,
                          long line) {
     std::string_view recordName;
     long recordLine = 0;
@@ -48,12 +50,12 @@ void ReaderCore::finding(int kindCode, std::string_view detail, int s, std::stri
     else if (s >= 0 && s <= 3)
         recordName = m_sec[static_cast<size_t>(s)].values[0];
     if (s >= 0 && s <= 3) recordLine = m_rec[static_cast<size_t>(s)].startedAt;
-    m_log.add(line < 0 ? m_lineNo : line, kindCode, detail, s <= 3 ? s : -1, recordName, recordLine, text);
+    m_log.add(line < 0 ? m_lineNo : line, kindCode, detail, kindOf(s), recordName, recordLine, text);
 }
 
 std::string ReaderCore::recordWords(int s) const {
     const size_t k = static_cast<size_t>(s);
-    return (s == sZone ? std::string("zone information") : KindLower(s)) + " \"" + ShownValue(m_sec[k].values[0]) +
+    return (s == sZone ? std::string("zone information") : KindLower(kindOf(s))) + " \"" + ShownValue(m_sec[k].values[0]) +
            "\", begun at line " + std::to_string(m_rec[k].startedAt) + ",";
 }
 
@@ -79,7 +81,7 @@ void ReaderCore::dropRecord(int s) {
     m_rec[k].current = -1;
 }
 
-void ReaderCore::completeRecord(int kind, bool tied, bool trimBreaks, bool unquoteName, bool withPresence) {
+void ReaderCore::completeRecord(RecordKind kind, bool tied, bool trimBreaks, bool unquoteName, bool withPresence) {
     const size_t k = static_cast<size_t>(kind);
     SectionData& s = m_sec[k];
     Progress& p = m_rec[k];
@@ -166,7 +168,7 @@ void ReaderCore::completeRecord(int kind, bool tied, bool trimBreaks, bool unquo
     }
 }
 
-void ReaderCore::noteUnwritten(int kind, size_t slot, const std::string& value) {
+void ReaderCore::noteUnwritten(RecordKind kind, size_t slot, const std::string& value) {
     const SectionData& s = m_sec[static_cast<size_t>(kind)];
     if (value == "0") return;
     if (m_dialect.locationBlocks(kind)) {
@@ -208,9 +210,9 @@ void ReaderCore::duplicates() {
             const long line = lines[i];
             const std::string n(name);
             m_log.add(line, lfDuplicateName,
-                      KindLower(k) + " \"" + ShownValue(n) + "\" (first at line " +
+                      KindLower(kindOf(k)) + " \"" + ShownValue(n) + "\" (first at line " +
                           std::to_string(lines[table[at].record - 1]) + ")",
-                      k, n, line, m_recordTexts[static_cast<size_t>(k)][i]);
+                      kindOf(k), n, line, m_recordTexts[static_cast<size_t>(k)][i]);
         }
     }
 }
@@ -362,3 +364,5 @@ void ReaderCore::finish() {
     m_out.findings = m_log.takeInLineOrder();
     m_out.lineCount = m_lineNo;
 }
+
+}  // namespace kestrane

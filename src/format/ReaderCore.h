@@ -9,6 +9,8 @@
 
 #include "format/ZoneReader.h"
 
+namespace kestrane {
+
 class Dialect;
 
 class ReaderCore {
@@ -18,6 +20,8 @@ public:
 protected:
     enum Sec { sMobile = 0, sObject = 1, sLocation = 2, sZone = 3, sNone = 4 };
     static const char* const kSectionNames[5];
+    // The record kind of section s: rkNone for sNone.
+    static RecordKind kindOf(long long s) { return RecordKindFromNumber(s).value_or(rkNone); }
 
     // ---- the line being read
     long m_lineNo = 0;
@@ -26,7 +30,7 @@ protected:
     // ---- findings
     // A finding at the current line about the record in progress in section
     // s (none when s is sNone); name, when given, names another record.
-    void finding(int kindCode, std::string_view detail, int s, std::string_view text, const std::string* name = nullptr,
+    void finding(LoadFindingKind kindCode, std::string_view detail, int s, std::string_view text, const std::string* name = nullptr,
                  long line = -1);
     std::string recordWords(int s) const;  // mobile "a", begun at line 3,
 
@@ -49,14 +53,14 @@ protected:
     // on to a field that had nothing after its "="); unquoteName, the
     // leading element loses its double quotes; withPresence, the record
     // keeps which fields its file held.
-    void completeRecord(int kind, bool tied, bool trimBreaks, bool unquoteName, bool withPresence);
+    void completeRecord(RecordKind kind, bool tied, bool trimBreaks, bool unquoteName, bool withPresence);
     // Clears what a record left without completing it.
     void dropRecord(int s);
     // Records sharing a name within their kind: every later one is told.
     void duplicates();
     // A value read from the file that a save would not write: told once the
     // record is complete.
-    void noteUnwritten(int kind, size_t slot, const std::string& value);
+    void noteUnwritten(RecordKind kind, size_t slot, const std::string& value);
     std::vector<std::string> m_unwritten;
     // Per kind and slot: a value there is never written (worked out once).
     std::array<std::vector<char>, 3> m_neverWritten;
@@ -122,3 +126,5 @@ inline size_t FirstNonBlank(std::string_view s, size_t from = 0) {
 inline bool OnlyBlanks(std::string_view s) { return FirstNonBlank(s) == s.size(); }
 // "a" or "an" before a word.
 std::string Article(const std::string& word);
+
+}  // namespace kestrane

@@ -4,6 +4,8 @@
 
 #include "model/Zone.h"
 
+namespace kestrane {
+
 namespace {
 
 bool occursAfterFirst(std::string_view value, char c) {
@@ -96,3 +98,5 @@ std::string DescriptionProblem(std::string_view value) {
     if (merge) return "ends with an empty line, after which the server reads the closing \"^\" as text";
     return std::string();
 }
+
+}  // namespace kestrane

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace kestrane {
+
 // How the writer writes a record field of a key-line record that passed the
 // skip rule; each dialect says which form a type takes (Dialect::fieldForm).
 enum class FieldForm { Nothing, Plain, Braces, Quoted, NameOnly };
@@ -46,3 +48,5 @@ std::string DescriptionProblem(std::string_view value);
 
 // Whether the value runs over more than one line.
 inline bool MultiLine(std::string_view value) { return value.find('\n') != std::string_view::npos; }
+
+}  // namespace kestrane

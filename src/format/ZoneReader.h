@@ -12,6 +12,8 @@
 #include "format/Findings.h"
 #include "model/Zone.h"
 
+namespace kestrane {
+
 struct ZoneReadInput {
     int codeBase = 0;
     // MOBILE, OBJECT, LOCATION, ZONE, each from MakeSectionData.
@@ -51,3 +53,5 @@ inline bool IsTextDelimiter(char c) {
     const unsigned char u = static_cast<unsigned char>(c);
     return (u >= 33 && u <= 47) || (u >= 58 && u <= 64) || (u >= 91 && u <= 96) || (u >= 123 && u <= 126);
 }
+
+}  // namespace kestrane

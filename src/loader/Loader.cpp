@@ -21,6 +21,8 @@
 #include "format/Dialect.h"
 #include "format/ZoneReader.h"
 
+namespace kestrane {
+
 namespace {
 
 Error fileError(const std::string& path, const std::string& why) {
@@ -199,3 +201,5 @@ std::string LoadCountsText(const LoadReport& report) {
     return std::to_string(report.counts[0]) + " mobiles, " + std::to_string(report.counts[1]) + " objects, " +
            std::to_string(report.counts[2]) + " locations";
 }
+
+}  // namespace kestrane

@@ -12,6 +12,8 @@
 #include "format/LineSource.h"
 #include "model/Zone.h"
 
+namespace kestrane {
+
 // Cut a zone file's text into lines: trailing CR/LF removed, then LF, CR LF
 // and a CR alone each end a line, in any mix (LineSource).
 std::vector<std::string> SplitZoneLines(const std::string& text);
@@ -94,3 +96,5 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
 // Dispatches on codeBase; other values are refused.
 Result<LoadReport> LoadZone(clsFileOps& ops, const std::string& flagFile, int codeBase,
                             const std::string& zoneFilePath, Zone& zone, ParseState& state);
+
+}  // namespace kestrane

@@ -6,6 +6,8 @@
 #include "format/Dialect.h"
 #include "loader/Loader.h"
 
+namespace kestrane {
+
 namespace {
 
 inline char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -130,3 +132,5 @@ ParseOutcome ParseFieldLineView(std::string_view line, SectionData& section, Par
 void ParseFieldLine(const std::string& line, SectionData& section, ParseState& state, int codeBase) {
     ParseFieldLineView(line, section, state, codeBase);
 }
+
+}  // namespace kestrane

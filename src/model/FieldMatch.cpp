@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace kestrane {
+
 namespace {
 
 const std::string CRLF = "\r\n";
@@ -15,7 +17,7 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string thisRecord(int kind) {
+std::string thisRecord(RecordKind kind) {
     return kind == rkZone ? "the zone information" : "this " + KindLower(kind);
 }
 
@@ -155,7 +157,7 @@ std::vector<FieldValue> WithKeptFields(std::vector<FieldValue> fields, const std
 
 std::string FieldsChangedTitle() { return "Configuration Changed"; }
 
-std::string FieldsChangedText(int kind) {
+std::string FieldsChangedText(RecordKind kind) {
     const std::string what = thisRecord(kind);
     std::string text =
         "The configuration has changed since " + what +
@@ -171,8 +173,10 @@ std::string FieldsChangedText(int kind) {
 
 std::string RemoveKeptFieldTitle() { return "Remove Field"; }
 
-std::string RemoveKeptFieldText(int kind, const std::string& stat) {
+std::string RemoveKeptFieldText(RecordKind kind, const std::string& stat) {
     return "The configuration has no field " + stat + "." + CRLF + "Remove it from " + thisRecord(kind) + "?";
 }
 
 std::string KeptFieldLabel(const std::string& stat) { return stat + " (not in configuration)"; }
+
+}  // namespace kestrane

@@ -10,6 +10,8 @@
 #include "config/Config.h"  // EditorField
 #include "model/Zone.h"     // FieldValue
 
+namespace kestrane {
+
 // One field as a record or the zone information holds it.
 struct StoredField {
     std::string head;  // stat name "," type code; empty when the element had no ValueSep
@@ -77,9 +79,11 @@ std::vector<FieldValue> WithKeptFields(std::vector<FieldValue> fields, const std
 // What the user is told, once, when a record does not line up; kind 3 is
 // the zone information, whose kept fields the zone file cannot hold.
 std::string FieldsChangedTitle();  // "Configuration Changed"
-std::string FieldsChangedText(int kind);
+std::string FieldsChangedText(RecordKind kind);
 // The question before a kept field is removed from a record.
 std::string RemoveKeptFieldTitle();  // "Remove Field"
-std::string RemoveKeptFieldText(int kind, const std::string& stat);
+std::string RemoveKeptFieldText(RecordKind kind, const std::string& stat);
 // How a kept field is shown in the editor: "Speed (not in configuration)".
 std::string KeptFieldLabel(const std::string& stat);
+
+}  // namespace kestrane

@@ -7,6 +7,8 @@
 #include "format/Dialect.h"
 #include "model/Zone.h"
 
+namespace kestrane {
+
 namespace {
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -159,3 +161,5 @@ std::string JoinCheckedFlags(const std::vector<std::string>& checkedInListOrder,
 std::string LongTextForBox(const std::string& value) { return replaceAll(value, "\r\n", "\n"); }
 
 std::string LongTextFromBox(const std::string& text) { return replaceAll(text, "\n", "\r\n"); }
+
+}  // namespace kestrane

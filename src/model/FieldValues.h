@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "model/Zone.h"
+
+namespace kestrane {
+
 class RecordList;
 
 // What a placement kind offers as targets, and the hint of an empty target box.
 struct PlacementCandidates {
-    int listKind;           // which record list: rkMobile, rkObject or rkLocation
+    RecordKind listKind;           // which record list: rkMobile, rkObject or rkLocation
     std::string emptyText;  // "No Locations", "No Objects", "No Mobiles"; "" for a kind not in the table
 };
 // IN_ROOM offers locations, IN_CONTAINER objects, CARRIED_BY, WORN_BY,
@@ -72,3 +76,5 @@ std::string JoinCheckedFlags(const std::vector<std::string>& checkedInListOrder,
 // A long text is stored with CR LF line breaks; the text box works with LF.
 std::string LongTextForBox(const std::string& value);   // every CR LF becomes LF
 std::string LongTextFromBox(const std::string& text);   // every LF becomes CR LF
+
+}  // namespace kestrane

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <string_view>
-#include <unordered_set>
 
 #include "model/FieldMatch.h"
+
+namespace kestrane {
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Offset {
 };
 const std::vector<Offset>& nearOffsets() {
     static const std::vector<Offset> offsets = [] {
-        constexpr int kReach = 8;
+        constexpr int kReach = 3;
         std::vector<Offset> o;
         for (int dy = -kReach; dy <= kReach; ++dy)
             for (int dx = -kReach; dx <= kReach; ++dx)
@@ -54,15 +54,14 @@ const std::vector<Offset>& nearOffsets() {
 }
 
 // The grid as far as one walk has filled it.
-template <class Cells>
 struct Grid {
-    Cells& cells;
+    GridCells& cells;
     int maxX = 0;
     bool any = false;
 
-    bool free(const GridPos& p) const { return cells.find(p) == cells.end(); }
+    bool free(const GridPos& p) const { return !cells.taken(p); }
     void take(const GridPos& p, size_t index) {
-        cells.emplace(p, index);
+        cells.insert(p, index);
         maxX = any ? std::max(maxX, p.x) : p.x;
         any = true;
     }
@@ -76,6 +75,32 @@ struct Grid {
             if (free(p)) return p;
         }
         return {maxX + 1, wanted.y, wanted.level};
+    }
+};
+
+// The exits between locations of the zone, packed: a walk over a large
+// zone then touches a few small arrays instead of every location's record.
+struct Links {
+    std::vector<std::uint32_t> start;  // per location, then the end
+    std::vector<std::uint32_t> to;
+    std::vector<int> direction;
+
+    explicit Links(const std::vector<MapLocation>& locations) {
+        start.reserve(locations.size() + 1);
+        for (const MapLocation& loc : locations) {
+            start.push_back(static_cast<std::uint32_t>(to.size()));
+            for (const MapExit& e : loc.exits)
+                if (e.targetIndex >= 0) {
+                    to.push_back(static_cast<std::uint32_t>(e.targetIndex));
+                    direction.push_back(e.direction);
+                }
+        }
+        start.push_back(static_cast<std::uint32_t>(to.size()));
+    }
+    bool leads(size_t from, size_t target) const {
+        for (std::uint32_t k = start[from]; k < start[from + 1]; ++k)
+            if (to[k] == target) return true;
+        return false;
     }
 };
 
@@ -174,13 +199,6 @@ std::optional<ZoneReference> SplitZoneReference(const std::string& target) {
 
 // ---- the layout
 
-size_t MapLayout::CellHash::operator()(const GridPos& p) const {
-    std::uint64_t h = static_cast<std::uint32_t>(p.x);
-    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(p.y);
-    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(p.level);
-    return static_cast<size_t>(h ^ (h >> 29));
-}
-
 MapLocation MapLayout::readLocation(const RecordEntry& entry) const {
     MapLocation loc;
     loc.key = entry.key;
@@ -227,9 +245,10 @@ MapLocation MapLayout::readLocation(const RecordEntry& entry) const {
     return loc;
 }
 
-void MapLayout::resolveExit(MapExit& e, const Zone& zone) const {
+void MapLayout::resolveExit(MapExit& e, const Zone&) const {
     const std::string_view v = trimmed(e.value);
     e.targetKey.clear();
+    e.targetIndex = -1;
     if (!v.empty() && v.front() == '^') {
         e.target = ExitTarget::Door;
         e.targetName = std::string(trimmed(v.substr(1)));
@@ -244,16 +263,37 @@ void MapLayout::resolveExit(MapExit& e, const Zone& zone) const {
         }
         local = ref->room;  // this zone's own name: one of its locations
     }
-    const RecordEntry* to = zone.lists[rkLocation].findByText(local);
-    if (to && m_byKey.count(to->key)) {
+    const size_t to = m_byName.find(FlatIndex::hashOfLower(local),
+                                    [&](size_t i) { return sameWord(m_locations[i].name, local); });
+    if (to != FlatIndex::npos) {
         e.target = ExitTarget::Location;
-        e.targetKey = to->key;
+        e.targetIndex = static_cast<int>(to);
+        e.targetKey = m_locations[to].key;
     } else {
         e.target = ExitTarget::Dangling;
     }
 }
 
+void MapLayout::indexNames() {
+    m_byName.clear();
+    m_byName.reserve(m_locations.size());
+    // Zone order: the newest of a name comes last and stays.
+    for (size_t i = 0; i < m_locations.size(); ++i)
+        m_byName.put(FlatIndex::hashOfLower(m_locations[i].name), i,
+                     [&](size_t j) { return sameWord(m_locations[j].name, m_locations[i].name); });
+}
+
+size_t MapLayout::indexOfKey(const std::string& key) const {
+    return m_byKey.find(FlatIndex::hashOf(key), [&](size_t i) { return m_locations[i].key == key; });
+}
+
+void MapLayout::indexKey(size_t index) {
+    m_byKey.put(FlatIndex::hashOf(m_locations[index].key), index,
+                [&](size_t j) { return m_locations[j].key == m_locations[index].key; });
+}
+
 void MapLayout::resolveAll(const Zone& zone) {
+    indexNames();
     for (MapLocation& loc : m_locations)
         for (MapExit& e : loc.exits) resolveExit(e, zone);
 }
@@ -261,24 +301,23 @@ void MapLayout::resolveAll(const Zone& zone) {
 // One-way and bent follow from the positions and from the exits of the
 // other end; neither needs more than one pass over the exits.
 void MapLayout::markExits() {
-    std::unordered_set<std::uint64_t> links;
-    const auto pair = [](size_t a, size_t b) { return (static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint32_t>(b); };
-    for (size_t i = 0; i < m_locations.size(); ++i)
-        for (const MapExit& e : m_locations[i].exits)
-            if (e.target == ExitTarget::Location) links.insert(pair(i, m_byKey.at(e.targetKey)));
+    const Links links(m_locations);
+    std::vector<GridPos> pos;
+    pos.reserve(m_locations.size());
+    for (const MapLocation& loc : m_locations) pos.push_back(loc.pos);
     for (size_t i = 0; i < m_locations.size(); ++i) {
         const GridPos from = m_locations[i].pos;
         for (MapExit& e : m_locations[i].exits) {
             e.oneWay = false;
             e.bent = false;
             if (e.target != ExitTarget::Location) continue;
-            const size_t t = m_byKey.at(e.targetKey);
-            e.oneWay = !links.count(pair(t, i));
+            const size_t t = static_cast<size_t>(e.targetIndex);
+            e.oneWay = !links.leads(t, i);
             if (e.plain) continue;
             // Straight when the target lies some whole number of steps
             // away in the exit's direction, with no location between.
             const ExitDirection& d = m_directions.exits[static_cast<size_t>(e.direction)];
-            const GridPos to = m_locations[t].pos;
+            const GridPos to = pos[t];
             const int delta[3] = {to.x - from.x, to.y - from.y, to.level - from.level};
             const int step[3] = {d.dx, d.dy, d.dlevel};
             long long k = 0;
@@ -297,8 +336,8 @@ void MapLayout::markExits() {
             // A line through another location's box would not say where
             // the exit goes either.
             for (long long j = 1; straight && j < k; ++j)
-                straight = m_byCell.find(GridPos{from.x + static_cast<int>(j) * d.dx, from.y + static_cast<int>(j) * d.dy,
-                                                 from.level + static_cast<int>(j) * d.dlevel}) == m_byCell.end();
+                straight = !m_byCell.taken(GridPos{from.x + static_cast<int>(j) * d.dx, from.y + static_cast<int>(j) * d.dy,
+                                                   from.level + static_cast<int>(j) * d.dlevel});
             e.bent = !straight;
         }
     }
@@ -310,8 +349,8 @@ void MapLayout::reindex() {
     m_byKey.reserve(m_locations.size());
     m_byCell.reserve(m_locations.size());
     for (size_t i = 0; i < m_locations.size(); ++i) {
-        m_byKey.emplace(m_locations[i].key, i);
-        m_byCell.emplace(m_locations[i].pos, i);
+        indexKey(i);
+        m_byCell.insert(m_locations[i].pos, i);
     }
 }
 
@@ -325,49 +364,46 @@ MapLayout MapLayout::compute(const Zone& zone, const MapDirections& directions, 
     // Zone order: the oldest entry (the first in the file) first.
     for (size_t p = n; p >= 1; --p) m.m_locations.push_back(m.readLocation(list.at(p)));
     m.m_byKey.reserve(n);
-    for (size_t i = 0; i < n; ++i) m.m_byKey.emplace(m.m_locations[i].key, i);
+    for (size_t i = 0; i < n; ++i) m.indexKey(i);
     m.resolveAll(zone);
-    // The targets of each location's walked exits, by index.
-    std::vector<std::vector<std::pair<size_t, int>>> next(n);
-    for (size_t i = 0; i < n; ++i)
-        for (const MapExit& e : m.m_locations[i].exits)
-            if (e.target == ExitTarget::Location) next[i].push_back({m.m_byKey.at(e.targetKey), e.direction});
 
-    std::vector<char> placed(n, 0), walked(n, 0);
+    const Links links(m.m_locations);
+    // The walk works on these; the locations take them at the end.
+    std::vector<GridPos> pos(n);
+    std::vector<int> group(n, 0);
+    std::vector<char> placed(n, 0), walked(n, 0), fixedHere(n, 0);
     m.m_byCell.reserve(n);
-    Grid<Cells> grid{m.m_byCell};
+    Grid grid{m.m_byCell};
     // The builder's places first. A place another fixed location holds
     // already is not taken twice: that one is laid out as if unfixed.
     for (size_t i = 0; i < n && !fixed.empty(); ++i) {
         auto f = fixed.find(m.m_locations[i].name);
         if (f == fixed.end() || !grid.free(f->second)) continue;
-        m.m_locations[i].pos = f->second;
-        m.m_locations[i].fixed = true;
+        pos[i] = f->second;
+        fixedHere[i] = 1;
         placed[i] = 1;
         grid.take(f->second, i);
     }
 
-    // Breadth-first from seed; places on g; returns the indexes it placed.
-    const auto walk = [&](auto& g, size_t seed, int group, std::vector<size_t>& order) {
-        std::deque<size_t> queue{seed};
+    // Breadth-first from seed, placing on g; order gets every location it reaches.
+    const auto walk = [&](Grid& g, size_t seed, int groupOf, std::vector<size_t>& order) {
+        size_t head = order.size();
         walked[seed] = 1;
-        m.m_locations[seed].group = group;
+        group[seed] = groupOf;
         order.push_back(seed);
-        while (!queue.empty()) {
-            const size_t u = queue.front();
-            queue.pop_front();
-            const GridPos at = m.m_locations[u].pos;
-            for (const auto& [v, dir] : next[u]) {
+        while (head < order.size()) {
+            const size_t u = order[head++];
+            const GridPos at = pos[u];
+            for (std::uint32_t k = links.start[u]; k < links.start[u + 1]; ++k) {
+                const size_t v = links.to[k];
                 if (walked[v]) continue;
                 walked[v] = 1;
-                m.m_locations[v].group = group;
+                group[v] = groupOf;
                 order.push_back(v);
-                queue.push_back(v);
                 if (placed[v]) continue;  // the builder's place
-                const ExitDirection& d = m.m_directions.exits[static_cast<size_t>(dir)];
-                const GridPos wanted{at.x + d.dx, at.y + d.dy, at.level + d.dlevel};
-                const GridPos p = g.near(wanted);
-                m.m_locations[v].pos = p;
+                const ExitDirection& d = m.m_directions.exits[static_cast<size_t>(links.direction[k])];
+                const GridPos p = g.near({at.x + d.dx, at.y + d.dy, at.level + d.dlevel});
+                pos[v] = p;
                 placed[v] = 1;
                 g.take(p, v);
             }
@@ -376,46 +412,47 @@ MapLayout MapLayout::compute(const Zone& zone, const MapDirections& directions, 
 
     int groups = 0;
     std::vector<size_t> order;
+    order.reserve(n);
     if (n) {
         if (!placed[0]) {
-            m.m_locations[0].pos = grid.near({0, 0, 0});
+            pos[0] = grid.near({0, 0, 0});
             placed[0] = 1;
-            grid.take(m.m_locations[0].pos, 0);
+            grid.take(pos[0], 0);
         }
         walk(grid, 0, groups++, order);
     }
     // A fixed location the walk did not reach starts its own group where
     // the builder put it.
     for (size_t i = 0; i < n; ++i)
-        if (m.m_locations[i].fixed && !walked[i]) walk(grid, i, groups++, order);
+        if (fixedHere[i] && !walked[i]) walk(grid, i, groups++, order);
 
     // The rest: each group laid out on a grid of its own, then set beside
     // the map in rows as wide as what is there already.
     if (n && order.size() < n) {
         int minX = 0, maxX = 0, minY = 0;
-        bool any = false;
-        for (const MapLocation& loc : m.m_locations) {
-            if (!placed[&loc - m.m_locations.data()]) continue;
-            minX = any ? std::min(minX, loc.pos.x) : loc.pos.x;
-            maxX = any ? std::max(maxX, loc.pos.x) : loc.pos.x;
-            minY = any ? std::min(minY, loc.pos.y) : loc.pos.y;
-            any = true;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const GridPos& p = pos[order[k]];
+            minX = k ? std::min(minX, p.x) : p.x;
+            maxX = k ? std::max(maxX, p.x) : p.x;
+            minY = k ? std::min(minY, p.y) : p.y;
         }
         const int left = maxX + 2;
         const int width = std::max(maxX - minX + 1, 8);
         int x = left, rowTop = minY, rowHeight = 0;
+        GridCells own;
+        std::vector<size_t> members;
         for (size_t i = 0; i < n; ++i) {
             if (walked[i]) continue;
-            Cells own;
-            Grid<Cells> g{own};
-            std::vector<size_t> members;
-            m.m_locations[i].pos = {0, 0, 0};
+            own.clear();
+            members.clear();
+            Grid g{own};
+            pos[i] = {0, 0, 0};
             placed[i] = 1;
-            g.take(m.m_locations[i].pos, i);
+            g.take(pos[i], i);
             walk(g, i, groups++, members);
             int gx0 = 0, gx1 = 0, gy0 = 0, gy1 = 0;
             for (size_t k = 0; k < members.size(); ++k) {
-                const GridPos& p = m.m_locations[members[k]].pos;
+                const GridPos& p = pos[members[k]];
                 gx0 = k ? std::min(gx0, p.x) : p.x;
                 gx1 = k ? std::max(gx1, p.x) : p.x;
                 gy0 = k ? std::min(gy0, p.y) : p.y;
@@ -428,7 +465,7 @@ MapLayout MapLayout::compute(const Zone& zone, const MapDirections& directions, 
                 rowHeight = 0;
             }
             for (size_t k : members) {
-                GridPos& p = m.m_locations[k].pos;
+                GridPos& p = pos[k];
                 p.x += x - gx0;
                 p.y += rowTop - gy0;
                 grid.take(p, k);
@@ -437,19 +474,24 @@ MapLayout MapLayout::compute(const Zone& zone, const MapDirections& directions, 
             rowHeight = std::max(rowHeight, h);
         }
     }
+    for (size_t i = 0; i < n; ++i) {
+        m.m_locations[i].pos = pos[i];
+        m.m_locations[i].group = group[i];
+        m.m_locations[i].fixed = fixedHere[i] != 0;
+    }
     m.m_groupCount = groups;
     m.markExits();
     return m;
 }
 
 const MapLocation* MapLayout::find(const std::string& key) const {
-    auto it = m_byKey.find(key);
-    return it == m_byKey.end() ? nullptr : &m_locations[it->second];
+    const size_t i = indexOfKey(key);
+    return i == FlatIndex::npos ? nullptr : &m_locations[i];
 }
 
 const MapLocation* MapLayout::at(const GridPos& pos) const {
-    auto it = m_byCell.find(pos);
-    return it == m_byCell.end() ? nullptr : &m_locations[it->second];
+    const size_t i = m_byCell.find(pos);
+    return i == GridCells::npos ? nullptr : &m_locations[i];
 }
 
 std::vector<int> MapLayout::levels() const {
@@ -468,7 +510,8 @@ size_t MapLayout::exitCount() const {
 
 std::uint64_t MapLayout::signature(const MapLocation& loc) const {
     std::uint64_t h = std::hash<std::string>{}(loc.name) ^ (std::hash<std::string>{}(loc.title) << 1);
-    h = h * 31 + CellHash{}(loc.pos) + (loc.fixed ? 7 : 0) + static_cast<std::uint64_t>(loc.group) * 131;
+    h = h * 31 + static_cast<std::uint64_t>(loc.pos.x) * 7919 + static_cast<std::uint64_t>(loc.pos.y) * 104729 +
+        static_cast<std::uint64_t>(loc.pos.level) * 1299709 + (loc.fixed ? 7 : 0) + static_cast<std::uint64_t>(loc.group) * 131;
     for (const MapExit& e : loc.exits) {
         h = h * 1000003 ^ std::hash<std::string>{}(e.value);
         h = h * 1000003 ^ std::hash<std::string>{}(e.targetKey);
@@ -480,7 +523,7 @@ std::uint64_t MapLayout::signature(const MapLocation& loc) const {
 
 void MapLayout::placeAdded(size_t index) {
     MapLocation& loc = m_locations[index];
-    Grid<Cells> grid{m_byCell};
+    Grid grid{m_byCell};
     int minY = 0;
     bool any = false;
     for (size_t i = 0; i < m_locations.size(); ++i) {
@@ -506,7 +549,7 @@ void MapLayout::placeAdded(size_t index) {
     for (size_t i = 0; i < m_locations.size(); ++i) {
         if (i == index) continue;
         for (const MapExit& e : m_locations[i].exits) {
-            if (e.target != ExitTarget::Location || e.targetKey != loc.key) continue;
+            if (e.targetIndex != static_cast<int>(index)) continue;
             const ExitDirection& d = m_directions.exits[static_cast<size_t>(e.direction)];
             const GridPos& at = m_locations[i].pos;
             loc.pos = grid.near({at.x + d.dx, at.y + d.dy, at.level + d.dlevel});
@@ -519,9 +562,9 @@ void MapLayout::placeAdded(size_t index) {
     // beside the map.
     loc.group = m_groupCount++;
     for (const MapExit& e : loc.exits) {
-        if (e.target != ExitTarget::Location || e.plain || e.targetKey == loc.key) continue;
+        if (e.targetIndex < 0 || e.plain || e.targetIndex == static_cast<int>(index)) continue;
         const ExitDirection& d = m_directions.exits[static_cast<size_t>(e.direction)];
-        const GridPos& to = m_locations[m_byKey.at(e.targetKey)].pos;
+        const GridPos& to = m_locations[static_cast<size_t>(e.targetIndex)].pos;
         const GridPos wanted{to.x - d.dx, to.y - d.dy, to.level - d.dlevel};
         if (grid.free(wanted)) {
             loc.pos = wanted;
@@ -536,29 +579,29 @@ void MapLayout::placeAdded(size_t index) {
 MapUpdate MapLayout::updateLocation(const Zone& zone, const std::string& key) {
     MapUpdate u;
     const RecordEntry* entry = zone.lists[rkLocation].findByKey(key);
-    auto it = m_byKey.find(key);
-    if (!entry && it == m_byKey.end()) return u;
+    const size_t at = indexOfKey(key);
+    if (!entry && at == FlatIndex::npos) return u;
     m_zoneName = zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
     std::vector<std::uint64_t> before(m_locations.size());
     for (size_t i = 0; i < m_locations.size(); ++i) before[i] = signature(m_locations[i]);
 
     bool namesMoved = true;  // whether exits elsewhere may lead somewhere else now
     if (!entry) {
-        const size_t i = it->second;
+        const size_t i = at;
         m_removed[key] = Remembered{m_locations[i].pos, m_locations[i].group, m_locations[i].fixed};
         m_locations.erase(m_locations.begin() + static_cast<std::ptrdiff_t>(i));
         before.erase(before.begin() + static_cast<std::ptrdiff_t>(i));
         reindex();
         u.removed = true;
-    } else if (it == m_byKey.end()) {
+    } else if (at == FlatIndex::npos) {
         m_locations.push_back(readLocation(*entry));
-        m_byKey.emplace(key, m_locations.size() - 1);
+        indexKey(m_locations.size() - 1);
         resolveAll(zone);
         placeAdded(m_locations.size() - 1);
         u.added = true;
         namesMoved = false;  // resolved above, before it was placed
     } else {
-        MapLocation& loc = m_locations[it->second];
+        MapLocation& loc = m_locations[at];
         MapLocation fresh = readLocation(*entry);
         namesMoved = fresh.name != loc.name;
         loc.name = std::move(fresh.name);
@@ -576,14 +619,14 @@ MapUpdate MapLayout::updateLocation(const Zone& zone, const std::string& key) {
 }
 
 bool MapLayout::moveTo(const std::string& key, const GridPos& pos) {
-    auto it = m_byKey.find(key);
-    if (it == m_byKey.end()) return false;
-    MapLocation& loc = m_locations[it->second];
+    const size_t i = indexOfKey(key);
+    if (i == FlatIndex::npos) return false;
+    MapLocation& loc = m_locations[i];
     if (const MapLocation* there = at(pos); there && there != &loc) return false;
     m_byCell.erase(loc.pos);
     loc.pos = pos;
     loc.fixed = true;
-    m_byCell.emplace(pos, it->second);
+    m_byCell.insert(pos, i);
     markExits();
     return true;
 }
@@ -594,3 +637,5 @@ FixedPositions MapLayout::fixedPositions() const {
         if (loc.fixed) f.emplace(loc.name, loc.pos);
     return f;
 }
+
+}  // namespace kestrane

@@ -13,10 +13,15 @@
 // lists) sits at 0,0 on level 0; its exits are walked breadth-first, each
 // target placed one step from where it is reached. When that place is
 // taken, the newcomer goes to the nearest free place instead and the exit
-// is marked bent. Locations no walked exit reaches form groups of their
-// own, laid out the same way and set beside the main one. Positions the
-// builder chose (FixedPositions) are kept as they are, and the walk goes on
-// from them.
+// is marked bent: an exit is bent whenever its target does not lie in its
+// direction with nothing between. Locations no walked exit reaches form
+// groups of their own, laid out the same way and set beside the main one
+// (to the east, in rows). Positions the builder chose (FixedPositions) are
+// kept as they are, and the walk goes on from them.
+//
+// Exits to "room@zone" and through doors ("^door") are stubs with their
+// target's name; "room@zone" of this zone's own name is one of its
+// locations. Names are matched with letter case ignored.
 //
 // Following the zone: updateLocation takes one added, changed or removed
 // location in, without moving any other location.
@@ -30,17 +35,11 @@
 #include "config/Config.h"  // EditorField
 #include "config/FileOps.h"
 #include "config/Result.h"
+#include "model/FlatIndex.h"
+#include "model/GridCells.h"  // GridPos
 #include "model/Zone.h"
 
-// A place on the map. x grows to the east, y to the south (as on a
-// screen: north is y - 1); level grows upwards.
-struct GridPos {
-    int x = 0;
-    int y = 0;
-    int level = 0;
-    bool operator==(const GridPos& o) const { return x == o.x && y == o.y && level == o.level; }
-    bool operator!=(const GridPos& o) const { return !(*this == o); }
-};
+namespace kestrane {
 
 // One exit field of the configuration's locations.
 struct ExitDirection {
@@ -107,6 +106,7 @@ struct MapExit {
     std::string value;           // the field's value as stored: "yard", "^gate", "Rocky@moor"
     std::string targetName;      // the name it leads to: the value trimmed, without a door's "^"
     std::string targetKey;       // the location it leads to; "" unless target is Location
+    int targetIndex = -1;        // that location's index in MapLayout::locations(); -1 unless Location
     ExitTarget target = ExitTarget::Dangling;
     bool plain = false;   // no grid step (a direction the compass does not know)
     bool oneWay = false;  // to a location of this zone with no exit back to this one
@@ -171,8 +171,8 @@ public:
     // map, when none does), a changed one keeps its place, a removed one
     // (no longer in the zone) leaves; one that comes back under its key (an
     // undo) takes its old place again when that is free. Other locations
-    // stay where they are;
-    // the exits of all are resolved again (names may have come or gone).
+    // stay where they are; the exits of all are resolved again (names may
+    // have come or gone).
     MapUpdate updateLocation(const Zone& zone, const std::string& key);
     // The builder put a location at a place (a drag); it is fixed from now
     // on. False (nothing changes) when the key is unknown or another
@@ -182,10 +182,6 @@ public:
     FixedPositions fixedPositions() const;
 
 private:
-    struct CellHash {
-        size_t operator()(const GridPos& p) const;
-    };
-    using Cells = std::unordered_map<GridPos, size_t, CellHash>;  // place -> index in m_locations
     struct Remembered {  // where a removed location was, should it come back (an undo)
         GridPos pos;
         int group = 0;
@@ -195,6 +191,9 @@ private:
     MapLocation readLocation(const RecordEntry& entry) const;
     void resolveExit(MapExit& exit, const Zone& zone) const;
     void resolveAll(const Zone& zone);
+    void indexNames();
+    size_t indexOfKey(const std::string& key) const;  // FlatIndex::npos when not on the map
+    void indexKey(size_t index);
     void markExits();
     void reindex();
     void placeAdded(size_t index);
@@ -203,8 +202,13 @@ private:
     MapDirections m_directions;
     std::string m_zoneName;  // a "room@zone" of this zone's own name is a location of it
     std::vector<MapLocation> m_locations;
-    std::unordered_map<std::string, size_t> m_byKey;  // key -> index in m_locations
-    Cells m_byCell;
+    FlatIndex m_byKey;  // key -> index in m_locations
+    // Name (letter case ignored) -> index in m_locations of the newest
+    // location of that name: the one the zone's own lookup by name finds.
+    FlatIndex m_byName;
+    GridCells m_byCell;  // place -> index in m_locations
     std::unordered_map<std::string, Remembered> m_removed;
     int m_groupCount = 0;
 };
+
+}  // namespace kestrane

@@ -10,6 +10,8 @@
 
 #include "config/SafeWrite.h"
 
+namespace kestrane {
+
 std::string MapSideFilePath(const std::string& zoneFilePath) {
     if (zoneFilePath.empty()) return {};
     const size_t slash = zoneFilePath.find_last_of('/');
@@ -85,3 +87,5 @@ Result<FixedPositions> ReadMapSideFile(const std::string& path) {
 Status WriteMapSideFile(const std::string& path, const FixedPositions& positions) {
     return WriteFileReplacing(path, MapSideFileText(positions));
 }
+
+}  // namespace kestrane

@@ -12,6 +12,8 @@
 #include "config/Result.h"
 #include "model/MapLayout.h"
 
+namespace kestrane {
+
 // The side file of a zone file: same folder, its name up to the last "."
 // followed by ".kmap" ("Zones/camelot.zonebk" -> "Zones/camelot.kmap").
 // Empty for an empty path.
@@ -28,3 +30,5 @@ FixedPositions ParseMapSideFile(const std::string& text);
 Result<FixedPositions> ReadMapSideFile(const std::string& path);
 // Replaces the side file at path (the program's safe write).
 Status WriteMapSideFile(const std::string& path, const FixedPositions& positions);
+
+}  // namespace kestrane

@@ -7,11 +7,13 @@
 #include "model/Zone.h"
 #include "model/ZoneDocument.h"
 
+namespace kestrane {
+
 namespace {
 const std::string CRLF = "\r\n";
 
 // "a mobile", "an object", "a location"
-std::string withArticle(int kind) { return (kind == rkObject ? "an " : "a ") + KindLower(kind); }
+std::string withArticle(RecordKind kind) { return (kind == rkObject ? "an " : "a ") + KindLower(kind); }
 }  // namespace
 
 bool ReadsAsNumber(const std::string& text) {
@@ -45,7 +47,7 @@ bool FieldIsEditable(size_t row, size_t rowCount, int typeCode, bool tiedLastFie
     return typeCode != ftReadOnly;
 }
 
-int AutoKeyOption(int kind) {
+int AutoKeyOption(RecordKind kind) {
     return kind == rkMobile ? optAutoMobile : kind == rkObject ? optAutoObject : optAutoRoomID;
 }
 
@@ -55,12 +57,12 @@ ListOpening DoubleClickOpening(size_t recordCount) {
 
 ListOpening EnterOpening(size_t recordCount) { return recordCount == 0 ? ListOpening::Nothing : ListOpening::Selected; }
 
-ListOpening EditMenuOpening(int kind, size_t recordCount) {
+ListOpening EditMenuOpening(RecordKind kind, size_t recordCount) {
     if (kind == rkMobile && recordCount == 0) return ListOpening::Nothing;
     return DoubleClickOpening(recordCount);
 }
 
-bool RemovalClosesEditor(int kind) { return kind == rkMobile; }
+bool RemovalClosesEditor(RecordKind kind) { return kind == rkMobile; }
 
 std::vector<RowChange> EditFollowUps(const std::vector<FieldRow>& rows, size_t editedRow, bool valueChanged,
                                      bool tiedLastField) {
@@ -78,30 +80,30 @@ std::vector<RowChange> EditFollowUps(const std::vector<FieldRow>& rows, size_t e
 
 bool StoresEmptyAsZero(int typeCode) { return typeCode == ftNumber || typeCode == ftPercent; }
 
-std::string RecordCaption(int kind, const std::string& name) { return "[" + KindProper(kind) + "] " + name; }
+std::string RecordCaption(RecordKind kind, const std::string& name) { return "[" + KindProper(kind) + "] " + name; }
 
-std::string NewRecordPrompt(int kind) {
+std::string NewRecordPrompt(RecordKind kind) {
     if (kind == rkLocation) return "Please enter the location's room id:";
     return "Please enter the " + KindLower(kind) + "'s name:";
 }
 
-std::string NewRecordTitle(int kind) { return "New " + KindProper(kind); }
+std::string NewRecordTitle(RecordKind kind) { return "New " + KindProper(kind); }
 
-std::string NewRecordEmptyAnswer(int kind) {
+std::string NewRecordEmptyAnswer(RecordKind kind) {
     if (kind == rkLocation) return "You must enter a room id to create a location!";
     return "You must enter a name to create " + withArticle(kind) + "!";
 }
 
-std::string NewKeyTaken(int kind, const std::string& key) {
+std::string NewKeyTaken(RecordKind kind, const std::string& key) {
     return "Sorry, the name " + key + " is already used by another " + KindLower(kind) + "." + CRLF +
            "Please enter another name.";
 }
 
-std::string CopyPrompt(int kind) { return "Please enter the name of the new " + KindLower(kind) + "."; }
-std::string CopyTitle(int kind) { return "Copy " + KindProper(kind); }
-std::string CopyEmptyAnswer(int kind) { return "You must enter a name to create " + withArticle(kind) + "!"; }
-std::string CopyNameTaken(int kind) { return "Sorry, " + withArticle(kind) + " with this name already exists."; }
-std::string CopyNameTakenTitle(int kind) { return KindProper(kind) + " Exits"; }
+std::string CopyPrompt(RecordKind kind) { return "Please enter the name of the new " + KindLower(kind) + "."; }
+std::string CopyTitle(RecordKind kind) { return "Copy " + KindProper(kind); }
+std::string CopyEmptyAnswer(RecordKind kind) { return "You must enter a name to create " + withArticle(kind) + "!"; }
+std::string CopyNameTaken(RecordKind kind) { return "Sorry, " + withArticle(kind) + " with this name already exists."; }
+std::string CopyNameTakenTitle(RecordKind kind) { return KindProper(kind) + " Exits"; }
 
 std::string UnusableNameText() {
     return "Either you have entered a number for the name of this item, or there is no name." + CRLF +
@@ -119,23 +121,23 @@ std::string UnusableNameTitle(const std::string& statName) {
     return "Empty Field: [" + upper + "]";
 }
 
-std::string DuplicateNameText(int kind, const std::string& name) {
+std::string DuplicateNameText(RecordKind kind, const std::string& name) {
     return "There is already " + withArticle(kind) + " named " + name + "." + CRLF + "Please change the name.";
 }
 
-std::string DuplicateNameTitle(int kind) { return KindProper(kind) + " Exists"; }
+std::string DuplicateNameTitle(RecordKind kind) { return KindProper(kind) + " Exists"; }
 
-std::string KeyInUseText(int kind, const std::string& key) {
+std::string KeyInUseText(RecordKind kind, const std::string& key) {
     const std::string lower = KindLower(kind);
     return "Another " + lower + " already uses the key " + key + "." + CRLF + "This " + lower + " was not stored.";
 }
 
-std::string RecordGoneText(int kind) {
+std::string RecordGoneText(RecordKind kind) {
     return "This " + KindLower(kind) + " is no longer in the list: it was removed while this editor was open." +
            CRLF + "Nothing was stored.";
 }
 
-std::string NewEditorCaption(int kind, const std::vector<std::string>& captionsInUse) {
+std::string NewEditorCaption(RecordKind kind, const std::vector<std::string>& captionsInUse) {
     const std::string base = NewRecordTitle(kind);
     std::vector<int> used;
     for (const std::string& t : captionsInUse) {
@@ -149,3 +151,5 @@ std::string NewEditorCaption(int kind, const std::vector<std::string>& captionsI
     while (std::find(used.begin(), used.end(), n) != used.end()) ++n;
     return n == 1 ? base : base + ' ' + std::to_string(n);
 }
+
+}  // namespace kestrane

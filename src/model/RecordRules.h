@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "model/Zone.h"
+
+namespace kestrane {
+
 struct FieldRow;
 
 // A name that reads as a number (12, 3.5, -1, 1e3) would be taken for a
@@ -38,7 +42,7 @@ std::vector<RowChange> EditFollowUps(const std::vector<FieldRow>& rows, size_t e
 
 // The option that gives a new record of the kind (0..2) its key without
 // asking: optAutoMobile, optAutoObject, optAutoRoomID.
-int AutoKeyOption(int kind);
+int AutoKeyOption(RecordKind kind);
 
 // What opening from a record list does.
 enum class ListOpening {
@@ -52,36 +56,38 @@ ListOpening DoubleClickOpening(size_t recordCount);
 ListOpening EnterOpening(size_t recordCount);
 // Edit in a record menu: as a double click, but Edit of an empty mobile list
 // does nothing.
-ListOpening EditMenuOpening(int kind, size_t recordCount);
+ListOpening EditMenuOpening(RecordKind kind, size_t recordCount);
 // Removing a mobile closes its editor, dropping what it holds; the editor of
 // a removed object or location stays open (its commit then finds the record
 // gone).
-bool RemovalClosesEditor(int kind);
+bool RemovalClosesEditor(RecordKind kind);
 
 // Type codes whose empty value is stored as "0" (number, percentage).
 bool StoresEmptyAsZero(int typeCode);
 
 // "[Mobile] guard": the caption of an editor of an existing record.
-std::string RecordCaption(int kind, const std::string& name);
+std::string RecordCaption(RecordKind kind, const std::string& name);
 
 // The caption of one more editor of a new record: "New Mobile", else the
 // lowest free number ("New Mobile 2") among the captions of the kind's open
 // editors.
-std::string NewEditorCaption(int kind, const std::vector<std::string>& captionsInUse);
+std::string NewEditorCaption(RecordKind kind, const std::vector<std::string>& captionsInUse);
 
 // The texts of the record commands and the commit, by kind (0..2).
-std::string NewRecordPrompt(int kind);       // "Please enter the mobile's name:"
-std::string NewRecordTitle(int kind);        // "New Mobile"
-std::string NewRecordEmptyAnswer(int kind);  // "You must enter a name to create a mobile!"
-std::string NewKeyTaken(int kind, const std::string& key);
-std::string CopyPrompt(int kind);            // "Please enter the name of the new mobile."
-std::string CopyTitle(int kind);             // "Copy Mobile"
-std::string CopyEmptyAnswer(int kind);
-std::string CopyNameTaken(int kind);         // "Sorry, a mobile with this name already exists."
-std::string CopyNameTakenTitle(int kind);    // "Mobile Exits"
+std::string NewRecordPrompt(RecordKind kind);       // "Please enter the mobile's name:"
+std::string NewRecordTitle(RecordKind kind);        // "New Mobile"
+std::string NewRecordEmptyAnswer(RecordKind kind);  // "You must enter a name to create a mobile!"
+std::string NewKeyTaken(RecordKind kind, const std::string& key);
+std::string CopyPrompt(RecordKind kind);            // "Please enter the name of the new mobile."
+std::string CopyTitle(RecordKind kind);             // "Copy Mobile"
+std::string CopyEmptyAnswer(RecordKind kind);
+std::string CopyNameTaken(RecordKind kind);         // "Sorry, a mobile with this name already exists."
+std::string CopyNameTakenTitle(RecordKind kind);    // "Mobile Exits"
 std::string UnusableNameText();
 std::string UnusableNameTitle(const std::string& statName);  // "Empty Field: [NAME]"
-std::string DuplicateNameText(int kind, const std::string& name);
-std::string DuplicateNameTitle(int kind);    // "Mobile Exists"
-std::string KeyInUseText(int kind, const std::string& key);
-std::string RecordGoneText(int kind);
+std::string DuplicateNameText(RecordKind kind, const std::string& name);
+std::string DuplicateNameTitle(RecordKind kind);    // "Mobile Exists"
+std::string KeyInUseText(RecordKind kind, const std::string& key);
+std::string RecordGoneText(RecordKind kind);
+
+}  // namespace kestrane

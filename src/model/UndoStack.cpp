@@ -1,5 +1,7 @@
 #include "model/UndoStack.h"
 
+namespace kestrane {
+
 void UndoStack::push(std::unique_ptr<UndoCommand> command) {
     command->redo();
     if (m_clean > static_cast<long>(m_index)) m_clean = -1;  // the saved state was among the undone steps
@@ -36,3 +38,5 @@ void UndoStack::clear() {
     m_clean = 0;
     changed();
 }
+
+}  // namespace kestrane

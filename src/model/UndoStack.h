@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrane {
+
 class UndoCommand {
 public:
     explicit UndoCommand(std::string text) : m_text(std::move(text)) {}
@@ -59,3 +61,5 @@ private:
     size_t m_index = 0;
     long m_clean = 0;  // -1: the clean state can no longer be reached
 };
+
+}  // namespace kestrane

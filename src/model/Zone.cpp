@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+namespace kestrane {
+
 const std::array<std::string, 4> KindSections = {"MOBILE", "OBJECT", "LOCATION", "ZONE"};
 
 namespace {
@@ -11,27 +13,32 @@ std::string lowerCase(std::string s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
-bool validKind(int kind) { return kind >= 0 && kind <= 3; }
+bool validKind(RecordKind kind) { return kind >= 0 && kind <= 3; }
 }  // namespace
 
-std::string KindLower(int kind) { return validKind(kind) ? lowerCase(KindSections[static_cast<size_t>(kind)]) : ""; }
+std::string KindLower(RecordKind kind) { return validKind(kind) ? lowerCase(KindSections[static_cast<size_t>(kind)]) : ""; }
 
-std::string KindProper(int kind) {
+std::string KindProper(RecordKind kind) {
     std::string s = KindLower(kind);
     if (!s.empty()) s[0] = static_cast<char>(s[0] - 'a' + 'A');
     return s;
 }
 
-std::string ListHeaderPrefix(int kind) {
+std::string ListHeaderPrefix(RecordKind kind) {
     static const std::array<std::string, 3> p = {"Mobiles: ", "Objects: ", "Locations: "};
     return kind >= 0 && kind <= 2 ? p[static_cast<size_t>(kind)] : "";
 }
 
-std::string AutoKeyPrefix(int kind) { return kind >= 0 && kind <= 2 ? KindSections[static_cast<size_t>(kind)] + "_" : ""; }
+std::string AutoKeyPrefix(RecordKind kind) { return kind >= 0 && kind <= 2 ? KindSections[static_cast<size_t>(kind)] + "_" : ""; }
+
+std::optional<RecordKind> RecordKindFromNumber(long long n) {
+    if (n < rkMobile || n > rkZone) return std::nullopt;
+    return static_cast<RecordKind>(n);
+}
 
 // ---- RecordList
 
-RecordList::RecordList(int kind) : m_kind(kind) { m_header = ListHeaderPrefix(kind) + "0"; }
+RecordList::RecordList(RecordKind kind) : m_kind(kind) { m_header = ListHeaderPrefix(kind) + "0"; }
 
 size_t RecordList::count() const { return m_entries.size(); }
 
@@ -396,3 +403,5 @@ std::vector<std::string> RecordElements(const std::string& recordString) {
     if (first == std::string::npos) return {std::string()};
     return splitFrom(recordString, first + 1);
 }
+
+}  // namespace kestrane

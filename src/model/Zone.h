@@ -9,17 +9,25 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kestrane {
+
 inline constexpr char FieldSep = '\x05';
 inline constexpr char ValueSep = '\x04';
 
-enum RecordKind { rkMobile = 0, rkObject = 1, rkLocation = 2, rkZone = 3 };
+// rkNone only where a kind may be missing (a finding that names no record).
+enum RecordKind { rkNone = -1, rkMobile = 0, rkObject = 1, rkLocation = 2, rkZone = 3 };
+// The kinds that have record lists, in their order.
+inline constexpr std::array<RecordKind, 3> ListKinds = {rkMobile, rkObject, rkLocation};
+// A kind given as a number from outside (a stored value, a menu's index):
+// the kind for 0..3, none for any other number.
+std::optional<RecordKind> RecordKindFromNumber(long long n);
 
 // "MOBILE", "OBJECT", "LOCATION", "ZONE"
 extern const std::array<std::string, 4> KindSections;
-std::string KindProper(int kind);        // "Mobile"
-std::string KindLower(int kind);         // "mobile"
-std::string ListHeaderPrefix(int kind);  // "Mobiles: " (kinds 0..2)
-std::string AutoKeyPrefix(int kind);     // "MOBILE_"   (kinds 0..2)
+std::string KindProper(RecordKind kind);        // "Mobile"
+std::string KindLower(RecordKind kind);         // "mobile"
+std::string ListHeaderPrefix(RecordKind kind);  // "Mobiles: " (kinds 0..2)
+std::string AutoKeyPrefix(RecordKind kind);     // "MOBILE_"   (kinds 0..2)
 
 // Which fields of a record its zone file held, field i standing for the
 // i-th field of the RecordString (definition P(i+1)). A record made in the
@@ -102,8 +110,8 @@ struct TakenEntry {
 // back anywhere moves only pointers.
 class RecordList {
 public:
-    explicit RecordList(int kind = rkMobile);
-    int kind() const { return m_kind; }
+    explicit RecordList(RecordKind kind = rkMobile);
+    RecordKind kind() const { return m_kind; }
 
     size_t count() const;
     const RecordEntry& at(size_t position) const;  // 1..count
@@ -176,7 +184,7 @@ private:
     }
     void buildIndexes() const;
 
-    int m_kind;
+    RecordKind m_kind;
     // Oldest first: position 1 is back(). Held by pointer, so taking an entry
     // out of the middle of a long list moves pointers, not records.
     std::vector<std::unique_ptr<RecordEntry>> m_entries;
@@ -251,3 +259,5 @@ struct ParseState {
     bool InDescription = false;
     long CurrentField = 0;
 };
+
+}  // namespace kestrane

@@ -6,6 +6,8 @@
 #include "format/Dialect0Reader.h"
 #include "model/RecordRules.h"
 
+namespace kestrane {
+
 namespace {
 
 const char* const kAppTitle = "Kestrane";
@@ -18,7 +20,7 @@ Error refusal(std::string text, std::string title, MessageIcon icon) {
     return e;
 }
 
-bool recordKind(int kind) { return kind >= rkMobile && kind <= rkLocation; }
+bool recordKind(RecordKind kind) { return kind >= rkMobile && kind <= rkLocation; }
 
 std::string headOf(const EditorField& f) { return f.stat + "," + std::to_string(f.type); }
 
@@ -34,7 +36,7 @@ std::string changedOnDiskText(const std::string& path, bool saved) {
            (saved ? "last saved" : "opened") + "." + "\r\n" + "Saving will replace it. Save anyway?";
 }
 
-Error noSuchKind(int kind) {
+Error noSuchKind(RecordKind kind) {
     return refusal("There is no record kind " + std::to_string(kind) + ".", kAppTitle, MessageIcon::Critical);
 }
 
@@ -83,7 +85,7 @@ protected:
 // A record added at the top (before is empty) or changed in place.
 class ZoneDocument::RecordStep : public Step {
 public:
-    RecordStep(ZoneDocument& doc, std::string text, int kind, std::optional<RecordEntry> before, RecordEntry after)
+    RecordStep(ZoneDocument& doc, std::string text, RecordKind kind, std::optional<RecordEntry> before, RecordEntry after)
         : Step(doc, std::move(text), StepTarget{kind, after.key}), m_before(std::move(before)),
           m_after(std::move(after)) {}
 
@@ -117,7 +119,7 @@ private:
 // A record taken out; undo puts it back where it stood.
 class ZoneDocument::RemoveStep : public Step {
 public:
-    RemoveStep(ZoneDocument& doc, std::string text, int kind, std::string key)
+    RemoveStep(ZoneDocument& doc, std::string text, RecordKind kind, std::string key)
         : Step(doc, std::move(text), StepTarget{kind, std::move(key)}) {}
 
     void redo() override {
@@ -207,7 +209,7 @@ void ZoneDocument::notify(const std::function<void(ZoneDocumentListener&)>& call
         if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) call(*l);
 }
 
-void ZoneDocument::tellRecordChanged(int kind, const std::string& key) {
+void ZoneDocument::tellRecordChanged(RecordKind kind, const std::string& key) {
     notify([&](ZoneDocumentListener& l) { l.recordChanged(kind, key); });
 }
 
@@ -242,7 +244,7 @@ void ZoneDocument::setConfiguration(const std::string& flagFilePath) {
     m_state.CodeBase = ReadCodeBase(m_ops, flagFilePath);
 }
 
-bool ZoneDocument::hasTiedLastField(int kind) const { return editingDialect().hasTiedLastField(kind); }
+bool ZoneDocument::hasTiedLastField(RecordKind kind) const { return editingDialect().hasTiedLastField(kind); }
 
 void ZoneDocument::beginZone() {
     m_group.clear();
@@ -274,16 +276,24 @@ void ZoneDocument::replaceZone(std::unique_ptr<Zone> zone) {
 }
 
 Result<LoadReport> ZoneDocument::open(const std::string& zoneFilePath) {
+    return openWithConfiguration(zoneFilePath, m_state.FlagFilePath);
+}
+
+Result<LoadReport> ZoneDocument::openWithConfiguration(const std::string& zoneFilePath,
+                                                       const std::string& flagFilePath) {
+    const int codeBase = flagFilePath == m_state.FlagFilePath ? m_state.CodeBase : ReadCodeBase(m_ops, flagFilePath);
     // Read into a zone of its own, so a file that cannot be used leaves the
     // zone being edited exactly as it was.
     auto fresh = std::make_unique<Zone>();
     ParseState parse;
-    Result<LoadReport> loaded = LoadZone(m_ops, m_state.FlagFilePath, m_state.CodeBase, zoneFilePath, *fresh, parse);
+    Result<LoadReport> loaded = LoadZone(m_ops, flagFilePath, codeBase, zoneFilePath, *fresh, parse);
     if (!loaded) {
         Error e = loaded.error();
         if (e.title.empty()) e.title = "Open Zone";
         return e;
     }
+    m_state.FlagFilePath = flagFilePath;
+    m_state.CodeBase = codeBase;
     // The loader filled the zone values in the order of the zone fields it
     // read; remember which field each belongs to, for when the
     // configuration changes under the open zone.
@@ -380,7 +390,7 @@ Result<SaveOutcome> ZoneDocument::save(bool unixLineBreaks) {
 
 // ---- records ------------------------------------------------------------
 
-Result<std::string> ZoneDocument::newRecordKey(int kind, bool automatic, const std::string& typed,
+Result<std::string> ZoneDocument::newRecordKey(RecordKind kind, bool automatic, const std::string& typed,
                                                const std::function<bool(const std::string&)>& reserved) {
     if (!recordKind(kind)) return noSuchKind(kind);
     RecordList& l = list(kind);
@@ -474,7 +484,7 @@ std::vector<std::string> ZoneDocument::zoneValuesForEditor(size_t fieldCount) {
                                     m_zone->ZoneValues.begin() + static_cast<long>(fieldCount));
 }
 
-EditorFields ZoneDocument::told(FieldMatch match, int kind) {
+EditorFields ZoneDocument::told(FieldMatch match, RecordKind kind) {
     EditorFields e;
     e.match = std::move(match);
     if (!e.match.linedUp && !m_toldFieldsChanged) {
@@ -485,7 +495,7 @@ EditorFields ZoneDocument::told(FieldMatch match, int kind) {
     return e;
 }
 
-EditorFields ZoneDocument::recordFieldsForEditor(int kind, const std::vector<std::string>& elements,
+EditorFields ZoneDocument::recordFieldsForEditor(RecordKind kind, const std::vector<std::string>& elements,
                                                  const std::vector<EditorField>& fields) {
     return told(MatchFields(StoredFields(elements), fields, hasTiedLastField(kind)), kind);
 }
@@ -556,7 +566,7 @@ Result<CommitOutcome> ZoneDocument::commitZoneInformation(const std::vector<Fiel
     return out;
 }
 
-Result<std::string> ZoneDocument::copyRecord(int kind, const std::string& sourceKey, const std::string& typedName,
+Result<std::string> ZoneDocument::copyRecord(RecordKind kind, const std::string& sourceKey, const std::string& typedName,
                                              const Options& options,
                                              const std::function<bool(const std::string&)>& reserved) {
     if (!recordKind(kind)) return noSuchKind(kind);
@@ -585,7 +595,7 @@ Result<std::string> ZoneDocument::copyRecord(int kind, const std::string& source
     return key;
 }
 
-Status ZoneDocument::removeRecord(int kind, const std::string& key) {
+Status ZoneDocument::removeRecord(RecordKind kind, const std::string& key) {
     if (!recordKind(kind)) return noSuchKind(kind);
     const RecordEntry* e = list(kind).findByKey(key);
     if (!e) return refusal(RecordGoneText(kind), kAppTitle, MessageIcon::Warning);
@@ -593,7 +603,7 @@ Status ZoneDocument::removeRecord(int kind, const std::string& key) {
     return {};
 }
 
-Status ZoneDocument::setRecordFields(int kind, const std::string& key, const std::vector<FieldRow>& rows,
+Status ZoneDocument::setRecordFields(RecordKind kind, const std::string& key, const std::vector<FieldRow>& rows,
                                      const std::string& text) {
     if (!recordKind(kind)) return noSuchKind(kind);
     const RecordEntry* e = list(kind).findByKey(key);
@@ -627,7 +637,7 @@ Status ZoneDocument::setRecordFields(int kind, const std::string& key, const std
     return {};
 }
 
-void ZoneDocument::select(int kind, const std::string& key) {
+void ZoneDocument::select(RecordKind kind, const std::string& key) {
     if (recordKind(kind)) list(kind).select(key);
 }
 
@@ -650,3 +660,5 @@ std::optional<StepTarget> ZoneDocument::redo() {
     m_history.redo();
     return target;
 }
+
+}  // namespace kestrane

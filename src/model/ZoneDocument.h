@@ -21,6 +21,8 @@
 #include "model/Zone.h"
 #include "writer/Writer.h"
 
+namespace kestrane {
+
 // One row of a record editor, as it is committed.
 struct FieldRow {
     std::string stat;
@@ -29,7 +31,7 @@ struct FieldRow {
 };
 
 struct RecordCommit {
-    int kind = rkMobile;
+    RecordKind kind = rkMobile;
     std::string key;    // the editor's tag: the key the entry has, or will get
     bool isNew = false;  // the record is not in its list yet
     std::vector<FieldRow> fields;
@@ -65,7 +67,7 @@ struct CommitOutcome {
 // What an undo or redo step acted on: a record (kind 0..2 and its key) or
 // the zone information (kind 3).
 struct StepTarget {
-    int kind = rkZone;
+    RecordKind kind = rkZone;
     std::string key;
 };
 
@@ -77,7 +79,7 @@ public:
     // Another zone (new, opened): lists and zone values are all different.
     virtual void zoneReplaced() {}
     // A record was added, changed or removed (also by undo and redo).
-    virtual void recordChanged(int /*kind*/, const std::string& /*key*/) {}
+    virtual void recordChanged(RecordKind /*kind*/, const std::string& /*key*/) {}
     virtual void zoneValuesChanged() {}
     // Undo and redo, their step texts, or the modified state changed.
     virtual void historyChanged() {}
@@ -109,7 +111,7 @@ public:
     const Dialect* dialect() const { return DialectFor(m_state.CodeBase); }
     // The one the record editor works with (dialect 0 for a CodeBase naming none).
     const Dialect& editingDialect() const { return EditingDialect(m_state.CodeBase); }
-    bool hasTiedLastField(int kind) const;
+    bool hasTiedLastField(RecordKind kind) const;
 
     // ---- the zone and its file
     // Every list cleared, counters "0", headers reset, one empty zone value;
@@ -120,6 +122,10 @@ public:
     // cannot be used leaves everything as it was; the error is shown under
     // "Open Zone".
     Result<LoadReport> open(const std::string& zoneFilePath);
+    // The same with another configuration, which becomes the active one
+    // only when the load succeeds: a file that cannot be used leaves the
+    // configuration as it was too.
+    Result<LoadReport> openWithConfiguration(const std::string& zoneFilePath, const std::string& flagFilePath);
     // Adopts a zone built elsewhere as if it had just been opened.
     void replaceZone(std::unique_ptr<Zone> zone);
     // Writes the zone as "&Save Zone" does into state().SaveDir; the zone is
@@ -141,7 +147,7 @@ public:
     // The key of a new record of kind 0..2: the next automatic key (passing
     // over keys that reserved says are held, by editors not yet committed),
     // or the typed one, which must not be empty or in use.
-    Result<std::string> newRecordKey(int kind, bool automatic, const std::string& typed,
+    Result<std::string> newRecordKey(RecordKind kind, bool automatic, const std::string& typed,
                                      const std::function<bool(const std::string&)>& reserved = {});
     // Stores a record from its editor's rows: name checks, the RecordString
     // (empty numbers as "0"), the entry inserted at the top (new) or updated
@@ -161,7 +167,7 @@ public:
     // name, or for kind 3 the zone values. The first time in a zone that
     // they do not line up, the user is to be told (notice); a zone editor's
     // values are resized as zoneValuesForEditor does only while they line up.
-    EditorFields recordFieldsForEditor(int kind, const std::vector<std::string>& elements,
+    EditorFields recordFieldsForEditor(RecordKind kind, const std::vector<std::string>& elements,
                                        const std::vector<EditorField>& fields);
     EditorFields zoneFieldsForEditor(const std::vector<EditorField>& fields);
     // The zone values as those fields hold them now, changing nothing and
@@ -170,10 +176,10 @@ public:
     // Copies the record under the typed name (spaces as the options say), at
     // the top, under a new automatic key, every field whose whole value was
     // the old name taking the new one. Returns the copy's key, now selected.
-    Result<std::string> copyRecord(int kind, const std::string& sourceKey, const std::string& typedName,
+    Result<std::string> copyRecord(RecordKind kind, const std::string& sourceKey, const std::string& typedName,
                                    const Options& options,
                                    const std::function<bool(const std::string&)>& reserved = {});
-    Status removeRecord(int kind, const std::string& key);
+    Status removeRecord(RecordKind kind, const std::string& key);
     // Sets fields of a record outside its editor (a reference following a
     // rename, an exit drawn on a map): each row's value goes to the
     // record's field of that stat name (letter case ignored, the first
@@ -181,10 +187,10 @@ public:
     // first field) is changed only through commitRecord. One step named
     // text ("Edit Location yard" when empty); no step when nothing changes.
     // Refused, with nothing changed, when the record or a field is not there.
-    Status setRecordFields(int kind, const std::string& key, const std::vector<FieldRow>& rows,
+    Status setRecordFields(RecordKind kind, const std::string& key, const std::vector<FieldRow>& rows,
                            const std::string& text = {});
     // The user's selection in a list (what the record commands act on).
-    void select(int kind, const std::string& key);
+    void select(RecordKind kind, const std::string& key);
 
     // ---- undo
     bool canUndo() const { return m_groupDepth == 0 && m_history.canUndo(); }
@@ -213,16 +219,16 @@ private:
     class ZoneValuesStep;
     class GroupStep;
 
-    RecordList& list(int kind) { return m_zone->lists[static_cast<size_t>(kind)]; }
+    RecordList& list(RecordKind kind) { return m_zone->lists[static_cast<size_t>(kind)]; }
     void adopt(std::unique_ptr<Zone> zone);
     void push(std::unique_ptr<Step> step);
     void notify(const std::function<void(ZoneDocumentListener&)>& call);
-    void tellRecordChanged(int kind, const std::string& key);
+    void tellRecordChanged(RecordKind kind, const std::string& key);
     void tellZoneValuesChanged();
     // Forgets what this document knew of files and what it has told: a
     // zone of its own begins.
     void beginZone();
-    EditorFields told(FieldMatch match, int kind);
+    EditorFields told(FieldMatch match, RecordKind kind);
     // The zone values against the configuration's zone fields now, with the
     // heads of those fields; nothing when the values' heads are not known
     // (they belong to the fields by position) or the configuration cannot
@@ -261,3 +267,5 @@ private:
     };
     std::map<std::string, KnownFile> m_known;
 };
+
+}  // namespace kestrane

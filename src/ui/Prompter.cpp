@@ -1,32 +1,14 @@
 #include "Prompter.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QStringDecoder>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScreen>
 
+#include "TextCodec.h"
 #include "ZoneText.h"
 
-QString qpath(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-}
-
-std::string spath(const QString& path) {
-    const QByteArray b = QFile::encodeName(path);
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
-QString qmsg(const std::string& message) {
-    const QByteArray bytes(message.data(), static_cast<qsizetype>(message.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8.decode(bytes);
-    if (!utf8.hasError()) return decoded;
-    return QString::fromLatin1(bytes);
-}
+namespace kestrane {
 
 namespace {
 QMessageBox::Icon toQt(Prompter::Icon icon) {
@@ -46,14 +28,6 @@ QtPrompter& qtPrompter() {
 }
 Prompter* g_prompter = nullptr;
 
-double logicalDpiX() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->logicalDotsPerInchX() : 96.0;
-}
-double logicalDpiY() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->logicalDotsPerInchY() : 96.0;
-}
 }  // namespace
 
 void QtPrompter::message(QWidget* parent, const QString& title, const QString& text, Icon icon) {
@@ -90,7 +64,4 @@ void ShowError(QWidget* parent, const Error& error, const QString& fallbackTitle
     prompter().message(parent, error.title.empty() ? fallbackTitle : qs(error.title), qmsg(error.message), icon);
 }
 
-int twipsToPixelsX(int twips) { return static_cast<int>(twips * logicalDpiX() / 1440.0 + 0.5); }
-int twipsToPixelsY(int twips) { return static_cast<int>(twips * logicalDpiY() / 1440.0 + 0.5); }
-int pixelsToTwipsX(int px) { return static_cast<int>(px * 1440.0 / logicalDpiX() + 0.5); }
-int pixelsToTwipsY(int px) { return static_cast<int>(px * 1440.0 / logicalDpiY() + 0.5); }
+}  // namespace kestrane

@@ -12,6 +12,8 @@
 
 #include "Prompter.h"
 
+namespace kestrane {
+
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
@@ -200,3 +202,5 @@ void ZoneTextEdit::offer(const QString& text) {
         self->QPlainTextEdit::insertFromMimeData(&data);
     });
 }
+
+}  // namespace kestrane

@@ -13,6 +13,8 @@
 class QLineEdit;
 class QWidget;
 
+namespace kestrane {
+
 // Zone text as a list, a caption or a row shows it: at most the first
 // kShownTextLength characters, then an ellipsis when there is more, so that
 // laying it out and painting it cost the same whatever the text's length.
@@ -53,3 +55,5 @@ private:
     // After the event that brought text in: ask or tell, and put in what may go in.
     void offer(const QString& text);
 };
+
+}  // namespace kestrane

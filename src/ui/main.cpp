@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QStringList>
 
 #include "config/Settings.h"
 #include "dialogs/AutoQuit.h"
 #include "dialogs/Splash.h"
+#include "main/OutsideFiles.h"
 #include "main/mdiMain.h"
 
 int main(int argc, char** argv) {
@@ -12,18 +14,20 @@ int main(int argc, char** argv) {
     // Names the per-user data folder (~/.local/share/Kestrane).
     QCoreApplication::setApplicationName("Kestrane");
     QApplication::setWindowIcon(QIcon(":/kestrane.png"));
-    QSettingsStore store;
+    kestrane::QSettingsStore store;
     const QString programDir = QCoreApplication::applicationDirPath();
 
     // Scripts and screenshots can skip the splash; the stored choice still
     // decides for everybody else.
     const bool noSplash = app.arguments().contains("--no-splash");
-    const bool showAbout = ReadBool(store, "ShowAbout", true);
+    const bool showAbout = kestrane::ReadBool(store, "ShowAbout", true);
 
-    auto* mainWindow = new mdiMain(store, programDir);
+    auto* mainWindow = new kestrane::mdiMain(store, programDir);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
-    if (showAbout && !noSplash) ShowSplash(mainWindow, store, programDir);
+    if (showAbout && !noSplash) kestrane::ShowSplash(mainWindow, store, programDir);
     else mainWindow->show();
-    InstallAutoQuitFromEnvironment();
+    // `kestrane castle.zone`, and the desktop entry's %F.
+    mainWindow->openAtStart(kestrane::FileArguments(app.arguments(), QDir::currentPath()));
+    kestrane::InstallAutoQuitFromEnvironment();
     return app.exec();
 }

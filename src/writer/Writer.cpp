@@ -12,6 +12,8 @@
 #include "format/WriteRules.h"
 #include "format/ZoneReader.h"
 
+namespace kestrane {
+
 namespace {
 
 using sv = std::string_view;
@@ -175,14 +177,14 @@ bool parseTypeCode(sv text, long long& out) {
     return ParseWholeNumber(std::string(text), out);
 }
 
-[[gnu::cold, gnu::noinline]] Error fieldError(int kind, const RecordEntry& entry, long index, sv head,
+[[gnu::cold, gnu::noinline]] Error fieldError(RecordKind kind, const RecordEntry& entry, long index, sv head,
                                               const std::string& what) {
     return makeError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be written: its field " +
                          std::to_string(index) + " (\"" + std::string(head) + "\") " + what + ".",
                      {}, KindSections[kind], "field " + std::to_string(index));
 }
 
-[[gnu::cold, gnu::noinline]] Error valueError(int kind, const RecordEntry& entry, long index, sv stat,
+[[gnu::cold, gnu::noinline]] Error valueError(RecordKind kind, const RecordEntry& entry, long index, sv stat,
                                               const std::string& why) {
     return makeError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be saved: its field " +
                          std::string(stat) + " (field " + std::to_string(index) + ") " + why +
@@ -203,7 +205,7 @@ struct FieldRef {
 // last FieldSep. Each field is scanned once for its separators. visit returns
 // a Status; the first failure ends the walk.
 template <class Visit>
-Status forEachField(int kind, const RecordEntry& entry, Visit&& visit) {
+Status forEachField(RecordKind kind, const RecordEntry& entry, Visit&& visit) {
     const sv rs(entry.recordString);
     size_t pos = rs.find(FieldSep);
     if (pos == sv::npos) return {};
@@ -252,7 +254,7 @@ Status forEachField(int kind, const RecordEntry& entry, Visit&& visit) {
 // Mobiles and objects in dialect 0, every kind in dialect 1. needsCheck is
 // set when a value runs over lines in a form whose later lines only the
 // reader itself can judge.
-Status writeKeyLineRecord(ZoneTextBuilder& b, const Dialect& dialect, int kind, const RecordEntry& entry,
+Status writeKeyLineRecord(ZoneTextBuilder& b, const Dialect& dialect, RecordKind kind, const RecordEntry& entry,
                           const std::string& optional, bool& needsCheck) {
     b.resetDelimiter();
     // A value the file cannot hold is told only after every field's own
@@ -318,7 +320,7 @@ Status writeKeyLineRecord(ZoneTextBuilder& b, const Dialect& dialect, int kind, 
 // The dialect 0 location block: label and exits on one line up to ";", flag
 // fields after it, the title ended by "^" and the description ended by a
 // line "^".
-Status writeLocationBlock(ZoneTextBuilder& b, int kind, const RecordEntry& entry, const std::string& optional,
+Status writeLocationBlock(ZoneTextBuilder& b, RecordKind kind, const RecordEntry& entry, const std::string& optional,
                           bool& needsCheck) {
     b.setHeaderOpen(true);
     // The reader takes a block as header, flag lines, title, description, in
@@ -421,7 +423,7 @@ Status writeLocationBlock(ZoneTextBuilder& b, int kind, const RecordEntry& entry
     return deferred;
 }
 
-Status writeRecord(ZoneTextBuilder& b, const Dialect& dialect, int kind, const RecordEntry& entry,
+Status writeRecord(ZoneTextBuilder& b, const Dialect& dialect, RecordKind kind, const RecordEntry& entry,
                    const std::string& optional, bool& needsCheck) {
     switch (dialect.recordLayout(kind)) {
     case RecordLayout::LocationBlock:
@@ -436,7 +438,7 @@ Status writeRecord(ZoneTextBuilder& b, const Dialect& dialect, int kind, const R
 // values with the record's: the few values whose later lines only the
 // reader can judge are checked this way. The record's own definitions (its
 // heads, from which the writer wrote it) stand for the configuration's.
-Status checkReadsBack(const Dialect& dialect, int kind, const RecordEntry& entry, sv recordText) {
+Status checkReadsBack(const Dialect& dialect, RecordKind kind, const RecordEntry& entry, sv recordText) {
     std::string text(dialect.sectionMarker(kind));
     if (!text.empty()) text += "\r\n";
     text.append(recordText);
@@ -634,7 +636,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
         }
         b.lb();
     };
-    const auto writeList = [&](int kind) -> Status {
+    const auto writeList = [&](RecordKind kind) -> Status {
         const RecordList& list = zone.lists[kind];
         // Oldest record first: the bottom of the list is the first record of
         // a loaded file, so opening and saving a zone keeps its record order
@@ -711,7 +713,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             writeZoneField(b, dialect, zoneFields[i], zoneValues[i], d);
         }
         b.lb();
-        for (int kind : {rkMobile, rkObject, rkLocation})
+        for (RecordKind kind : {rkMobile, rkObject, rkLocation})
             if (Status s = writeList(kind); !s) return s.error();
     } else {
         b.text(std::string(79, '='));
@@ -744,7 +746,7 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
             if (!why.empty()) return zoneValueError(zoneFields[i], why);
             b.colonPair(zoneFields[i].stat, value);
         }
-        for (int kind : {rkMobile, rkObject, rkLocation}) {
+        for (RecordKind kind : {rkMobile, rkObject, rkLocation}) {
             b.text(dialect.sectionMarker(kind));
             b.lb();
             b.lb();
@@ -817,3 +819,5 @@ Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const
     std::string zoneFilePath;
     return SaveZone(ops, flagFile, options, saveDir, zone, zoneFilePath);
 }
+
+}  // namespace kestrane

@@ -8,6 +8,8 @@
 #include "config/SafeWrite.h"  // WriteFileReplacing, which every save goes through
 #include "model/Zone.h"
 
+namespace kestrane {
+
 struct WriterOptions {
     int codeBase = 0;             // dialect 0 or 1
     bool unixLineBreaks = false;  // "Save Zone As &Unix Text File"
@@ -47,3 +49,5 @@ Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const
 // file then cannot be written. Left alone when the save stops earlier.
 Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
                              const std::string& saveDir, Zone& zone, std::string& zoneFilePath);
+
+}  // namespace kestrane

@@ -403,7 +403,7 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
         if (std::regex_match(line, countLine)) continue;
         ASSERT_TRUE(std::regex_match(line, m, findingLine)) << line;
         bool known = false;
-        for (int k = 1; k <= kLoadFindingKindCount; ++k) known |= m[1] == LoadFindingKindText(k);
+        for (int k = 1; k <= kLoadFindingKindCount; ++k) known |= m[1] == LoadFindingKindText(LoadFindingKindFromNumber(k).value());
         EXPECT_TRUE(known) << line;
     }
 

@@ -3,10 +3,13 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QMap>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QXmlStreamReader>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -108,7 +111,8 @@ TEST_F(Installed, LaunchersMenuEntryAndIcon) {
     }
     const QString desktop = QString::fromLatin1(contents(prefix() + "/share/applications/kestrane.desktop"));
     EXPECT_TRUE(desktop.startsWith(QStringLiteral("[Desktop Entry]")));
-    EXPECT_TRUE(desktop.contains(QStringLiteral("\nExec=kestrane\n")));
+    // %F: the files a file manager opens with it come as its arguments.
+    EXPECT_TRUE(desktop.contains(QStringLiteral("\nExec=kestrane %F\n")));
     EXPECT_TRUE(desktop.contains(QStringLiteral("\nIcon=kestrane\n")));
     EXPECT_TRUE(desktop.contains(QStringLiteral("\nType=Application\n")));
     const QByteArray png = contents(prefix() + "/share/icons/hicolor/128x128/apps/kestrane.png");
@@ -120,6 +124,46 @@ TEST_F(Installed, LaunchersMenuEntryAndIcon) {
     };
     EXPECT_EQ(be32(16), 128u);
     EXPECT_EQ(be32(20), 128u);
+}
+
+// The types in the shared MIME info file, with their globs.
+QMap<QString, QStringList> mimeGlobs(const QByteArray& xml) {
+    QMap<QString, QStringList> types;
+    QXmlStreamReader r(xml);
+    QString type;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement) continue;
+        if (r.name() == QLatin1String("mime-type")) type = r.attributes().value("type").toString();
+        else if (r.name() == QLatin1String("glob")) types[type] << r.attributes().value("pattern").toString();
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return types;
+}
+
+TEST_F(Installed, FileManagersOfferItForZoneFiles) {
+    const QString desktop = QString::fromLatin1(contents(prefix() + "/share/applications/kestrane.desktop"));
+    QStringList declared;
+    for (const QString& line : desktop.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("MimeType=")))
+            declared = line.mid(9).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QMap<QString, QStringList> types = mimeGlobs(contents(prefix() + "/share/mime/packages/kestrane.xml"));
+    // Every type the entry names is defined beside it, and no other.
+    EXPECT_EQ(QStringList(types.keys()), (QStringList{"text/x-dirt-area", "text/x-dirt-zone"}));
+    declared.sort();
+    EXPECT_EQ(declared, QStringList(types.keys()));
+    EXPECT_TRUE(types.value("text/x-dirt-zone").contains("*.zone"));
+    EXPECT_TRUE(types.value("text/x-dirt-area").contains("*.area"));
+
+    // What a file manager asks: the type of a file by its name, from the
+    // MIME data of the installed prefix alone.
+    TempDir noUserData;
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(noUserData.path()));
+    qputenv("XDG_DATA_DIRS", (prefix() + "/share").toLocal8Bit());
+    const QMimeDatabase db;
+    EXPECT_EQ(db.mimeTypeForFile("castle.zone", QMimeDatabase::MatchExtension).name(), "text/x-dirt-zone");
+    EXPECT_EQ(db.mimeTypeForFile("castle.zonebk", QMimeDatabase::MatchExtension).name(), "text/x-dirt-zone");
+    EXPECT_EQ(db.mimeTypeForFile("CASTLE.AREA", QMimeDatabase::MatchExtension).name(), "text/x-dirt-area");
+    EXPECT_TRUE(db.mimeTypeForName("text/x-dirt-zone").inherits("text/plain"));
 }
 
 TEST_F(Installed, CommandLineToolStartsThroughItsLauncher) {

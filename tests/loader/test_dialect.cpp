@@ -59,7 +59,8 @@ TEST_P(DialectAnswers, AsTheFilesOfTheDialectNeed) {
     EXPECT_EQ(d.savedExtension(), r.saved);
     EXPECT_EQ(d.chooserPatterns(),
               (std::vector<std::string>{std::string("*") + r.extension, std::string("*") + r.saved}));
-    for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(d.hasTiedLastField(kind), r.tied[kind]) << "kind " << kind;
+    for (const RecordKind kind : {rkMobile, rkObject, rkLocation, rkZone})
+        EXPECT_EQ(d.hasTiedLastField(kind), r.tied[kind]) << "kind " << kind;
     EXPECT_EQ(d.recordLayout(rkMobile), RecordLayout::KeyLines);
     EXPECT_EQ(d.recordLayout(rkObject), RecordLayout::KeyLines);
     EXPECT_EQ(d.recordLayout(rkLocation), r.locations);

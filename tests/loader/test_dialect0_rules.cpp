@@ -76,7 +76,7 @@ TEST_P(Dialect0Rules, ReadAsTheServerReadsIt) {
     Loaded l = loadText(kConfig, 0, c.file, "rules.zone");
     ASSERT_TRUE(l.result.ok()) << l.result.error().message;
     const std::vector<std::string>* want[3] = {&c.mobiles, &c.objects, &c.locations};
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         const RecordList& list = l.zone.lists[static_cast<size_t>(k)];
         ASSERT_EQ(list.count(), want[k]->size()) << KindLower(k) << "s";
         // Position 1 is the record read last.
@@ -95,7 +95,7 @@ TEST_P(Dialect0Rules, ReadAsTheServerReadsIt) {
     auto text = BuildZoneText(ops, dir.file("c.kq"), WriterOptions{}, l.zone, values);
     ASSERT_TRUE(text.ok()) << text.error().message;
     Loaded back = loadText(kConfig, 0, *text, "rules.zone");
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         const RecordList& a = l.zone.lists[static_cast<size_t>(k)];
         const RecordList& b = back.zone.lists[static_cast<size_t>(k)];
         ASSERT_EQ(b.count(), a.count()) << visible(*text);

@@ -20,9 +20,9 @@ struct FindingCase {
     const char* file;  // in tests/fixtures/report
     Lines expected;    // (line, kind), in report order
     // One finding (the first of kind `kind`) must say this and concern this record.
-    int kind = 0;
+    LoadFindingKind kind{};
     std::string says;
-    int recordKind = -1;
+    RecordKind recordKind = rkNone;
     std::string recordName;
 };
 
@@ -97,14 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
         // (and 20: the configuration of this test writes no include lines)
         FindingCase{"OutsideSections", "d0_outside.zone",
                     {{3, lfIncludeNotKept}, {5, lfOutsideSections}, {6, lfOutsideSections}}, lfOutsideSections, "not read",
-                    -1, ""},
+                    rkNone, ""},
         FindingCase{"Dialect1OutsideBlocks", "d1_outside.area", {{3, lfOutsideSections}, {7, lfOutsideSections}},
-                    lfOutsideSections, "not read", -1, ""},
+                    lfOutsideSections, "not read", rkNone, ""},
         // 7: no zone information (a dialect 0 zone is named after its file:
         // nothing to tell).
-        FindingCase{"Dialect0NamedAfterItsFile", "d0_no_zone.zone", {}, 0, "", -1, ""},
+        FindingCase{"Dialect0NamedAfterItsFile", "d0_no_zone.zone", {}, LoadFindingKind{}, "", rkNone, ""},
         FindingCase{"NoZoneBlock", "d1_no_zone.area", {{0, lfNoZoneInformation}}, lfNoZoneInformation,
-                    "no completed ZONE block, so the zone is named after the file: \"d1_no_zone\"", -1, ""},
+                    "no completed ZONE block, so the zone is named after the file: \"d1_no_zone\"", rkNone, ""},
         // Further kinds.
         FindingCase{"CloseWithoutOpen", "d1_close_without_open.area", {{3, lfCloseWithoutOpen}}, lfCloseWithoutOpen,
                     "an object is completed from whatever values were left", rkObject, ""},
@@ -202,7 +202,7 @@ OPTIONAL=,n,s,e,
 )";
 
 
-void add(Zone& zone, int kind, const std::string& name, const std::vector<FieldValue>& fields) {
+void add(Zone& zone, RecordKind kind, const std::string& name, const std::vector<FieldValue>& fields) {
     RecordList& list = zone.lists[static_cast<size_t>(kind)];
     const std::string key = list.nextAutoKey();
     list.insertTop(key, name);
@@ -603,7 +603,7 @@ TEST(LoadReportCorpus, FindingsExplainEveryChangeOfAReSave) {
 struct Liberty {
     const char* name;
     std::string from, to;  // first occurrence replaced
-    int kind;              // the finding that must tell it
+    LoadFindingKind kind;  // the finding that must tell it
     bool changes = true;   // false: the server reads it as before, and a re-save keeps that
 };
 class CorpusLiberties : public ::testing::TestWithParam<Liberty> {};
@@ -642,7 +642,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Liberty{"KeyInLocation", "lflags", "Altitude = 950\nlflags", lfLocationLineIgnored},
                       Liberty{"UnknownExit", "w:Watch ;", "w:Watch ne:Court;", lfHeaderToken},
                       Liberty{"TextAfterTitle", "Guard Room^", "Guard Room^ (inside)", lfTextNotRead},
-                      Liberty{"BlankAfterTitle", "Guard Room^", "Guard Room^ ", 0, false},
+                      Liberty{"BlankAfterTitle", "Guard Room^", "Guard Room^ ", LoadFindingKind{}, false},
                       Liberty{"CommentInRecord", "Name      = torch\n", "Name      = torch\n/* lit */\n", lfCommentNotKept}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -694,5 +694,5 @@ TEST(LoadReport, FindingsNameFieldsByStatName) {
             EXPECT_FALSE(std::regex_search(f.finding, definition)) << s.name << ":" << f.line << ": " << f.finding;
         }
     }
-    for (int k = 1; k <= kLoadFindingKindCount; ++k) EXPECT_TRUE(seen[static_cast<size_t>(k)]) << LoadFindingKindText(k);
+    for (int k = 1; k <= kLoadFindingKindCount; ++k) EXPECT_TRUE(seen[static_cast<size_t>(k)]) << LoadFindingKindText(LoadFindingKindFromNumber(k).value());
 }

@@ -9,7 +9,7 @@ namespace {
 
 struct CandidateCase {
     const char* kind;
-    int listKind;
+    RecordKind listKind;
     const char* emptyText;
 };
 

@@ -10,7 +10,7 @@
 namespace {
 
 struct OpeningCase {
-    int kind;
+    RecordKind kind;
     size_t count;
     ListOpening doubleClick, enter, editMenu;
 };
@@ -46,7 +46,7 @@ TEST(RecordCommands, EachKindHasItsAutomaticKeyOption) {
 
 struct CaptionCase {
     const char* name;
-    int kind;
+    RecordKind kind;
     std::vector<std::string> open;
     const char* caption;
 };

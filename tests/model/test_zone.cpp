@@ -38,21 +38,27 @@ public:
 // ---- kinds
 
 struct KindCase {
-    int kind;
+    long long number;  // as a stored value or a menu's index gives it
     std::string section, proper, lower, header, autoKey;
 };
 
 class Kinds : public ::testing::TestWithParam<KindCase> {};
 
+// A number that names no kind is refused at the border; the texts of the
+// missing kind are empty.
 TEST_P(Kinds, NameTheKindInEveryCase) {
     const KindCase& c = GetParam();
-    if (c.kind >= 0 && c.kind <= 3) {
-        EXPECT_EQ(KindSections[static_cast<size_t>(c.kind)], c.section);
+    const std::optional<RecordKind> read = RecordKindFromNumber(c.number);
+    EXPECT_EQ(read.has_value(), c.number >= 0 && c.number <= 3);
+    const RecordKind kind = read.value_or(rkNone);
+    if (read) {
+        EXPECT_EQ(static_cast<long long>(kind), c.number);
+        EXPECT_EQ(KindSections[static_cast<size_t>(kind)], c.section);
     }
-    EXPECT_EQ(KindProper(c.kind), c.proper);
-    EXPECT_EQ(KindLower(c.kind), c.lower);
-    EXPECT_EQ(ListHeaderPrefix(c.kind), c.header);
-    EXPECT_EQ(AutoKeyPrefix(c.kind), c.autoKey);
+    EXPECT_EQ(KindProper(kind), c.proper);
+    EXPECT_EQ(KindLower(kind), c.lower);
+    EXPECT_EQ(ListHeaderPrefix(kind), c.header);
+    EXPECT_EQ(AutoKeyPrefix(kind), c.autoKey);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Kinds,
@@ -60,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Kinds,
                                            KindCase{1, "OBJECT", "Object", "object", "Objects: ", "OBJECT_"},
                                            KindCase{2, "LOCATION", "Location", "location", "Locations: ", "LOCATION_"},
                                            KindCase{3, "ZONE", "Zone", "zone", "", ""},
-                                           KindCase{4, "", "", "", "", ""}, KindCase{-1, "", "", "", "", ""}));
+                                           KindCase{4, "", "", "", "", ""}, KindCase{-1, "", "", "", "", ""},
+                                           KindCase{1LL << 40, "", "", "", "", ""}));
 
 // ---- RecordString
 
@@ -126,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnsafeValues,
 // ---- RecordList
 
 TEST(RecordList, StartsEmptyWithCounterAndHeader) {
-    for (int kind = 0; kind < 3; ++kind) {
+    for (const RecordKind kind : ListKinds) {
         RecordList l(kind);
         EXPECT_EQ(l.kind(), kind);
         EXPECT_EQ(l.count(), 0u);
@@ -547,7 +554,7 @@ TEST(Zone, StartUpState) {
     EXPECT_EQ(z.lists[0].headerCaption(), "Mobiles: 0");
     EXPECT_EQ(z.lists[1].headerCaption(), "Objects: 0");
     EXPECT_EQ(z.lists[2].headerCaption(), "Locations: 0");
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         EXPECT_EQ(z.lists[k].kind(), k);
         EXPECT_EQ(z.lists[k].keyCounter(), "0");
     }

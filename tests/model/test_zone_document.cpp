@@ -44,7 +44,7 @@ Shot shot(const ZoneDocument& d) {
 class Recorder : public ZoneDocumentListener {
 public:
     void zoneReplaced() override { log.push_back("replaced"); }
-    void recordChanged(int kind, const std::string& key) override {
+    void recordChanged(RecordKind kind, const std::string& key) override {
         log.push_back("record " + std::to_string(kind) + " " + key);
     }
     void zoneValuesChanged() override { log.push_back("values"); }
@@ -69,7 +69,7 @@ protected:
                                         const std::string& strength = "", const std::string& end = "") {
         return {{"Name", 0, name}, {"Pname", 3, pname}, {"Strength", 1, strength}, {"End", 0, end}};
     }
-    static RecordCommit commit(int kind, const std::string& key, bool isNew, std::vector<FieldRow> rows) {
+    static RecordCommit commit(RecordKind kind, const std::string& key, bool isNew, std::vector<FieldRow> rows) {
         RecordCommit c;
         c.kind = kind;
         c.key = key;
@@ -134,7 +134,7 @@ TEST_F(DocumentTest, EditKeepsThePlaceAndAnUnchangedCommitIsNoStep) {
 
 struct RefusalCase {
     const char* name;
-    int kind;
+    RecordKind kind;
     const char* key;
     bool isNew;
     std::vector<FieldRow> rows;
@@ -347,7 +347,7 @@ TEST_F(DocumentTest, RemoveNamesTheStepAndMissingKeysAreRefused) {
     EXPECT_EQ(list(0).headerCaption(), "Mobiles: 0");
     EXPECT_EQ(doc.undoText(), "Remove Mobile guard");
     EXPECT_FALSE(doc.removeRecord(rkMobile, "MOBILE_0").ok());
-    EXPECT_FALSE(doc.removeRecord(7, "x").ok());
+    EXPECT_FALSE(doc.removeRecord(rkZone, "x").ok());
 }
 
 // ---- undo and redo -----------------------------------------------------------
@@ -356,7 +356,7 @@ struct StepCase {
     const char* name;
     std::function<void(DocumentTest&, ZoneDocument&)> step;
     const char* text;
-    int kind;
+    RecordKind kind;
     const char* key;
 };
 std::ostream& operator<<(std::ostream& o, const StepCase& c) { return o << c.name; }
@@ -645,7 +645,7 @@ TEST_F(DocumentTest, AListenerMayLeaveWhileBeingTold) {
         ZoneDocument* doc = nullptr;
         ZoneDocumentListener* other = nullptr;
         int told = 0;
-        void recordChanged(int, const std::string&) override {
+        void recordChanged(RecordKind, const std::string&) override {
             ++told;
             doc->removeListener(other);
         }
@@ -703,7 +703,7 @@ TEST_F(DocumentTest, RandomStepsUndoAndRedoThroughTheSameStates) {
         std::vector<Shot> states{shot(doc)};
         int made = 0;
         for (int i = 0; i < 40; ++i) {
-            const int kind = static_cast<int>(rng() % 3);
+            const RecordKind kind = ListKinds[rng() % 3];
             const RecordList& l = list(kind);
             const std::string name = "n" + std::to_string(rng() % 12);
             const std::string other = l.count() ? l.at(1 + rng() % l.count()).key : std::string();

@@ -20,3 +20,7 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+// The project's own names, used unqualified throughout the tests.
+namespace kestrane {}
+using namespace kestrane;

@@ -27,7 +27,7 @@ protected:
     }
 
     // An editor as the main window makes one: Edit first, then SetUp, shown.
-    Form1* open(int kind, const QString& key, int edit = 0) {
+    Form1* open(RecordKind kind, const QString& key, int edit = 0) {
         auto* e = new Form1(host);
         e->Edit = edit;
         editors.emplace_back(e);
@@ -36,7 +36,7 @@ protected:
         return e;
     }
     // An editor on an existing entry of the zone, filled from its RecordString.
-    Form1* openExisting(int kind, const std::string& key) {
+    Form1* openExisting(RecordKind kind, const std::string& key) {
         Form1* e = open(kind, QString::fromLatin1(key.c_str()), -1);
         if (e)
             e->SetMudObj(
@@ -58,7 +58,7 @@ protected:
     static void click(Form1& f, const char* name) { QTest::mouseClick(button(f, name), Qt::LeftButton); }
 
     // An entry as a commit would have stored it, for lists the tests start with.
-    void addEntry(int kind, const std::string& key, const std::vector<std::string>& values) {
+    void addEntry(RecordKind kind, const std::string& key, const std::vector<std::string>& values) {
         RecordList& list = host.z.lists[static_cast<size_t>(kind)];
         static const std::vector<std::vector<std::string>> heads = {
             {"Name,0", "Level,1", "Aggression,8", "Pname,3", "End,0"},

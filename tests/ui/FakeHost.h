@@ -24,7 +24,7 @@ public:
     const Options& options() const override { return opts; }
     QWidget* mainWidget() override { return &main; }
 
-    void SetMenus(int kind) override { setMenusCalls.push_back(kind); }
+    void SetMenus(RecordKind kind) override { setMenusCalls.push_back(kind); }
     void enableRecordMenus() override { ++recordMenusEnabled; }
     void enableSaveZone() override { ++saveZoneEnabled; }
     void setCloseAllEnabled(bool enabled) override {

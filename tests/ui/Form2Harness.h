@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Prompter.h"
+#include "Twips.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
 #include "config/Config.h"
@@ -37,7 +38,7 @@ struct Form2Harness {
         return r;
     }
 
-    void add(int kind, const std::vector<std::string>& texts) {
+    void add(RecordKind kind, const std::vector<std::string>& texts) {
         for (const std::string& t : texts) {
             const std::string key = zone.lists[static_cast<size_t>(kind)].nextAutoKey();
             zone.lists[static_cast<size_t>(kind)].insertTop(key, t);

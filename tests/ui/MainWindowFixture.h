@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "ScriptedPrompter.h"
+#include "Twips.h"
 #include "TestSupport.h"
 #include "editor/FieldEdit.h"
 #include "editor/Form1.h"
@@ -73,7 +74,7 @@ public:
     RecordList& list(int k) { return setupZone().lists[static_cast<size_t>(k)]; }
 
     // An entry as an editor's commit stores it.
-    void addEntry(int kind, const std::string& key, const std::vector<std::string>& values) {
+    void addEntry(RecordKind kind, const std::string& key, const std::vector<std::string>& values) {
         static const std::vector<std::vector<std::string>> heads = {
             {"Name,0", "Pname,3", "Strength,1", "End,0"},
             {"Name,0", "Desc,3", "End,0"},

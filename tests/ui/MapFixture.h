@@ -54,7 +54,7 @@ public:
         list(2).setKeyCounter("6");
         list(2).updateHeader();
         enableRecordMenus();
-        w->SetMenus(2);
+        w->SetMenus(rkLocation);
     }
 
     frmZoneMap* openMap() {

@@ -71,7 +71,7 @@ TEST_F(EditorTest, NameCheckTitleUsesTheFirstStatInUpperCase) {
 
 struct DuplicateCase {
     const char* name;
-    int kind;
+    RecordKind kind;
     const char* existing;
     const char* typed;
     const char* title;  // nullptr: accepted

@@ -85,7 +85,7 @@ TEST_F(EditorTest, WeeShownOncePerDefinition) {
 
 struct TiedCase {
     const char* name;
-    int kind;
+    RecordKind kind;
     int codeBase;
     bool tied;
     friend std::ostream& operator<<(std::ostream& o, const TiedCase& c) { return o << c.name; }
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CaptionCase {
     const char* name;
-    int kind;
+    RecordKind kind;
     int codeBase;
     const char* caption;
     friend std::ostream& operator<<(std::ostream& o, const CaptionCase& c) { return o << c.name; }

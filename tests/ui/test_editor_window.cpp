@@ -5,7 +5,7 @@
 #include <QTreeWidget>
 
 #include "EditorFixture.h"
-#include "Prompter.h"
+#include "Twips.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ void doubleClickRow(Form1& editor, int n) {
 
 struct EditorCase {
     const char* name;
-    int kind;
+    RecordKind kind;
     int row;
     const char* stored;  // set before the double click
     std::function<void(Form2&)> user;

@@ -11,7 +11,7 @@ namespace {
 struct KeyCase {
     const char* name;
     int type;
-    int recordKind;
+    RecordKind recordKind;
     const char* stored;
     const char* focus;  // control that has the focus when the key is pressed
     Qt::Key key;

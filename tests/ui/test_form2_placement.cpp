@@ -214,7 +214,7 @@ TEST(Form2Placement, UnusableCFlagsClosesAtOnce) {
 
 struct ExitCase {
     const char* name;
-    int recordKind;
+    RecordKind recordKind;
     const char* stored;
     bool objects;    // zone has gate and key
     bool locations;  // zone has yard and hall

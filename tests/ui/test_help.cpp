@@ -1,7 +1,7 @@
 // The help viewer: one window on the manual beside the program, links that
 // work, and a clear word when the manual is missing.
 #include "TestSupport.h"
-#include "Prompter.h"
+#include "Twips.h"
 #include "dialogs/Splash.h"
 #include "dialogs/frmHelp.h"
 

@@ -67,10 +67,10 @@ public:
         start();
         enableRecordMenus();
         setupZone().ZoneValues = {"keep", "me", "", ""};  // as sized by the zone editor
-        addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
+        addEntry(rkMobile, "MOBILE_0", {"goblin", "", "1", "goblin"});
         list(0).setKeyCounter("1");
         list(0).updateHeader();
-        w->SetMenus(0);
+        w->SetMenus(rkMobile);
         act("mnuObjects0")->trigger();
         ASSERT_EQ(editors().size(), 1);
         before = shot(w->zone());
@@ -102,8 +102,8 @@ public:
         EXPECT_EQ(p.records[0].text, text);
         EXPECT_EQ(p.records[0].icon, Prompter::Icon::Critical);
         EXPECT_TRUE(shot(w->zone()) == before);
-        EXPECT_EQ(w->listModel(0)->rowCount(), 1);
-        EXPECT_EQ(w->listModel(0)->index(0, 0).data().toString(), "goblin");
+        EXPECT_EQ(w->listModel(rkMobile)->rowCount(), 1);
+        EXPECT_EQ(w->listModel(rkMobile)->index(0, 0).data().toString(), "goblin");
         ASSERT_EQ(editors().size(), 1);  // the object editor stays open
         EXPECT_EQ(editors()[0]->MeObjTyp, rkObject);
         EXPECT_FALSE(act("mnufile2")->isEnabled());
@@ -209,7 +209,7 @@ TEST_F(HostileOpen, NegativeAndHugeFlagCountsStillOpen) {
     writeFile(dir.file("Zones/castle.zone"), "%mobiles\r\nName = orc\r\nEnd = orc\r\n");
     openThroughChooser("castle.zone");
     EXPECT_TRUE(p.records.empty()) << p.records[0].text.toStdString();
-    EXPECT_EQ(w->listModel(0)->index(0, 0).data().toString(), "orc");
+    EXPECT_EQ(w->listModel(rkMobile)->index(0, 0).data().toString(), "orc");
 }
 
 // ---- files that are not files, or are gone ------------------------------
@@ -275,8 +275,8 @@ TEST_F(HostileOpen, EmptyFileOpensAnEmptyZone) {
     writeFile(dir.file("Zones/empty.zone"), "");
     openThroughChooser("empty.zone");
     EXPECT_TRUE(p.records.empty());  // told in the load report, not in a box
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(w->listModel(k)->rowCount(), 0);
-    EXPECT_EQ(w->comSelect(0)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 0");
+    for (const RecordKind k : ListKinds) EXPECT_EQ(w->listModel(k)->rowCount(), 0);
+    EXPECT_EQ(w->comSelect(rkMobile)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 0");
     // No "%mobiles" line: the zone is named after the file, never left with
     // the previous zone's name (which would save over the previous file).
     ASSERT_FALSE(w->zone().ZoneValues.empty());
@@ -296,7 +296,7 @@ TEST_F(HostileOpen, LinesOf1MB) {
     ASSERT_EQ(list(0).count(), 1u);
     EXPECT_EQ(list(0).at(1).text, mb);
     // The list shows the name's start; the record keeps all of it.
-    const QString shown = w->listModel(0)->index(0, 0).data().toString();
+    const QString shown = w->listModel(rkMobile)->index(0, 0).data().toString();
     EXPECT_LT(shown.size(), 2100);
     EXPECT_TRUE(shown.startsWith(QString(1000, 'n')));
     ASSERT_EQ(list(2).count(), 1u);
@@ -320,8 +320,8 @@ TEST_F(HostileOpen, TwoHundredMegabytes) {
     ASSERT_GE(fs::file_size(path), 200u << 20);
     openThroughChooser("big.zone");
     EXPECT_TRUE(p.records.empty()) << p.records[0].text.toStdString();
-    ASSERT_EQ(w->listModel(0)->rowCount(), 1);
-    EXPECT_EQ(w->listModel(0)->index(0, 0).data().toString(), "guard");
+    ASSERT_EQ(w->listModel(rkMobile)->rowCount(), 1);
+    EXPECT_EQ(w->listModel(rkMobile)->index(0, 0).data().toString(), "guard");
     ASSERT_EQ(list(2).count(), 1u);
     EXPECT_GT(list(2).at(1).recordString.size(), 186u << 20);
     EXPECT_EQ(w->zone().ZoneValues[0], "big");

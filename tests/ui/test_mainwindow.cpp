@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, MenuBarOrderAndSeparators) {
     QStringList file;
     for (QAction* a : find<QMenu>("mnuFile1")->actions()) file << a->objectName();
     EXPECT_EQ(file, QStringList({"mnufile0", "mnufile1", "mnufile2", "mnufile3", "mnufile4", "mnufile5", "mnufile7",
-                                 "mnuExportMap", "mnufile8", "mnufile9"}));
+                                 "mnuExportMap", "mnufile8", "mnuRecentZones", "mnuRecentSep", "mnufile9"}));
 }
 
 TEST_F(MainWindowTest, EveryMenuHasAnAccessKeyOfItsOwn) {
@@ -122,7 +122,7 @@ public:
         ASSERT_TRUE(w->isEnabled());
     }
     void expectRecordMenus(bool enabled) {
-        for (int k = 0; k < 3; ++k) {
+        for (const RecordKind k : ListKinds) {
             EXPECT_EQ(w->recordMenu(k)->menuAction()->isEnabled(), enabled) << k;
             EXPECT_EQ(w->recordMenu(k)->isEnabled(), enabled) << k;
         }
@@ -180,15 +180,15 @@ TEST_F(MainWindowTest, StartsWithCaptionListsAndDefaultsOnEmptyStore) {
     EXPECT_EQ(w->state().SaveDir, dir.file("Zones"));
     EXPECT_EQ(w->state().CodeBase, 0);
     const char* headers[3] = {"Mobiles: 0", "Objects: 0", "Locations: 0"};
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         EXPECT_EQ(w->comSelect(k)->objectName(), QString("comSelect%1").arg(k));
         EXPECT_EQ(w->comSelect(k)->model()->headerData(0, Qt::Horizontal).toString(), headers[k]);
         EXPECT_EQ(list(k).keyCounter(), "0");
     }
     auto* pane = find<QWidget>("Picture1");
     EXPECT_TWIPS_X(pane->width(), 2565);
-    EXPECT_TWIPS_X(w->comSelect(0)->x(), 60);
-    EXPECT_TWIPS_X(w->comSelect(0)->width(), 2475);
+    EXPECT_TWIPS_X(w->comSelect(rkMobile)->x(), 60);
+    EXPECT_TWIPS_X(w->comSelect(rkMobile)->width(), 2475);
     EXPECT_TWIPS_X(w->width(), 11760);
     EXPECT_TWIPS_Y(w->height(), 7680);
     // Options 0, 1, 2, 4, 5, 6, 7, 11, 13 and 15 on, the rest off.
@@ -332,7 +332,7 @@ TEST_F(MainWindowTest, ListLayoutFollowsClientHeight) {
     w->layoutLists(6000);
     const int tops[3] = {0, 2030, 4045};
     const int heights[3] = {2000, 1985, 1985};
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         EXPECT_TWIPS_Y(w->comSelect(k)->y(), tops[k]) << k;
         EXPECT_TWIPS_Y(w->comSelect(k)->height(), heights[k]) << k;
     }
@@ -346,13 +346,13 @@ TEST_F(MainWindowTest, ResizeKeepsMinimumAndRelaysTheLists) {
     w->resize(twipsToPixelsX(9000), twipsToPixelsY(10000));
     QCoreApplication::processEvents();
     const int h = pixelsToTwipsY(find<QWidget>("Picture1")->height());
-    EXPECT_TWIPS_Y(w->comSelect(0)->height(), h / 3);
-    EXPECT_TWIPS_Y(w->comSelect(1)->y(), h / 3 + 30);
-    EXPECT_TWIPS_Y(w->comSelect(2)->height(), h / 3 - 15);
-    EXPECT_EQ(w->comSelect(0)->columnWidth(0), w->comSelect(0)->viewport()->width());
+    EXPECT_TWIPS_Y(w->comSelect(rkMobile)->height(), h / 3);
+    EXPECT_TWIPS_Y(w->comSelect(rkObject)->y(), h / 3 + 30);
+    EXPECT_TWIPS_Y(w->comSelect(rkLocation)->height(), h / 3 - 15);
+    EXPECT_EQ(w->comSelect(rkMobile)->columnWidth(0), w->comSelect(rkMobile)->viewport()->width());
     w->showMinimized();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->comSelect(0)->height() > 0, true);
+    EXPECT_EQ(w->comSelect(rkMobile)->height() > 0, true);
 }
 
 TEST_F(MainWindowTest, WindowMenuListsOpenEditorsAndCloseAllClosesThem) {

@@ -49,10 +49,10 @@ protected:
 
     // A double click on the guard in the mobile list.
     Form1* openGuard() {
-        QTreeView* v = w->comSelect(0);
+        QTreeView* v = w->comSelect(rkMobile);
         QTest::mouseDClick(v->viewport(), Qt::LeftButton, {},
-                           v->visualRect(w->listModel(0)->index(0, 0)).center());
-        Form1* e = w->findEditor(0, "MOBILE_0");
+                           v->visualRect(w->listModel(rkMobile)->index(0, 0)).center());
+        Form1* e = w->findEditor(rkMobile, "MOBILE_0");
         EXPECT_NE(e, nullptr);
         return e;
     }

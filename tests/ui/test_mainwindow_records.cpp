@@ -4,13 +4,13 @@
 #include "MainWindowFixture.h"
 
 namespace {
-QString rowKey(mdiMain& w, int k, int row) {
+QString rowKey(mdiMain& w, RecordKind k, int row) {
     return w.listModel(k)->index(row, 0).data(RecordListModel::KeyRole).toString();
 }
-void selectRow(mdiMain& w, int k, int row) {
+void selectRow(mdiMain& w, RecordKind k, int row) {
     w.comSelect(k)->setCurrentIndex(w.listModel(k)->index(row, 0));
 }
-QPoint rowCentre(mdiMain& w, int k, int row) {
+QPoint rowCentre(mdiMain& w, RecordKind k, int row) {
     return w.comSelect(k)->visualRect(w.listModel(k)->index(row, 0)).center();
 }
 
@@ -31,9 +31,9 @@ TEST_F(MainWindowTest, NewWithAutoKeysOpensEditorAndCommitShowsAtTop) {
     click(e, "cmdOK");
     flush();
     EXPECT_TRUE(editors().isEmpty());
-    ASSERT_EQ(w->listModel(0)->rowCount(), 1);
-    EXPECT_EQ(w->listModel(0)->index(0, 0).data().toString(), "guard");
-    EXPECT_EQ(w->comSelect(0)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 1");
+    ASSERT_EQ(w->listModel(rkMobile)->rowCount(), 1);
+    EXPECT_EQ(w->listModel(rkMobile)->index(0, 0).data().toString(), "guard");
+    EXPECT_EQ(w->comSelect(rkMobile)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 1");
     EXPECT_TRUE(act("mnufile2")->isEnabled());    // Save Zone
     EXPECT_TRUE(act("mnuMobiles1")->isEnabled());  // SetMenus after the commit
     // A cancelled editor still uses up its number.
@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, NewWithAutoKeysOpensEditorAndCommitShowsAtTop) {
     flush();
     act("mnuMobiles0")->trigger();
     EXPECT_EQ(editors()[0]->tag(), "MOBILE_2");
-    ASSERT_EQ(w->listModel(0)->rowCount(), 1);
+    ASSERT_EQ(w->listModel(rkMobile)->rowCount(), 1);
 }
 
 TEST_F(MainWindowTest, NewShortcutActsOnlyWhenTheMenuIsEnabled) {
@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, NewWithTypedKeyAlreadyInUseIsRefused) {
     start();
     enableRecordMenus();
     act("mnuOptions4")->trigger();
-    addEntry(0, "guard", {"guard", "The guard", "5", "guard"});
+    addEntry(rkMobile, "guard", {"guard", "The guard", "5", "guard"});
     p.inputAnswers = {"guard"};
     act("mnuMobiles0")->trigger();
     ASSERT_EQ(p.records.size(), 2u);
@@ -97,14 +97,14 @@ TEST_F(MainWindowTest, NewWithTypedKeyAlreadyInUseIsRefused) {
 TEST_F(MainWindowTest, AutoKeySkipsANumberATypedKeyTook) {
     start();
     enableRecordMenus();
-    addEntry(0, "MOBILE_0", {"typed", "", "1", "typed"});
+    addEntry(rkMobile, "MOBILE_0", {"typed", "", "1", "typed"});
     act("mnuMobiles0")->trigger();
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors()[0]->tag(), "MOBILE_1");
 }
 
 struct EmptyAnswer {
-    int kind;
+    RecordKind kind;
     const char* item;
     const char* option;
     const char* prompt;
@@ -133,11 +133,11 @@ TEST_P(NewEmptyAnswer, ShowsTheKindsMessageAndOpensNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NewEmptyAnswer,
-    ::testing::Values(EmptyAnswer{0, "mnuMobiles0", "mnuOptions4", "Please enter the mobile's name:", "New Mobile",
+    ::testing::Values(EmptyAnswer{rkMobile, "mnuMobiles0", "mnuOptions4", "Please enter the mobile's name:", "New Mobile",
                                   "You must enter a name to create a mobile!"},
-                      EmptyAnswer{1, "mnuObjects0", "mnuOptions5", "Please enter the object's name:", "New Object",
+                      EmptyAnswer{rkObject, "mnuObjects0", "mnuOptions5", "Please enter the object's name:", "New Object",
                                   "You must enter a name to create an object!"},
-                      EmptyAnswer{2, "mnuLocations0", "mnuOptions6", "Please enter the location's room id:",
+                      EmptyAnswer{rkLocation, "mnuLocations0", "mnuOptions6", "Please enter the location's room id:",
                                   "New Location", "You must enter a room id to create a location!"}));
 
 // ---- Edit, double click, Enter ------------------------------------------
@@ -145,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, EditOnEmptyLists) {
     start();
     enableRecordMenus();
-    w->recordMenu_Click(0, 1);  // Edit Mobile on an empty list: nothing
+    w->recordMenu_Click(rkMobile, 1);  // Edit Mobile on an empty list: nothing
     EXPECT_TRUE(editors().isEmpty());
-    w->recordMenu_Click(1, 1);  // Edit Object on an empty list: New Object
+    w->recordMenu_Click(rkObject, 1);  // Edit Object on an empty list: New Object
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors()[0]->tag(), "OBJECT_0");
     EXPECT_EQ(editors()[0]->Edit, 0);
@@ -155,16 +155,16 @@ TEST_F(MainWindowTest, EditOnEmptyLists) {
 
 TEST_F(MainWindowTest, DoubleClickOpensOnceAndEnterOnEmptyListDoesNothing) {
     start();
-    QTest::keyClick(w->comSelect(0), Qt::Key_Return);
+    QTest::keyClick(w->comSelect(rkMobile), Qt::Key_Return);
     EXPECT_TRUE(editors().isEmpty());
-    QTest::mouseDClick(w->comSelect(0)->viewport(), Qt::LeftButton);  // empty: New Mobile
+    QTest::mouseDClick(w->comSelect(rkMobile)->viewport(), Qt::LeftButton);  // empty: New Mobile
     ASSERT_EQ(editors().size(), 1);
     click(editors()[0], "cmdCancel");
     flush();
 
-    addEntry(0, "MOBILE_7", {"goblin", "The goblin", "3", "goblin"});
-    addEntry(0, "MOBILE_8", {"orc", "The orc", "9", "orc"});
-    QTest::mouseDClick(w->comSelect(0)->viewport(), Qt::LeftButton, {}, rowCentre(*w, 0, 1));
+    addEntry(rkMobile, "MOBILE_7", {"goblin", "The goblin", "3", "goblin"});
+    addEntry(rkMobile, "MOBILE_8", {"orc", "The orc", "9", "orc"});
+    QTest::mouseDClick(w->comSelect(rkMobile)->viewport(), Qt::LeftButton, {}, rowCentre(*w, rkMobile, 1));
     ASSERT_EQ(editors().size(), 1);
     Form1* e = editors()[0];
     EXPECT_EQ(e->tag(), "MOBILE_7");
@@ -173,11 +173,11 @@ TEST_F(MainWindowTest, DoubleClickOpensOnceAndEnterOnEmptyListDoesNothing) {
     EXPECT_EQ(e->rowValue(3), "3");
     // Again, by Enter: the open editor comes to the front, no second one.
     act("mnuMobiles0")->setEnabled(true);
-    selectRow(*w, 0, 1);
-    QTest::keyClick(w->comSelect(0), Qt::Key_Return);
+    selectRow(*w, rkMobile, 1);
+    QTest::keyClick(w->comSelect(rkMobile), Qt::Key_Return);
     EXPECT_EQ(editors().size(), 1);
-    selectRow(*w, 0, 0);
-    QTest::keyClick(w->comSelect(0), Qt::Key_Return);
+    selectRow(*w, rkMobile, 0);
+    QTest::keyClick(w->comSelect(rkMobile), Qt::Key_Return);
     ASSERT_EQ(editors().size(), 2);
     EXPECT_EQ(editors()[1]->tag(), "MOBILE_8");
 }
@@ -185,13 +185,13 @@ TEST_F(MainWindowTest, DoubleClickOpensOnceAndEnterOnEmptyListDoesNothing) {
 TEST_F(MainWindowTest, CommandsWithEntriesButNoSelectionActOnNothing) {
     start();
     enableRecordMenus();
-    addEntry(1, "OBJECT_0", {"sword", "A sword", "sword"});
-    w->comSelect(1)->selectionModel()->clearCurrentIndex();
+    addEntry(rkObject, "OBJECT_0", {"sword", "A sword", "sword"});
+    w->comSelect(rkObject)->selectionModel()->clearCurrentIndex();
     list(1).select("");
-    w->comSelect_ColumnClick(1);
-    w->recordMenu_Click(1, 1);
-    w->recordMenu_Click(1, 2);
-    w->recordMenu_Click(1, 3);
+    w->comSelect_ColumnClick(rkObject);
+    w->recordMenu_Click(rkObject, 1);
+    w->recordMenu_Click(rkObject, 2);
+    w->recordMenu_Click(rkObject, 3);
     EXPECT_TRUE(p.records.empty());
     EXPECT_TRUE(editors().isEmpty());
     EXPECT_EQ(list(1).count(), 1u);
@@ -201,42 +201,42 @@ TEST_F(MainWindowTest, CommandsWithEntriesButNoSelectionActOnNothing) {
 
 TEST_F(MainWindowTest, ColumnClickShowsTheSelectedKey) {
     start();
-    QTest::mouseClick(w->comSelect(2)->header()->viewport(), Qt::LeftButton);  // empty: nothing
+    QTest::mouseClick(w->comSelect(rkLocation)->header()->viewport(), Qt::LeftButton);  // empty: nothing
     EXPECT_TRUE(p.records.empty());
-    addEntry(2, "LOCATION_4", {"gate", "Outdoors", "The Gate", "A big gate."});
-    selectRow(*w, 2, 0);
-    QTest::mouseClick(w->comSelect(2)->header()->viewport(), Qt::LeftButton);
+    addEntry(rkLocation, "LOCATION_4", {"gate", "Outdoors", "The Gate", "A big gate."});
+    selectRow(*w, rkLocation, 0);
+    QTest::mouseClick(w->comSelect(rkLocation)->header()->viewport(), Qt::LeftButton);
     ASSERT_EQ(p.records.size(), 1u);
     EXPECT_EQ(p.records[0].kind, PromptRecord::Kind::Message);
     EXPECT_EQ(p.records[0].title, "Kestrane");
     EXPECT_EQ(p.records[0].text, "LOCATION_4");
-    EXPECT_EQ(rowKey(*w, 2, 0), "LOCATION_4");  // not sorted by the click
+    EXPECT_EQ(rowKey(*w, rkLocation, 0), "LOCATION_4");  // not sorted by the click
 }
 
 TEST_F(MainWindowTest, RightClickEnablesByListContents) {
     start();
     // Disabled menu, empty list: no pop-up.
-    QTest::mouseClick(w->comSelect(1)->viewport(), Qt::RightButton);
-    EXPECT_FALSE(w->recordMenu(1)->isVisible());
+    QTest::mouseClick(w->comSelect(rkObject)->viewport(), Qt::RightButton);
+    EXPECT_FALSE(w->recordMenu(rkObject)->isVisible());
     // Enabled menu, empty list: the pop-up has only New enabled.
     enableRecordMenus();
-    w->recordItem(1, 2)->setEnabled(true);
-    QTest::mouseClick(w->comSelect(1)->viewport(), Qt::RightButton);
-    EXPECT_TRUE(w->recordMenu(1)->isVisible());
-    EXPECT_TRUE(w->recordItem(1, 0)->isEnabled());
-    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(w->recordItem(1, i)->isEnabled()) << i;
-    w->recordMenu(1)->hide();
+    w->recordItem(rkObject, 2)->setEnabled(true);
+    QTest::mouseClick(w->comSelect(rkObject)->viewport(), Qt::RightButton);
+    EXPECT_TRUE(w->recordMenu(rkObject)->isVisible());
+    EXPECT_TRUE(w->recordItem(rkObject, 0)->isEnabled());
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(w->recordItem(rkObject, i)->isEnabled()) << i;
+    w->recordMenu(rkObject)->hide();
     // A list with entries enables a disabled menu and its items.
     w.reset();
     start();
-    addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
-    QTest::mouseClick(w->comSelect(0)->viewport(), Qt::RightButton);
-    EXPECT_TRUE(w->recordMenu(0)->menuAction()->isEnabled());
-    EXPECT_TRUE(w->recordMenu(0)->isVisible());
-    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(w->recordItem(0, i)->isEnabled()) << i;
-    w->recordMenu(0)->hide();
+    addEntry(rkMobile, "MOBILE_0", {"goblin", "", "1", "goblin"});
+    QTest::mouseClick(w->comSelect(rkMobile)->viewport(), Qt::RightButton);
+    EXPECT_TRUE(w->recordMenu(rkMobile)->menuAction()->isEnabled());
+    EXPECT_TRUE(w->recordMenu(rkMobile)->isVisible());
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(w->recordItem(rkMobile, i)->isEnabled()) << i;
+    w->recordMenu(rkMobile)->hide();
     // The left button does none of this.
-    EXPECT_FALSE(w->recordMenu(2)->menuAction()->isEnabled() && w->recordMenu(2)->isVisible());
+    EXPECT_FALSE(w->recordMenu(rkLocation)->menuAction()->isEnabled() && w->recordMenu(rkLocation)->isVisible());
 }
 
 // ---- Remove -------------------------------------------------------------
@@ -244,18 +244,18 @@ TEST_F(MainWindowTest, RightClickEnablesByListContents) {
 TEST_F(MainWindowTest, RemoveMobileClosesItsEditor) {
     start();
     enableRecordMenus();
-    addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
-    addEntry(0, "MOBILE_1", {"orc", "", "2", "orc"});
-    selectRow(*w, 0, 1);
-    w->comSelect_DblClick(0);
+    addEntry(rkMobile, "MOBILE_0", {"goblin", "", "1", "goblin"});
+    addEntry(rkMobile, "MOBILE_1", {"orc", "", "2", "orc"});
+    selectRow(*w, rkMobile, 1);
+    w->comSelect_DblClick(rkMobile);
     ASSERT_EQ(editors().size(), 1);
-    w->SetMenus(0);
+    w->SetMenus(rkMobile);
     act("mnuMobiles2")->trigger();
     flush();
     EXPECT_TRUE(editors().isEmpty());
     EXPECT_EQ(list(0).count(), 1u);
     EXPECT_EQ(list(0).findByKey("MOBILE_0"), nullptr);
-    EXPECT_EQ(w->comSelect(0)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 1");
+    EXPECT_EQ(w->comSelect(rkMobile)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 1");
     EXPECT_EQ(list(0).keyCounter(), "0");
     EXPECT_TRUE(p.records.empty());  // no question
 }
@@ -263,12 +263,12 @@ TEST_F(MainWindowTest, RemoveMobileClosesItsEditor) {
 TEST_F(MainWindowTest, RemovingTheLastLocationLeavesEditEnabled) {
     start();
     enableRecordMenus();
-    addEntry(2, "LOCATION_0", {"gate", "", "The Gate", "A gate."});
-    w->SetMenus(2);
-    selectRow(*w, 2, 0);
+    addEntry(rkLocation, "LOCATION_0", {"gate", "", "The Gate", "A gate."});
+    w->SetMenus(rkLocation);
+    selectRow(*w, rkLocation, 0);
     act("mnuLocations2")->trigger();
     EXPECT_EQ(list(2).count(), 0u);
-    EXPECT_EQ(w->comSelect(2)->model()->headerData(0, Qt::Horizontal).toString(), "Locations: 0");
+    EXPECT_EQ(w->comSelect(rkLocation)->model()->headerData(0, Qt::Horizontal).toString(), "Locations: 0");
     EXPECT_TRUE(act("mnuLocations1")->isEnabled());
     act("mnuLocations1")->trigger();  // Edit on the empty list starts New Location
     ASSERT_EQ(editors().size(), 1);
@@ -282,10 +282,10 @@ TEST_F(MainWindowTest, CopyReplacesOnlyWholeValuesAndTakesAnAutoKey) {
     enableRecordMenus();
     act("mnuOptions4")->trigger();  // automatic keys off: a copy still gets one
     list(0).setKeyCounter("5");
-    addEntry(0, "boss", {"goblin", "goblin king", "goblin", "goblin"});
-    selectRow(*w, 0, 0);
+    addEntry(rkMobile, "boss", {"goblin", "goblin king", "goblin", "goblin"});
+    selectRow(*w, rkMobile, 0);
     p.inputAnswers = {"orc"};
-    w->recordMenu_Click(0, 3);
+    w->recordMenu_Click(rkMobile, 3);
     ASSERT_EQ(p.records.size(), 1u);
     EXPECT_EQ(p.records[0].text, "Please enter the name of the new mobile.");
     EXPECT_EQ(p.records[0].title, "Copy Mobile");
@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, CopyReplacesOnlyWholeValuesAndTakesAnAutoKey) {
               visible(BuildRecordString("orc", {{"Name,0", "orc"}, {"Pname,3", "goblin king"},
                                                 {"Strength,1", "orc"}, {"End,0", "orc"}})));
     EXPECT_EQ(list(0).selectedKey(), "MOBILE_5");
-    EXPECT_EQ(w->comSelect(0)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 2");
+    EXPECT_EQ(w->comSelect(rkMobile)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 2");
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors()[0]->tag(), "MOBILE_5");
     EXPECT_EQ(editors()[0]->Edit, -1);
@@ -309,7 +309,7 @@ TEST_F(MainWindowTest, CopyReplacesOnlyWholeValuesAndTakesAnAutoKey) {
 }
 
 struct CopyCase {
-    int kind;
+    RecordKind kind;
     const char* answer;
     const char* title;
     const char* message;
@@ -340,19 +340,19 @@ TEST_P(CopyRefused, ShowsTheKindsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CopyRefused,
     ::testing::Values(
-        CopyCase{0, "", "ERROR", "You must enter a name to create a mobile!", Prompter::Icon::None},
-        CopyCase{1, "", "ERROR", "You must enter a name to create an object!", Prompter::Icon::None},
-        CopyCase{2, "", "ERROR", "You must enter a name to create a location!", Prompter::Icon::None},
-        CopyCase{0, "SWORD", "Mobile Exits", "Sorry, a mobile with this name already exists.",
+        CopyCase{rkMobile, "", "ERROR", "You must enter a name to create a mobile!", Prompter::Icon::None},
+        CopyCase{rkObject, "", "ERROR", "You must enter a name to create an object!", Prompter::Icon::None},
+        CopyCase{rkLocation, "", "ERROR", "You must enter a name to create a location!", Prompter::Icon::None},
+        CopyCase{rkMobile, "SWORD", "Mobile Exits", "Sorry, a mobile with this name already exists.",
                  Prompter::Icon::Information},
-        CopyCase{1, "Sword", "Object Exits", "Sorry, an object with this name already exists.",
+        CopyCase{rkObject, "Sword", "Object Exits", "Sorry, an object with this name already exists.",
                  Prompter::Icon::Information},
-        CopyCase{2, "sword", "Location Exits", "Sorry, a location with this name already exists.",
+        CopyCase{rkLocation, "sword", "Location Exits", "Sorry, a location with this name already exists.",
                  Prompter::Icon::Information}));
 
 TEST_F(MainWindowTest, CopyOnEmptyListAsksNothing) {
     start();
-    w->recordMenu_Click(1, 3);
+    w->recordMenu_Click(rkObject, 3);
     EXPECT_TRUE(p.records.empty());
 }
 }  // namespace

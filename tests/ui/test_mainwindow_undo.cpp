@@ -15,8 +15,8 @@ protected:
         for (size_t p = 1; p <= list(k).count(); ++p) out.push_back(list(k).at(p).key);
         return out;
     }
-    void selectRow(int k, int row) { w->comSelect(k)->setCurrentIndex(w->listModel(k)->index(row, 0)); }
-    int currentRow(int k) { return w->comSelect(k)->currentIndex().row(); }
+    void selectRow(RecordKind k, int row) { w->comSelect(k)->setCurrentIndex(w->listModel(k)->index(row, 0)); }
+    int currentRow(RecordKind k) { return w->comSelect(k)->currentIndex().row(); }
     // New Mobile through the menu, named and stored with OK.
     void newMobile(const QString& name) {
         act("mnuMobiles0")->trigger();
@@ -27,12 +27,12 @@ protected:
     }
     void mobiles(int n) {
         for (int i = 0; i < n; ++i)
-            addEntry(0, "MOBILE_" + std::to_string(i), {"m" + std::to_string(i), "", "1", "m" + std::to_string(i)});
+            addEntry(rkMobile, "MOBILE_" + std::to_string(i), {"m" + std::to_string(i), "", "1", "m" + std::to_string(i)});
         list(0).setKeyCounter(std::to_string(n));
         list(0).updateHeader();
-        w->SetMenus(0);
+        w->SetMenus(rkMobile);
     }
-    QString header(int k) { return w->comSelect(k)->model()->headerData(0, Qt::Horizontal).toString(); }
+    QString header(RecordKind k) { return w->comSelect(k)->model()->headerData(0, Qt::Horizontal).toString(); }
 };
 
 TEST_F(UndoTest, TheEditMenuNamesEachStep) {
@@ -48,7 +48,7 @@ TEST_F(UndoTest, TheEditMenuNamesEachStep) {
 
     undo()->trigger();
     EXPECT_EQ(list(0).count(), 0u);
-    EXPECT_EQ(header(0), "Mobiles: 0");
+    EXPECT_EQ(header(rkMobile), "Mobiles: 0");
     EXPECT_FALSE(undo()->isEnabled());
     EXPECT_EQ(undo()->text(), "&Undo");
     EXPECT_TRUE(redo()->isEnabled());
@@ -56,11 +56,11 @@ TEST_F(UndoTest, TheEditMenuNamesEachStep) {
     EXPECT_FALSE(w->hasUnsavedChanges());
 
     redo()->trigger();
-    ASSERT_EQ(w->listModel(0)->rowCount(), 1);
-    EXPECT_EQ(w->listModel(0)->index(0, 0).data().toString(), "guard");
-    EXPECT_EQ(header(0), "Mobiles: 1");
+    ASSERT_EQ(w->listModel(rkMobile)->rowCount(), 1);
+    EXPECT_EQ(w->listModel(rkMobile)->index(0, 0).data().toString(), "guard");
+    EXPECT_EQ(header(rkMobile), "Mobiles: 1");
     EXPECT_EQ(list(0).selectedKey(), "MOBILE_0");  // the record the step brought back
-    EXPECT_EQ(currentRow(0), 0);
+    EXPECT_EQ(currentRow(rkMobile), 0);
     EXPECT_TRUE(w->hasUnsavedChanges());
     EXPECT_TRUE(p.records.empty());
 }
@@ -82,23 +82,23 @@ TEST_P(UndoRemove, BringsTheRecordBackAtItsPlace) {
     const std::vector<std::string> before = keys(0);
     const std::string key = before[static_cast<size_t>(c.row)];
     const std::string name = list(0).findByKey(key)->text;
-    selectRow(0, c.row);
+    selectRow(rkMobile, c.row);
     act("mnuMobiles2")->trigger();
     ASSERT_EQ(list(0).count(), 1999u);
-    EXPECT_EQ(header(0), "Mobiles: 1999");
+    EXPECT_EQ(header(rkMobile), "Mobiles: 1999");
     EXPECT_EQ(undo()->text(), QString::fromStdString("&Undo Remove Mobile " + name));
 
     undo()->trigger();
     EXPECT_EQ(keys(0), before);
-    EXPECT_EQ(header(0), "Mobiles: 2000");
+    EXPECT_EQ(header(rkMobile), "Mobiles: 2000");
     EXPECT_EQ(list(0).selectedKey(), key);
-    EXPECT_EQ(currentRow(0), c.row);
-    EXPECT_EQ(w->listModel(0)->index(c.row, 0).data().toString(), QString::fromStdString(name));
+    EXPECT_EQ(currentRow(rkMobile), c.row);
+    EXPECT_EQ(w->listModel(rkMobile)->index(c.row, 0).data().toString(), QString::fromStdString(name));
     EXPECT_EQ(redo()->text(), QString::fromStdString("&Redo Remove Mobile " + name));
 
     redo()->trigger();
     EXPECT_EQ(list(0).findByKey(key), nullptr);
-    EXPECT_EQ(w->listModel(0)->rowCount(), 1999);
+    EXPECT_EQ(w->listModel(rkMobile)->rowCount(), 1999);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UndoRemove,
@@ -109,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, UndoRemove,
 TEST_F(UndoTest, CopyIsUndoneAndRedone) {
     start();
     enableRecordMenus();
-    addEntry(1, "OBJECT_0", {"sword", "A sword", "sword"});
-    w->SetMenus(1);
-    selectRow(1, 0);
+    addEntry(rkObject, "OBJECT_0", {"sword", "A sword", "sword"});
+    w->SetMenus(rkObject);
+    selectRow(rkObject, 0);
     p.inputAnswers = {"blade"};
     act("mnuObjects3")->trigger();
     flush();
@@ -134,8 +134,8 @@ TEST_F(UndoTest, AnOpenEditorFollowsTheStepsOfItsRecord) {
     start();
     enableRecordMenus();
     newMobile("guard");
-    selectRow(0, 0);
-    w->comSelect_DblClick(0);
+    selectRow(rkMobile, 0);
+    w->comSelect_DblClick(rkMobile);
     ASSERT_EQ(editors().size(), 1);
     Form1* e = editors()[0];
     editRow(*e, 1, "captain");
@@ -231,7 +231,7 @@ TEST_F(UndoTest, KeysUndoAndRedo) {
     if (!QTest::qWaitForWindowActive(w.get())) GTEST_SKIP() << "the platform gives no active window for shortcuts";
     enableRecordMenus();
     mobiles(3);
-    selectRow(0, 1);
+    selectRow(rkMobile, 1);
     act("mnuMobiles2")->trigger();
     ASSERT_EQ(list(0).count(), 2u);
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);

@@ -56,7 +56,7 @@ TEST_P(DiscardQuestion, AskedBeforeWorkIsThrownAway) {
         flush();
         ASSERT_EQ(list(1).count(), 1u);
     } else {
-        addEntry(1, "OBJECT_0", {"lamp"});  // as loaded: nothing unsaved
+        addEntry(rkObject, "OBJECT_0", {"lamp"});  // as loaded: nothing unsaved
     }
     if (c.pending == Pending::EditorEdit) {
         act("mnuMobiles0")->trigger();
@@ -152,26 +152,26 @@ TEST_F(MainWindowTest, ARecordBeingRenamedKeepsItsOneEditor) {
     enableRecordMenus();
     for (Form1* f : editors()) click(f, "cmdCancel");
     flush();
-    addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
-    addEntry(1, "OBJECT_0", {"sword", "A sword", "sword"});
-    for (int k : {0, 1}) {
+    addEntry(rkMobile, "MOBILE_0", {"goblin", "", "1", "goblin"});
+    addEntry(rkObject, "OBJECT_0", {"sword", "A sword", "sword"});
+    for (const RecordKind k : {rkMobile, rkObject}) {
         w->SetMenus(k);
         w->comSelect(k)->setCurrentIndex(w->listModel(k)->index(0, 0));
     }
-    w->comSelect_DblClick(1);
+    w->comSelect_DblClick(rkObject);
     ASSERT_EQ(editors().size(), 1);
     Form1* e = editors()[0];
     editRow(*e, 1, "blade");
     ASSERT_EQ(e->windowTitle(), "[Object] blade");
-    w->comSelect_DblClick(1);
+    w->comSelect_DblClick(rkObject);
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(w->mdiArea()->activeSubWindow()->widget(), e);
 
-    w->comSelect_DblClick(0);
+    w->comSelect_DblClick(rkMobile);
     ASSERT_EQ(editors().size(), 2);
     Form1* m = editors()[1];
     editRow(*m, 1, "hobgoblin");
-    w->comSelect_DblClick(1);  // back to the object's editor, not a new one
+    w->comSelect_DblClick(rkObject);  // back to the object's editor, not a new one
     EXPECT_EQ(editors().size(), 2);
     EXPECT_EQ(w->mdiArea()->activeSubWindow()->widget(), e);
     act("mnuMobiles2")->trigger();  // Remove Mobile goblin, whose editor says hobgoblin
@@ -223,9 +223,9 @@ TEST_P(CopyNameOptions, AreAppliedToTheNewName) {
     start();
     enableRecordMenus();
     if (c.option) act(c.option)->trigger();
-    addEntry(0, "MOBILE_0", {"goblin", "", "goblin", "goblin"});
-    w->SetMenus(0);
-    w->comSelect(0)->setCurrentIndex(w->listModel(0)->index(0, 0));
+    addEntry(rkMobile, "MOBILE_0", {"goblin", "", "goblin", "goblin"});
+    w->SetMenus(rkMobile);
+    w->comSelect(rkMobile)->setCurrentIndex(w->listModel(rkMobile)->index(0, 0));
     p.inputAnswers = {"goblin chief"};
     act("mnuMobiles3")->trigger();
     flush();

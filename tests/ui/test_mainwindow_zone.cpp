@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTreeView>
 
+#include "TextCodec.h"
 #include "MainWindowFixture.h"
 #include "dialogs/frmFlagFiles.h"
 #include "dialogs/frmLoadZone.h"
@@ -31,7 +32,7 @@ void buildZone(MainWindowTest& t) {
     t.editRow(*z, 2, "Al");
     MainWindowTest::click(z, "cmdOK");
     t.flush();
-    ASSERT_TRUE(w.recordMenu(0)->menuAction()->isEnabled());
+    ASSERT_TRUE(w.recordMenu(rkMobile)->menuAction()->isEnabled());
     t.act("mnuMobiles0")->trigger();
     Form1* m = t.editors().last();
     t.editRow(*m, 1, "guard");
@@ -51,10 +52,10 @@ void buildZone(MainWindowTest& t) {
 TEST_F(MainWindowTest, NewZoneClosesEditorsWithoutCommittingAndResets) {
     start();
     enableRecordMenus();
-    addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
+    addEntry(rkMobile, "MOBILE_0", {"goblin", "", "1", "goblin"});
     list(0).setKeyCounter("4");
     list(0).setHeaderCaption("Mobiles: 17");
-    w->SetMenus(0);
+    w->SetMenus(rkMobile);
     w->enableSaveZone();
     act("mnuMobiles0")->trigger();
     editRow(*editors()[0], 1, "orc");
@@ -68,13 +69,13 @@ TEST_F(MainWindowTest, NewZoneClosesEditorsWithoutCommittingAndResets) {
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors()[0]->MeObjTyp, rkZone);
     EXPECT_EQ(editors()[0]->windowTitle(), "Zone Properties");
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         EXPECT_EQ(list(k).count(), 0u);
         EXPECT_EQ(list(k).keyCounter(), "0");
         EXPECT_FALSE(w->recordMenu(k)->menuAction()->isEnabled());
         for (int i = 1; i <= 3; ++i) EXPECT_FALSE(w->recordItem(k, i)->isEnabled());
     }
-    EXPECT_EQ(w->comSelect(0)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 0");
+    EXPECT_EQ(w->comSelect(rkMobile)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 0");
     EXPECT_FALSE(act("mnufile2")->isEnabled());
     // One empty value, widened by the zone information editor that opened.
     ASSERT_FALSE(w->zone().ZoneValues.empty());
@@ -85,7 +86,7 @@ TEST_F(MainWindowTest, NewZoneClosesEditorsWithoutCommittingAndResets) {
 TEST_F(MainWindowTest, ChangeConfigAnsweredNoLeavesEverything) {
     start();
     enableRecordMenus();
-    addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
+    addEntry(rkMobile, "MOBILE_0", {"goblin", "", "1", "goblin"});
     act("mnuObjects0")->trigger();
     p.yesNoAnswers = {false};
     act("mnuDefaultFlag")->trigger();
@@ -102,7 +103,7 @@ TEST_F(MainWindowTest, ChangeConfigAnsweredNoLeavesEverything) {
 TEST_F(MainWindowTest, ChangeConfigAnsweredYesPicksThroughTheChooser) {
     start();
     enableRecordMenus();
-    addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
+    addEntry(rkMobile, "MOBILE_0", {"goblin", "", "1", "goblin"});
     act("mnuObjects0")->trigger();
     p.yesNoAnswers = {true};
     QStringList shown;
@@ -130,7 +131,7 @@ TEST_F(MainWindowTest, ChangeConfigAnsweredYesPicksThroughTheChooser) {
 
 TEST_F(MainWindowTest, ChangeConfigCancelledStillStartsANewZone) {
     start();
-    addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
+    addEntry(rkMobile, "MOBILE_0", {"goblin", "", "1", "goblin"});
     p.yesNoAnswers = {true};
     whenModal([](QWidget* d) {
         auto* files = d->findChild<QListWidget*>("File1");
@@ -373,21 +374,21 @@ TEST_F(MainWindowTest, OpenZoneThroughTheChooser) {
     EXPECT_TRUE(w->state().LoadConfirmed);
     EXPECT_EQ(w->state().ZoneFilePath, dir.file("Zones/castle.zone"));
     EXPECT_EQ(store.values["Kestrane/General/LoadDir"], dir.file("Zones"));
-    ASSERT_EQ(w->listModel(0)->rowCount(), 1);
-    EXPECT_EQ(w->listModel(0)->index(0, 0).data().toString(), "guard");
-    EXPECT_EQ(w->listModel(0)->index(0, 0).data(RecordListModel::KeyRole).toString(), "MOBILE_0");
-    EXPECT_EQ(w->listModel(2)->rowCount(), 1);
-    EXPECT_EQ(w->comSelect(0)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 1");
+    ASSERT_EQ(w->listModel(rkMobile)->rowCount(), 1);
+    EXPECT_EQ(w->listModel(rkMobile)->index(0, 0).data().toString(), "guard");
+    EXPECT_EQ(w->listModel(rkMobile)->index(0, 0).data(RecordListModel::KeyRole).toString(), "MOBILE_0");
+    EXPECT_EQ(w->listModel(rkLocation)->rowCount(), 1);
+    EXPECT_EQ(w->comSelect(rkMobile)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 1");
     EXPECT_EQ(list(0).keyCounter(), "1");
     EXPECT_TRUE(act("mnufile2")->isEnabled());
-    for (int k = 0; k < 3; ++k) EXPECT_TRUE(w->recordMenu(k)->menuAction()->isEnabled());
+    for (const RecordKind k : ListKinds) EXPECT_TRUE(w->recordMenu(k)->menuAction()->isEnabled());
     ASSERT_EQ(editors().size(), 1);  // the zone information editor, reopened by the load
     EXPECT_EQ(editors()[0]->MeObjTyp, rkZone);
     EXPECT_EQ(editors()[0]->rowValue(1), "castle");
     EXPECT_FALSE(w->hasUnsavedChanges());
     // Editing the loaded record works on the swapped-in zone.
-    w->comSelect(0)->setCurrentIndex(w->listModel(0)->index(0, 0));
-    w->comSelect_DblClick(0);
+    w->comSelect(rkMobile)->setCurrentIndex(w->listModel(rkMobile)->index(0, 0));
+    w->comSelect_DblClick(rkMobile);
     ASSERT_EQ(editors().size(), 2);
     EXPECT_EQ(editors()[1]->windowTitle(), "[Mobile] guard");
     EXPECT_EQ(editors()[1]->rowValue(3), "7");
@@ -407,8 +408,8 @@ TEST_F(MainWindowTest, LoadedTiedFieldsAreGreyInEveryEditor) {
     EXPECT_EQ(zone->row(last)->foreground(1).color(), Form1::greyColour()) << "ENDZONE value";
     EXPECT_EQ(zone->row(last)->foreground(0).color(), Form1::greyColour()) << "ENDZONE name";
     // As the End of a mobile opened from the list.
-    w->comSelect(0)->setCurrentIndex(w->listModel(0)->index(0, 0));
-    w->comSelect_DblClick(0);
+    w->comSelect(rkMobile)->setCurrentIndex(w->listModel(rkMobile)->index(0, 0));
+    w->comSelect_DblClick(rkMobile);
     Form1* mobile = editors().last();
     ASSERT_EQ(mobile->MeObjTyp, rkMobile);
     EXPECT_EQ(mobile->row(mobile->rowCount())->foreground(1).color(), Form1::greyColour());
@@ -434,15 +435,15 @@ TEST_F(MainWindowTest, SavedZoneOpensAgainAsWritten) {
     flush();
     ASSERT_TRUE(listed) << "the file Save Zone wrote is not offered";
     EXPECT_EQ(w->state().ZoneFilePath, dir.file("Zones/castle.zonebk"));
-    ASSERT_EQ(w->listModel(0)->rowCount(), 1);
-    EXPECT_EQ(w->listModel(0)->index(0, 0).data().toString(), "guard");
+    ASSERT_EQ(w->listModel(rkMobile)->rowCount(), 1);
+    EXPECT_EQ(w->listModel(rkMobile)->index(0, 0).data().toString(), "guard");
     ASSERT_FALSE(w->zone().ZoneValues.empty());
     EXPECT_EQ(w->zone().ZoneValues[0], "castle");
 }
 
 TEST_F(MainWindowTest, OpenZoneCancelledChangesNothing) {
     start();
-    addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
+    addEntry(rkMobile, "MOBILE_0", {"goblin", "", "1", "goblin"});
     writeFile(dir.file("Zones/x.zone"), "");
     whenModal([](QWidget* d) { click(d, "Command2"); });
     act("mnufile1")->trigger();
@@ -457,7 +458,7 @@ TEST_F(MainWindowTest, OpenZoneThatCannotBeLoadedLeavesTheZoneAsItWas) {
     start();
     EXPECT_EQ(w->state().CodeBase, 7);
     enableRecordMenus();
-    addEntry(0, "MOBILE_0", {"goblin", "", "1", "goblin"});
+    addEntry(rkMobile, "MOBILE_0", {"goblin", "", "1", "goblin"});
     act("mnuObjects0")->trigger();
     writeFile(dir.file("Zones/x.zone"), "%mobiles\n");
     p.records.clear();

@@ -33,7 +33,7 @@ public:
     bool savedExists(const std::string& zone) const { return fileExists(dir.file("Zones/" + zone + ".zonebk")); }
 
     // Opens the record at row `row` of list k by a double click, as a user does.
-    Form1* openRecord(int k, int row) {
+    Form1* openRecord(RecordKind k, int row) {
         QTreeView* v = w->comSelect(k);
         const QPoint at = v->visualRect(w->listModel(k)->index(row, 0)).center();
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
@@ -122,7 +122,7 @@ TEST_F(SaveLoadedZone, FieldsTheFileLeftOutStayOutUntilEdited) {
     EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"\"\r\nEnd = guard\r\n"), std::string::npos) << saved("keep");
 
     // Opened and committed unedited: still as the file had it.
-    Form1* e = openRecord(0, 0);
+    Form1* e = openRecord(rkMobile, 0);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Edit, -1);
     click(e, "cmdOK");
@@ -131,7 +131,7 @@ TEST_F(SaveLoadedZone, FieldsTheFileLeftOutStayOutUntilEdited) {
     EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"\"\r\nEnd = guard\r\n"), std::string::npos) << saved("keep");
 
     // Edited, the field is written.
-    e = openRecord(0, 0);
+    e = openRecord(rkMobile, 0);
     ASSERT_NE(e, nullptr);
     editRow(*e, 3, "7");
     click(e, "cmdOK");
@@ -147,7 +147,7 @@ TEST_F(SaveLoadedZone, AnEditUndoneInAnOpenEditorLeavesTheFieldOut) {
     writeFile(dir.file("Zones/keep.zone"), "%mobiles\nName = guard\nPname = \"The Guard\"\nEnd = guard\n");
     start();
     openThroughChooser("keep.zone");
-    Form1* e = openRecord(0, 0);
+    Form1* e = openRecord(rkMobile, 0);
     ASSERT_NE(e, nullptr);
     editRow(*e, 3, "7");
     click(e, "cmdApply");
@@ -161,7 +161,7 @@ TEST_F(SaveLoadedZone, AnEditUndoneInAnOpenEditorLeavesTheFieldOut) {
         << saved("keep");
 
     // Redone, the edit is the record's again and stays written through OK.
-    e = openRecord(0, 0);
+    e = openRecord(rkMobile, 0);
     ASSERT_NE(e, nullptr);
     editRow(*e, 3, "7");
     click(e, "cmdApply");
@@ -181,9 +181,9 @@ TEST_F(SaveLoadedZone, CopyOfALoadedRecordLeavesOutWhatItsOriginalDid) {
     writeFile(dir.file("Zones/keep.zone"), "%mobiles\nName = guard\nPname = \"The Guard\"\nEnd = guard\n");
     start();
     openThroughChooser("keep.zone");
-    w->comSelect(0)->setCurrentIndex(w->listModel(0)->index(0, 0));
+    w->comSelect(rkMobile)->setCurrentIndex(w->listModel(rkMobile)->index(0, 0));
     p.inputAnswers = {"watch"};
-    w->CopyRecord(0);
+    w->CopyRecord(rkMobile);
     flush();
     for (Form1* f : editors()) click(f, "cmdCancel");
     flush();

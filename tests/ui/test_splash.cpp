@@ -4,7 +4,8 @@
 #include "config/Settings.h"
 #include "dialogs/Splash.h"
 #include "dialogs/frmAbout.h"
-#include "Prompter.h"
+#include "TextCodec.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QDir>

@@ -26,7 +26,7 @@ inline std::string recordString(const Fields& fields) {
 }
 
 // Adds records so that they come out in the given order (position 1 first).
-inline void addRecords(Zone& zone, int kind, const std::vector<Fields>& inOutputOrder) {
+inline void addRecords(Zone& zone, RecordKind kind, const std::vector<Fields>& inOutputOrder) {
     RecordList& list = zone.lists[kind];
     // The writer starts at the bottom of a list (the oldest entry), so
     // records inserted at the top one after another come out in that order.
@@ -62,7 +62,7 @@ inline std::string expectedText(int codeBase, const std::vector<std::string>& in
     } else {
         s += std::string(79, '=') + CRLF + zonePart + bottomRule() + CRLF + CRLF + inc + percentPart;
         const char* sections[3] = {"%mobiles", "%objects", "%locations"};
-        for (int k = 0; k < 3; ++k) {
+        for (const RecordKind k : ListKinds) {
             s += std::string(sections[k]) + CRLF + CRLF;
             for (const std::string& r : records[k]) s += r + CRLF;
         }

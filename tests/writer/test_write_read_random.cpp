@@ -115,7 +115,7 @@ const Defs kDefs1[4] = {
      {"ENDLOCATION", 0}},
     {{"ZONE", 0}, {"Author", 3}, {"Description", 4}, {"ENDZONE", 0}}};
 
-const Defs& defsOf(int codeBase, int kind) { return codeBase == 0 ? kDefs0[kind] : kDefs1[kind]; }
+const Defs& defsOf(int codeBase, RecordKind kind) { return codeBase == 0 ? kDefs0[kind] : kDefs1[kind]; }
 
 // The lines a writer has been found unable to give back, and others of the
 // same kind: each may stand as a line of a text.
@@ -180,7 +180,7 @@ std::string flags(std::mt19937& g) {
     return v;
 }
 
-std::string valueFor(std::mt19937& g, int codeBase, int kind, int type) {
+std::string valueFor(std::mt19937& g, int codeBase, RecordKind kind, int type) {
     if (codeBase == 0 && kind == rkLocation) {
         switch (type) {
         case 7: return chance(g, 40) ? std::string() : word(g) + (chance(g, 20) ? "@other" : "") + (chance(g, 4) ? " x" : "");
@@ -213,7 +213,7 @@ Generated generate(std::mt19937& g, int codeBase) {
     z.zone.ZoneValues[0] = z.name;
     for (size_t i = 1; i < zd.size(); ++i)
         z.zone.ZoneValues[i] = zd[i].second == 0 ? z.name : valueFor(g, codeBase, rkZone, zd[i].second);
-    for (int kind = rkMobile; kind <= rkLocation; ++kind) {
+    for (const RecordKind kind : ListKinds) {
         const Defs& d = defsOf(codeBase, kind);
         const int n = std::uniform_int_distribution<int>(0, 4)(g);
         for (int r = 0; r < n; ++r) {
@@ -246,8 +246,8 @@ bool replaceRefused(Zone& zone, const Error& e, int codeBase) {
             }
         return false;
     }
-    int kind = -1;
-    for (int k = 0; k < 3; ++k)
+    RecordKind kind = rkNone;
+    for (const RecordKind k : ListKinds)
         if (e.section == KindSections[static_cast<size_t>(k)]) kind = k;
     if (kind < 0 || e.key.rfind("field ", 0) != 0) return false;
     const size_t field = std::stoul(e.key.substr(6));
@@ -329,7 +329,7 @@ TEST_P(WriteReadRandom, SavedZonesReadBackAsTheyAre) {
             EXPECT_TRUE(sameValue(back.ZoneValues[i], z.zone.ZoneValues[i]))
                 << "round " << round << ", zone field " << zd[i].first << ": " << visible(back.ZoneValues[i]) << " for "
                 << visible(z.zone.ZoneValues[i]) << "\n" << visible(*text);
-        for (int kind = rkMobile; kind <= rkLocation; ++kind) {
+        for (const RecordKind kind : ListKinds) {
             const RecordList& a = z.zone.lists[static_cast<size_t>(kind)];
             const RecordList& b = back.lists[static_cast<size_t>(kind)];
             ASSERT_EQ(b.count(), a.count()) << "round " << round << ", " << KindLower(kind) << "s\n" << visible(*text);
@@ -371,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, WriteReadRandom,
 struct Case {
     const char* name;
     int codeBase;
-    int kind;
+    RecordKind kind;
     std::string stat;  // the field given the value; the others are plain
     std::string value;
     std::string refused = {};  // part of the refusal, when the value cannot be written

@@ -136,7 +136,7 @@ TEST(ConfigFailure, ExactlyAsManyZoneValuesAsFieldsIsEnough) {
 struct RecordFailureRow {
     const char* name;
     int codeBase;
-    int kind;
+    RecordKind kind;
     std::string badField;  // the raw element between two FieldSeps
     std::string problem;
 };

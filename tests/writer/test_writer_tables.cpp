@@ -11,7 +11,7 @@ namespace {
 
 const char* kKindName[3] = {"Mobile", "Object", "Location"};
 
-std::string rowName(int codeBase, int kind, int type, const std::string& value) {
+std::string rowName(int codeBase, RecordKind kind, int type, const std::string& value) {
     std::string n = "D" + std::to_string(codeBase) + (kind >= 0 ? std::string(kKindName[kind]) : std::string("Zone")) +
                     "Type" + (type < 0 ? "Minus" + std::to_string(-type) : std::to_string(type));
     if (value == "*") n += "Star";
@@ -48,7 +48,7 @@ std::vector<ZoneRow> zoneRows() {
     return rows;
 }
 
-void PrintTo(const ZoneRow& r, std::ostream* os) { *os << rowName(r.codeBase, -1, r.type, ""); }
+void PrintTo(const ZoneRow& r, std::ostream* os) { *os << rowName(r.codeBase, rkNone, r.type, ""); }
 
 class ZoneTable : public ::testing::TestWithParam<ZoneRow> {};
 
@@ -78,13 +78,13 @@ TEST_P(ZoneTable, ZoneFieldOfTypeGivesLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, ZoneTable, ::testing::ValuesIn(zoneRows()),
-                         [](const auto& info) { return rowName(info.param.codeBase, -1, info.param.type, ""); });
+                         [](const auto& info) { return rowName(info.param.codeBase, rkNone, info.param.type, ""); });
 
 // ---- record table -----------------------------------------------------------
 
 struct RecordRow {
     int codeBase;
-    int kind;
+    RecordKind kind;
     int type;
     std::string value;
     std::string expectedLine;  // "" = nothing
@@ -92,12 +92,12 @@ struct RecordRow {
 
 std::vector<RecordRow> recordRows() {
     std::vector<RecordRow> rows;
-    const auto add = [&](int cb, int kind, int type, const std::string& value, const std::string& line) {
+    const auto add = [&](int cb, RecordKind kind, int type, const std::string& value, const std::string& line) {
         rows.push_back({cb, kind, type, value, line});
     };
     // Dialect 1, every kind; dialect 0 mobiles and objects (locations are blocks).
     for (int cb : {1, 0}) {
-        for (int kind : {rkMobile, rkObject, rkLocation}) {
+        for (RecordKind kind : {rkMobile, rkObject, rkLocation}) {
             if (cb == 0 && kind == rkLocation) continue;
             for (int type : {0, 1, 5, 7}) add(cb, kind, type, "v w", "F = v w");
             add(cb, kind, 2, "A,B C", cb == 1 ? "F = A,B C" : "F { A,B C }");
@@ -180,14 +180,14 @@ const SkipRow kSkipRows[] = {
 struct SkipCase {
     SkipRow row;
     int codeBase;
-    int kind;
+    RecordKind kind;
 };
 
 std::vector<SkipCase> skipCases() {
     std::vector<SkipCase> cases;
     for (const SkipRow& r : kSkipRows) {
-        for (int kind : {rkMobile, rkObject, rkLocation}) cases.push_back({r, 1, kind});
-        for (int kind : {rkMobile, rkObject}) cases.push_back({r, 0, kind});
+        for (RecordKind kind : {rkMobile, rkObject, rkLocation}) cases.push_back({r, 1, kind});
+        for (RecordKind kind : {rkMobile, rkObject}) cases.push_back({r, 0, kind});
     }
     return cases;
 }

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+namespace kestrane {
+
 void InstallAutoQuitFromEnvironment() {
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("KESTRANE_QUIT_AFTER_MS", &ok);
@@ -10,3 +12,5 @@ void InstallAutoQuitFromEnvironment() {
         return;
     QTimer::singleShot(ms, QCoreApplication::instance(), &QCoreApplication::quit);
 }
+
+}  // namespace kestrane

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QScreen>
 
+namespace kestrane {
+
 void ShowSplash(QWidget* mainWindow, SettingsStore& store, const QString& programDir) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto* about = new frmAbout(mainWindow, store, programDir);
@@ -51,3 +53,5 @@ QWidget* ShowHelp(const QString& programDir) {
     help->activateWindow();
     return help;
 }
+
+}  // namespace kestrane

@@ -3,6 +3,9 @@
 #include <QString>
 
 class QWidget;
+
+namespace kestrane {
+
 class SettingsStore;
 
 // Shows the splash over a disabled mainWindow; when it closes, mainWindow is
@@ -12,3 +15,5 @@ void ShowSplash(QWidget* mainWindow, SettingsStore& store, const QString& progra
 
 // Shows the one help window, or brings it to the front when it is open.
 QWidget* ShowHelp(const QString& programDir);
+
+}  // namespace kestrane

@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
-#include "Prompter.h"
+#include "TextCodec.h"
+#include "Twips.h"
 #include "config/Settings.h"
 
 #include <QCloseEvent>
@@ -12,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+
+namespace kestrane {
 
 QRegion OutlineFromImage(const QImage& image) {
     QRegion outline;
@@ -160,3 +163,5 @@ void frmAbout::closeEvent(QCloseEvent* event) {
     }
     event->accept();
 }
+
+}  // namespace kestrane

@@ -8,6 +8,9 @@
 #include <QWidget>
 
 class QLabel;
+
+namespace kestrane {
+
 class SettingsStore;
 
 // The pixels of the picture whose colour differs from the colour of pixel
@@ -48,3 +51,5 @@ private:
     QRegion m_outline;
     bool m_closed = false;
 };
+
+}  // namespace kestrane

@@ -6,7 +6,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "Prompter.h"
+#include "TextCodec.h"
+#include "Twips.h"
+
+namespace kestrane {
 
 frmFlagFiles::frmFlagFiles(const QString& flagsFolder, std::string& flagFilePath, QWidget* parent)
     : QDialog(parent), m_folder(flagsFolder), m_flagFilePath(flagFilePath) {
@@ -69,3 +72,5 @@ bool frmFlagFiles::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+}  // namespace kestrane

@@ -9,6 +9,8 @@ class QListWidgetItem;
 class QPushButton;
 class QLabel;
 
+namespace kestrane {
+
 class frmFlagFiles : public QDialog {
     Q_OBJECT
 public:
@@ -30,3 +32,5 @@ private:
     QPushButton* m_command1 = nullptr;
     QPushButton* m_command2 = nullptr;
 };
+
+}  // namespace kestrane

@@ -1,6 +1,6 @@
 #include "frmHelp.h"
 
-#include "Prompter.h"
+#include "Twips.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +9,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace kestrane {
 
 frmHelp::frmHelp(const QString& programDir) : QWidget(nullptr), m_programDir(programDir) {
     setObjectName(QStringLiteral("frmHelp"));
@@ -48,3 +50,5 @@ frmHelp::frmHelp(const QString& programDir) : QWidget(nullptr), m_programDir(pro
 QString frmHelp::manualPath() const {
     return QDir(m_programDir).filePath(QStringLiteral("manual/index.html"));
 }
+
+}  // namespace kestrane

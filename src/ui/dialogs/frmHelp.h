@@ -5,6 +5,8 @@
 
 class QTextBrowser;
 
+namespace kestrane {
+
 class frmHelp : public QWidget {
     Q_OBJECT
 public:
@@ -17,3 +19,5 @@ public:
 private:
     QString m_programDir;
 };
+
+}  // namespace kestrane

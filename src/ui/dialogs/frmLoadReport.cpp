@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Prompter.h"
+#include "TextCodec.h"
+
+namespace kestrane {
 
 namespace {
 
@@ -121,3 +123,5 @@ void frmLoadReport::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
+
+}  // namespace kestrane

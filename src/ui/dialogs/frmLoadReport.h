@@ -11,6 +11,8 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
+namespace kestrane {
+
 // "castle.zone: 2 mobiles, 16 objects, 18 locations loaded, 1 finding"
 QString LoadSummary(const LoadReport& report, const std::string& zoneFilePath);
 
@@ -36,3 +38,5 @@ private:
     QLabel* m_counts = nullptr;
     QPushButton* m_close = nullptr;
 };
+
+}  // namespace kestrane

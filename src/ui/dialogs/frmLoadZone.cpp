@@ -16,8 +16,12 @@
 #include <QTreeView>
 
 #include "Prompter.h"
+#include "TextCodec.h"
+#include "Twips.h"
 #include "config/Settings.h"
 #include "format/Dialect.h"
+
+namespace kestrane {
 
 namespace {
 // Twips added to the design height for the row that shows the folder's path.
@@ -235,3 +239,5 @@ bool frmLoadZone::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+}  // namespace kestrane

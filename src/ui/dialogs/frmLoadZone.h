@@ -14,6 +14,9 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTreeView;
+
+namespace kestrane {
+
 class SettingsStore;
 
 class frmLoadZone : public QDialog {
@@ -59,3 +62,5 @@ private:
     QPushButton* m_command1 = nullptr;
     QPushButton* m_command2 = nullptr;
 };
+
+}  // namespace kestrane

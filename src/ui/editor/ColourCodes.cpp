@@ -2,6 +2,8 @@
 
 #include "config/Settings.h"
 
+namespace kestrane {
+
 const std::array<ColourCode, kColourCount> ColourCodeTable = {{
     {"Black", "&+l^*^"},
     {"Dark Grey", "&+L^*^"},
@@ -31,3 +33,5 @@ QString ColourTerminator(const Options* options) {
     const bool star = options ? (*options)[optTermColorCode] : true;
     return star ? QStringLiteral("&*") : QStringLiteral("&N");
 }
+
+}  // namespace kestrane

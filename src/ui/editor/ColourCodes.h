@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+namespace kestrane {
+
 struct Options;
 
 struct ColourCode {
@@ -24,3 +26,5 @@ QString ColourInsertion(const QString& templ, const QString& selection);
 // "&*" when the option TermColorCode is on, otherwise "&N". No options at
 // all (a caller without a main window) counts as the first choice.
 QString ColourTerminator(const Options* options);
+
+}  // namespace kestrane

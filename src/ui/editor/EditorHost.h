@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace kestrane {
+
 class EditorHost {
 public:
     virtual ~EditorHost() = default;
@@ -15,7 +17,7 @@ public:
     virtual QWidget* mainWidget() = 0;  // owner of Form2 and of message boxes
 
     // Items 1..3 of the kind's record menu follow whether its list is empty.
-    virtual void SetMenus(int kind) = 0;
+    virtual void SetMenus(RecordKind kind) = 0;
     // "&Mobile", "&Object", "&Location" enabled (zone information committed).
     virtual void enableRecordMenus() = 0;
     virtual void enableSaveZone() = 0;
@@ -23,3 +25,5 @@ public:
     // Windows open besides the main window (editors, help viewer, ...).
     virtual int otherWindowCount() const = 0;
 };
+
+}  // namespace kestrane

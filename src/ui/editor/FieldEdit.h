@@ -10,11 +10,13 @@
 
 class QWidget;
 
+namespace kestrane {
+
 struct FieldEditRequest {
     QString statName;        // the row's text (caption of the dialog)
     int typeCode = 0;        // the row's tag, 0..99
     QString value;           // the row's current value
-    int recordKind = 0;      // MeObjTyp of the editor: 0..3
+    RecordKind recordKind = rkMobile;      // MeObjTyp of the editor: 0..3
     QString editorCaption;   // caption of the record editor that opened the dialog
     int codeBase = 0;
     std::string flagFilePath;
@@ -26,3 +28,5 @@ struct FieldEditRequest {
 // nothing when the dialog was cancelled, closed at once (unusable flag or
 // CFLAGS section, after its message) or has no input for the type (9..98, 99).
 std::optional<QString> EditFieldValue(QWidget* mainWindow, const FieldEditRequest& request);
+
+}  // namespace kestrane

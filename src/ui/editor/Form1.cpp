@@ -11,9 +11,13 @@
 #include <algorithm>
 
 #include "Prompter.h"
+#include "TextCodec.h"
+#include "Twips.h"
 #include "ZoneText.h"
 #include "config/Config.h"
 #include "model/RecordRules.h"
+
+namespace kestrane {
 
 namespace {
 
@@ -130,7 +134,7 @@ void Form1::setValueGrey(QTreeWidgetItem* item) {
     if (item) item->setForeground(1, greyColour());
 }
 
-bool Form1::SetUp(int iType, const QString& sCaption) {
+bool Form1::SetUp(RecordKind iType, const QString& sCaption) {
     if (iType < rkMobile || iType > rkZone) {
         prompter().message(m_host.mainWidget(), kAppTitle,
                            "There is no record kind " + QString::number(iType) + ".",
@@ -345,7 +349,7 @@ Form1::CommitResult Form1::commit() {
 
 void Form1::showRecord(const RecordEntry& entry) { SetMudObj(RecordElements(entry.recordString)); }
 
-void Form1::recordChanged(int kind, const std::string& key) {
+void Form1::recordChanged(RecordKind kind, const std::string& key) {
     if (m_committing || m_dirty || !m_loaded || MeObjTyp == rkZone || kind != MeObjTyp || key != ss(m_tag)) return;
     // Gone (undone, removed): the rows stay, and a commit says it is gone.
     if (const RecordEntry* e = m_host.document().zone().lists[static_cast<size_t>(kind)].findByKey(key)) showRecord(*e);
@@ -451,3 +455,5 @@ void Form1::layoutControls() {
     m_list->setColumnWidth(0, W / 4);
     m_list->setColumnWidth(1, W - W / 4);
 }
+
+}  // namespace kestrane

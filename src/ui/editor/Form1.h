@@ -16,13 +16,15 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
 
+namespace kestrane {
+
 class Form1 : public QWidget, public ZoneDocumentListener {
     Q_OBJECT
 public:
     explicit Form1(EditorHost& host, QWidget* parent = nullptr);
     ~Form1() override;
 
-    int MeObjTyp = 0;  // record kind 0..3
+    RecordKind MeObjTyp = rkMobile;  // record kind 0..3
     int Edit = 0;      // -1 while the record exists in its list, 0 for a new one
     int ApplyPending = 0;
     int FieldCount = 0;
@@ -30,7 +32,7 @@ public:
     // Builds the rows from the configuration. Returns false (after telling
     // the user, naming file, section and key) when the configuration cannot
     // be used for the kind; the editor must then not be shown.
-    bool SetUp(int iType, const QString& sCaption);
+    bool SetUp(RecordKind iType, const QString& sCaption);
     // Values from the RecordString elements after the name: by position
     // while their heads line up with the configuration, by stat name once
     // it has changed (the document's rule; fields it no longer has are
@@ -45,7 +47,7 @@ public:
 
     // ZoneDocumentListener: an editor with nothing uncommitted shows its
     // record as it now is (after an undo or redo of it).
-    void recordChanged(int kind, const std::string& key) override;
+    void recordChanged(RecordKind kind, const std::string& key) override;
     void zoneValuesChanged() override;
 
     // Rows of the configuration's fields, counted from 1 as the record's
@@ -117,3 +119,5 @@ private:
     QPushButton* m_cancel = nullptr;  // "cmdCancel"
     QPushButton* m_apply = nullptr;   // "cmdApply"
 };
+
+}  // namespace kestrane

@@ -19,10 +19,14 @@
 #include <limits>
 
 #include "Prompter.h"
+#include "TextCodec.h"
+#include "Twips.h"
 #include "ZoneText.h"
 #include "config/Config.h"
 #include "model/FieldValues.h"
 #include "model/RecordRules.h"
+
+namespace kestrane {
 
 namespace {
 
@@ -46,7 +50,7 @@ QStringList texts(const std::vector<std::string>& values) {
 }
 
 // The targets a record list offers, without the record being edited.
-QStringList offered(const Zone* zone, int kind, const QString& except = QString()) {
+QStringList offered(const Zone* zone, RecordKind kind, const QString& except = QString()) {
     if (!zone) return {};
     std::optional<std::string> other;
     // A caption that is not Latin-1 is no record's text: nothing is left out.
@@ -463,7 +467,7 @@ void Form2::chooseColour(int index) {
 
 QString Form2::ClampPercent(const QString& text) {
     // Typed digits or a value loaded from the zone: Latin-1 either way.
-    return QString::fromLatin1(::ClampPercent(text.toLatin1().toStdString()));
+    return QString::fromLatin1(kestrane::ClampPercent(text.toLatin1().toStdString()));
 }
 
 void Form2::Command1_Click() {
@@ -600,3 +604,5 @@ std::optional<QString> EditFieldValue(QWidget* mainWindow, const FieldEditReques
     dialog.exec();
     return dialog.value();
 }
+
+}  // namespace kestrane

@@ -19,6 +19,8 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace kestrane {
+
 // A single-line box for number fields: of the typed characters only digits,
 // Backspace, Enter and Escape get through, and whatever is pasted, dropped
 // or composed loses its non-digits before it lands.
@@ -97,3 +99,5 @@ private:
     std::array<QComboBox*, 3> m_combo{};  // Combo1_0 .. Combo1_2
     QMenu* m_colourMenu = nullptr;      // mnuCCode
 };
+
+}  // namespace kestrane

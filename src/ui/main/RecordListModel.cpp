@@ -1,7 +1,9 @@
 #include "RecordListModel.h"
 
-#include "Prompter.h"
+#include "TextCodec.h"
 #include "ZoneText.h"
+
+namespace kestrane {
 
 RecordListModel::~RecordListModel() {
     if (m_list) m_list->setObserver(nullptr);
@@ -54,3 +56,5 @@ void RecordListModel::changed(size_t position) {
     const QModelIndex i = index(static_cast<int>(position) - 1, 0);
     Q_EMIT dataChanged(i, i);
 }
+
+}  // namespace kestrane

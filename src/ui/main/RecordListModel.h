@@ -6,6 +6,8 @@
 
 #include "model/Zone.h"
 
+namespace kestrane {
+
 class RecordListModel : public QAbstractListModel, public RecordListObserver {
     Q_OBJECT
 public:
@@ -39,3 +41,5 @@ public:
 private:
     const RecordList* m_list = nullptr;
 };
+
+}  // namespace kestrane

@@ -1,12 +1,15 @@
 #include "mdiMain.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,11 +22,17 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
+#include "OutsideFiles.h"
 #include "Prompter.h"
+#include "RecentZonesMenu.h"
+#include "TextCodec.h"
+#include "Twips.h"
 #include "RecordListModel.h"
 #include "config/Config.h"
+#include "config/RecentZones.h"
 #include "config/ZonesFolder.h"
 #include "dialogs/Splash.h"
 #include "dialogs/frmFlagFiles.h"
@@ -34,7 +43,10 @@
 #include "map/MapScene.h"
 #include "map/frmZoneMap.h"
 #include "model/MapSideFile.h"
+#include "model/ConfigurationForFile.h"
 #include "model/RecordRules.h"
+
+namespace kestrane {
 
 namespace {
 const QString CRLF = "\r\n";
@@ -54,6 +66,8 @@ mdiMain::mdiMain(SettingsStore& store, const QString& programDir, QWidget* paren
     buildMenus();
     m_doc.addListener(this);
     load();
+    loadRecentZones();
+    setAcceptDrops(true);  // a zone file dropped anywhere on the window opens
 }
 
 mdiMain::~mdiMain() {
@@ -81,7 +95,7 @@ void mdiMain::buildPane() {
     row->addWidget(m_mdi, 1);
     setCentralWidget(m_central);
 
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         auto* view = new QTreeView(m_picture1);
         view->setObjectName(QString("comSelect%1").arg(k));
         view->setRootIsDecorated(false);
@@ -135,6 +149,10 @@ void mdiMain::buildMenus() {
     m_exportMap->setObjectName("mnuExportMap");
     file->insertAction(m_file[8], m_exportMap);
     connect(m_exportMap, &QAction::triggered, this, [this] { mnuExportMap_Click(); });
+    m_recentMenu = new RecentZonesMenu(file);
+    m_recentMenu->onChosen = [this](const std::string& path) { recentZone_Click(path); };
+    file->insertMenu(m_file[9], m_recentMenu);
+    file->insertSeparator(m_file[9])->setObjectName("mnuRecentSep");
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("mnuEdit");
@@ -159,7 +177,7 @@ void mdiMain::buildMenus() {
     m_zoneMap->setShortcut(QKeySequence("Ctrl+G"));
     connect(m_zoneMap, &QAction::triggered, this, [this] { mnuZoneMap_Click(); });
 
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         QMenu* m = bar->addMenu(kRecordMenuCaptions[k]);
         m->setObjectName(kRecordMenuNames[k]);
         m_recordMenus[static_cast<size_t>(k)] = m;
@@ -269,7 +287,7 @@ void mdiMain::layoutLists(int clientHeightTwips) {
     const int width = twipsToPixelsX(2475);
     const int tops[3] = {top0, top1, top2};
     const int heights[3] = {h0, h1, h1};
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         QTreeView* v = m_lists[static_cast<size_t>(k)];
         v->setGeometry(left, twipsToPixelsY(tops[k]), width, std::max(0, twipsToPixelsY(heights[k])));
         v->setColumnWidth(0, v->viewport()->width());
@@ -291,7 +309,7 @@ bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
         if (!isMinimized()) layoutLists(pixelsToTwipsY(m_picture1->height()));
         return false;
     }
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         QTreeView* v = m_lists[static_cast<size_t>(k)];
         if (!v) continue;  // still being built
         if (watched == v && event->type() == QEvent::KeyPress) {
@@ -334,7 +352,7 @@ QList<Form1*> mdiMain::editors() const {
     return out;
 }
 
-Form1* mdiMain::findEditor(int kind, const QString& key) const {
+Form1* mdiMain::findEditor(RecordKind kind, const QString& key) const {
     for (Form1* f : editors())
         if (f->MeObjTyp == kind && f->tag() == key) return f;
     return nullptr;
@@ -423,7 +441,7 @@ void mdiMain::rebuildWindowList() {
 
 // ---- EditorHost, ZoneDocumentListener -----------------------------------
 
-void mdiMain::SetMenus(int kind) {
+void mdiMain::SetMenus(RecordKind kind) {
     if (kind < 0 || kind > 2) return;
     const bool any = zone().lists[static_cast<size_t>(kind)].count() > 0;
     for (int i = 1; i <= 3; ++i) recordItem(kind, i)->setEnabled(any);
@@ -477,7 +495,7 @@ void mdiMain::startNewZone() {
     closeAllChildren();
     m_mapZoneFile.clear();
     m_doc.newZone();
-    for (int k = 0; k < 3; ++k) {
+    for (const RecordKind k : ListKinds) {
         for (int i = 1; i <= 3; ++i) recordItem(k, i)->setEnabled(false);
         m_recordMenus[static_cast<size_t>(k)]->setEnabled(false);
     }
@@ -496,8 +514,10 @@ void mdiMain::openZone() {
     openZoneFile(state().ZoneFilePath);
 }
 
-bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
-    Result<LoadReport> loaded = m_doc.open(zoneFilePath);
+bool mdiMain::openZoneFile(const std::string& zoneFilePath, const std::string& flagFilePath) {
+    const std::string before = state().FlagFilePath;
+    Result<LoadReport> loaded =
+        flagFilePath.empty() ? m_doc.open(zoneFilePath) : m_doc.openWithConfiguration(zoneFilePath, flagFilePath);
     if (!loaded) {
         ShowError(this, loaded.error());
         return false;
@@ -506,11 +526,123 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath) {
     m_mapZoneFile = zoneFilePath;
     enableSaveZone();
     enableRecordMenus();
+    rememberRecentZone(zoneFilePath);
 
     mnuZones_Click(0);
-    statusBar()->showMessage(LoadSummary(*loaded, zoneFilePath));
+    QString summary = LoadSummary(*loaded, zoneFilePath);
+    if (state().FlagFilePath != before) {
+        updateFlagCaption();
+        const Dialect& d = m_doc.editingDialect();
+        summary += "; configuration switched to " + qpath(m_doc.fileOps().foFSO.GetBaseName(state().FlagFilePath)) +
+                   ", which reads \"" + qs(d.extension()) + "\" files";
+    }
+    statusBar()->showMessage(summary);
     frmLoadReport::ShowFor(this, *loaded, zoneFilePath);
     return true;
+}
+
+bool mdiMain::openZoneFromFile(const std::string& zoneFilePath) {
+    const std::string flags = spath(QDir(m_programDir).filePath("flags"));
+    const Result<ConfigurationChoice> choice =
+        ConfigurationForFile(m_doc.fileOps(), zoneFilePath, state().FlagFilePath, state().CodeBase, flags);
+    if (!choice) {
+        ShowError(this, choice.error());
+        return false;
+    }
+    if (!confirmDiscard("Open Zone")) return false;
+    if (!openZoneFile(zoneFilePath, choice->flagFile)) return false;
+    // The chooser starts where this file is, next time, as after Open Zone.
+    state().LoadDir = spath(QFileInfo(qpath(zoneFilePath)).absolutePath());
+    return true;
+}
+
+void mdiMain::openFiles(const QStringList& files) {
+    if (files.isEmpty()) return;
+    if (files.size() > 1) {
+        QString list;
+        for (const QString& f : files) list += CRLF + QDir::toNativeSeparators(f);
+        prompter().message(this, "Open Zone",
+                           "Kestrane edits one zone at a time, so only the first of these files is opened:" + list,
+                           Prompter::Icon::Information);
+    }
+    openZoneFromFile(spath(files.first()));
+}
+
+void mdiMain::openAtStart(const QStringList& files) {
+    m_startFiles = files;
+    openStartFilesWhenReady();
+}
+
+void mdiMain::openStartFilesWhenReady() {
+    // Behind the splash the window is disabled: the file opens once the
+    // user can see what it brings (its zone editor, its load report).
+    if (m_startFiles.isEmpty() || !isVisible() || !isEnabled()) return;
+    const QStringList files = std::exchange(m_startFiles, {});
+    QTimer::singleShot(0, this, [this, files] { openFiles(files); });
+}
+
+void mdiMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    openStartFilesWhenReady();
+}
+
+void mdiMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) openStartFilesWhenReady();
+}
+
+void mdiMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void mdiMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void mdiMain::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    // After the drop has ended: the file manager that started the drag is
+    // not kept waiting while a question about unsaved work is open.
+    QTimer::singleShot(0, this, [this, files] { openFiles(files); });
+}
+
+// ---- Recent Zones -------------------------------------------------------
+
+void mdiMain::loadRecentZones() {
+    m_recentZones = ReadRecentZones(m_store);
+    m_recentMenu->setZones(m_recentZones);
+}
+
+void mdiMain::rememberRecentZone(const std::string& path) {
+    std::string absolute = path;
+    if (absolute.empty()) return;
+    if (absolute[0] != '/') absolute = spath(QFileInfo(qpath(path)).absoluteFilePath());
+    // Read again first: another Kestrane may have opened zones meanwhile.
+    m_recentZones = WithRecentZone(ReadRecentZones(m_store), absolute);
+    WriteRecentZones(m_store, m_recentZones);
+    m_recentMenu->setZones(m_recentZones);
+    reportSettingsProblem();
+}
+
+void mdiMain::forgetRecentZone(const std::string& path) {
+    m_recentZones = WithoutRecentZone(ReadRecentZones(m_store), path);
+    WriteRecentZones(m_store, m_recentZones);
+    m_recentMenu->setZones(m_recentZones);
+    reportSettingsProblem();
+}
+
+void mdiMain::recentZone_Click(const std::string& path) {
+    if (!QFileInfo::exists(qpath(path))) {
+        forgetRecentZone(path);
+        prompter().message(this, "Recent Zones",
+                           "The zone file \"" + QDir::toNativeSeparators(qpath(path)) + "\" no longer exists." + CRLF +
+                               "It has been removed from Recent Zones.",
+                           Prompter::Icon::Warning);
+        return;
+    }
+    openZoneFromFile(path);
 }
 
 void mdiMain::saveZone() {
@@ -527,6 +659,7 @@ void mdiMain::saveZone() {
         const Status kept = m_map->keepPositions();
         if (!kept) ShowError(this, kept.error(), "Zone Map");
     }
+    rememberRecentZone(saved->writtenPath);
     prompter().message(this, "Save Complete", "Save Complete", Prompter::Icon::Information);
 }
 
@@ -588,7 +721,7 @@ std::string mdiMain::mapSideFile() {
     return MapSideFilePath(m_mapZoneFile.empty() ? m_doc.saveTarget() : m_mapZoneFile);
 }
 
-void mdiMain::openRecord(int kind, const std::string& key) {
+void mdiMain::openRecord(RecordKind kind, const std::string& key) {
     if (kind < 0 || kind > 2) return;
     selectKey(kind, key);
     openFromList(kind, ListOpening::Selected);
@@ -686,9 +819,9 @@ void mdiMain::mnuOptionSave_Click() {
 
 // ---- record lists and commands ------------------------------------------
 
-const RecordEntry* mdiMain::selectedEntry(int kind) const { return zone().lists[static_cast<size_t>(kind)].selected(); }
+const RecordEntry* mdiMain::selectedEntry(RecordKind kind) const { return zone().lists[static_cast<size_t>(kind)].selected(); }
 
-void mdiMain::selectKey(int kind, const std::string& key) {
+void mdiMain::selectKey(RecordKind kind, const std::string& key) {
     const size_t pos = zone().lists[static_cast<size_t>(kind)].positionOfKey(key);
     if (pos == 0) return;
     m_doc.select(kind, key);
@@ -698,18 +831,18 @@ void mdiMain::selectKey(int kind, const std::string& key) {
     v->scrollTo(i);
 }
 
-void mdiMain::comSelect_ColumnClick(int kind) {
+void mdiMain::comSelect_ColumnClick(RecordKind kind) {
     if (zone().lists[static_cast<size_t>(kind)].count() == 0) return;
     // With no entry selected there is no key to show.
     if (const RecordEntry* e = selectedEntry(kind))
         prompter().message(this, "Kestrane", qs(e->key), Prompter::Icon::None);
 }
 
-void mdiMain::comSelect_DblClick(int kind) {
+void mdiMain::comSelect_DblClick(RecordKind kind) {
     openFromList(kind, DoubleClickOpening(zone().lists[static_cast<size_t>(kind)].count()));
 }
 
-void mdiMain::openFromList(int kind, ListOpening how) {
+void mdiMain::openFromList(RecordKind kind, ListOpening how) {
     if (how == ListOpening::NewRecord) {
         newRecord(kind);
         return;
@@ -735,11 +868,11 @@ void mdiMain::openFromList(int kind, ListOpening how) {
     showEditor(form);
 }
 
-void mdiMain::comSelect_KeyPress(int kind, int keyAscii) {
+void mdiMain::comSelect_KeyPress(RecordKind kind, int keyAscii) {
     if (keyAscii == 13) openFromList(kind, EnterOpening(zone().lists[static_cast<size_t>(kind)].count()));
 }
 
-void mdiMain::comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& globalPos) {
+void mdiMain::comSelect_MouseUp(RecordKind kind, Qt::MouseButton button, const QPoint& globalPos) {
     if (button != Qt::RightButton) return;
     QMenu* menu = recordMenu(kind);
     if (zone().lists[static_cast<size_t>(kind)].count() == 0) {
@@ -751,20 +884,20 @@ void mdiMain::comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& 
     if (menu->menuAction()->isEnabled()) menu->popup(globalPos);
 }
 
-bool mdiMain::keyHeldByEditor(int kind, const std::string& key) const {
+bool mdiMain::keyHeldByEditor(RecordKind kind, const std::string& key) const {
     for (Form1* f : editors())
         if (f->MeObjTyp == kind && f->Edit == 0 && f->tag() == qs(key)) return true;
     return false;
 }
 
-QString mdiMain::newEditorCaption(int kind) const {
+QString mdiMain::newEditorCaption(RecordKind kind) const {
     std::vector<std::string> captions;
     for (Form1* f : editors())
         if (f->MeObjTyp == kind) captions.push_back(ss(f->windowTitle()));
     return qs(NewEditorCaption(kind, captions));
 }
 
-void mdiMain::newRecord(int kind) {
+void mdiMain::newRecord(RecordKind kind) {
     const bool automatic = m_options[AutoKeyOption(kind)];
     std::string typed;
     if (!automatic) typed = ss(prompter().input(this, qs(NewRecordPrompt(kind)), qs(NewRecordTitle(kind))));
@@ -784,7 +917,7 @@ void mdiMain::newRecord(int kind) {
     showEditor(form);
 }
 
-void mdiMain::recordMenu_Click(int kind, int index) {
+void mdiMain::recordMenu_Click(RecordKind kind, int index) {
     if (kind < 0 || kind > 2) return;
     const RecordList& list = zone().lists[static_cast<size_t>(kind)];
     switch (index) {
@@ -808,7 +941,7 @@ void mdiMain::recordMenu_Click(int kind, int index) {
     }
 }
 
-void mdiMain::CopyRecord(int kind) {
+void mdiMain::CopyRecord(RecordKind kind) {
     if (zone().lists[static_cast<size_t>(kind)].count() == 0) return;
     const RecordEntry* e = selectedEntry(kind);
     if (!e) return;  // nothing chosen to copy
@@ -824,3 +957,5 @@ void mdiMain::CopyRecord(int kind) {
     selectKey(kind, *key);
     comSelect_DblClick(kind);
 }
+
+}  // namespace kestrane

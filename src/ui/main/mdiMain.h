@@ -20,9 +20,13 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTreeView;
+
+namespace kestrane {
+
 class Form1;
 class RecordListModel;
 class frmZoneMap;
+class RecentZonesMenu;
 
 class mdiMain : public QMainWindow, public EditorHost, public MapHost, public ZoneDocumentListener {
     Q_OBJECT
@@ -37,7 +41,7 @@ public:
     ZoneDocument& document() override { return m_doc; }
     const Options& options() const override { return m_options; }
     QWidget* mainWidget() override { return this; }
-    void SetMenus(int kind) override;
+    void SetMenus(RecordKind kind) override;
     void enableRecordMenus() override;
     void enableSaveZone() override;
     void setCloseAllEnabled(bool enabled) override;
@@ -45,7 +49,7 @@ public:
 
     // MapHost
     std::string mapSideFile() override;
-    void openRecord(int kind, const std::string& key) override;
+    void openRecord(RecordKind kind, const std::string& key) override;
 
     // ZoneDocumentListener
     void zoneReplaced() override;
@@ -70,28 +74,42 @@ public:
     // Edit menu: undo and redo the document's last step.
     void mnuUndo_Click();
     void mnuRedo_Click();
-    void recordMenu_Click(int kind, int index);
-    void CopyRecord(int kind);
-    void comSelect_ColumnClick(int kind);
-    void comSelect_DblClick(int kind);
-    void comSelect_KeyPress(int kind, int keyAscii);
-    void comSelect_MouseUp(int kind, Qt::MouseButton button, const QPoint& globalPos);
+    void recordMenu_Click(RecordKind kind, int index);
+    void CopyRecord(RecordKind kind);
+    void comSelect_ColumnClick(RecordKind kind);
+    void comSelect_DblClick(RecordKind kind);
+    void comSelect_KeyPress(RecordKind kind, int keyAscii);
+    void comSelect_MouseUp(RecordKind kind, Qt::MouseButton button, const QPoint& globalPos);
 
     // The part of Open Zone after the chooser and the question: the file
     // replaces the zone only when the load succeeds. False (after the
     // message) when the file could not be used.
-    bool openZoneFile(const std::string& zoneFilePath);
+    // With flagFilePath, the file is read with that configuration, which
+    // becomes the active one when the load succeeds.
+    bool openZoneFile(const std::string& zoneFilePath, const std::string& flagFilePath = {});
+    // Opens a zone file that comes without a configuration (named on the
+    // command line, dropped on the window, chosen from Recent Zones): the
+    // configuration its name says (ConfigurationForFile), then Open Zone's
+    // question about unsaved work, then as Open Zone.
+    bool openZoneFromFile(const std::string& zoneFilePath);
+    // The first of these files as openZoneFromFile opens it; the editor
+    // holds one zone, so more files are named and left.
+    void openFiles(const QStringList& files);
+    // Files named on the command line: opened once the window is shown and
+    // enabled (after the splash), on the next pass of the event loop.
+    void openAtStart(const QStringList& files);
 
     // Places the lists for a client area this many twips high.
     void layoutLists(int clientHeightTwips);
 
-    QTreeView* comSelect(int kind) const { return m_lists[static_cast<size_t>(kind)]; }
-    RecordListModel* listModel(int kind) const { return m_models[static_cast<size_t>(kind)]; }
-    QMenu* recordMenu(int kind) const { return m_recordMenus[static_cast<size_t>(kind)]; }
-    QAction* recordItem(int kind, int index) const {
+    QTreeView* comSelect(RecordKind kind) const { return m_lists[static_cast<size_t>(kind)]; }
+    RecordListModel* listModel(RecordKind kind) const { return m_models[static_cast<size_t>(kind)]; }
+    QMenu* recordMenu(RecordKind kind) const { return m_recordMenus[static_cast<size_t>(kind)]; }
+    QAction* recordItem(RecordKind kind, int index) const {
         return m_recordItems[static_cast<size_t>(kind)][static_cast<size_t>(index)];
     }
     QAction* fileItem(int index) const { return m_file[static_cast<size_t>(index)]; }
+    RecentZonesMenu* recentZonesMenu() const { return m_recentMenu; }
     QAction* optionItem(int index) const { return m_optionItems[static_cast<size_t>(index)]; }
     QAction* undoItem() const { return m_undo; }
     QAction* redoItem() const { return m_redo; }
@@ -102,15 +120,20 @@ public:
     // Record editors open now (closed ones excluded), newest last.
     QList<Form1*> editors() const;
     // The editor of this record, whatever its caption says now.
-    Form1* findEditor(int kind, const QString& key) const;
+    Form1* findEditor(RecordKind kind, const QString& key) const;
     Form1* zoneEditor() const;
 
     // Selects the entry with this key in list k (view and list).
-    void selectKey(int kind, const std::string& key);
+    void selectKey(RecordKind kind, const std::string& key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -121,6 +144,13 @@ private:
     void startNewZone();  // New Zone once nothing is in the way
     void openZone();
     void saveZone();
+    // Recent Zones: read at start, and kept in the settings store at once
+    // whenever a zone file is opened or saved.
+    void loadRecentZones();
+    void rememberRecentZone(const std::string& path);
+    void forgetRecentZone(const std::string& path);
+    void recentZone_Click(const std::string& path);
+    void openStartFilesWhenReady();
     // Work that would be lost: changes not saved, or edits not committed.
     bool hasPendingWork() const;
     // With pending work, asks whether to discard it; true to go on.
@@ -135,12 +165,12 @@ private:
     void showEditor(Form1* form);
     void raiseEditor(Form1* form);
     // "New Mobile", then "New Mobile 2"... while the earlier ones are open.
-    QString newEditorCaption(int kind) const;
-    void newRecord(int kind);
-    void openFromList(int kind, ListOpening how);
-    const RecordEntry* selectedEntry(int kind) const;
+    QString newEditorCaption(RecordKind kind) const;
+    void newRecord(RecordKind kind);
+    void openFromList(RecordKind kind, ListOpening how);
+    const RecordEntry* selectedEntry(RecordKind kind) const;
     // A key held by a new-record editor not yet committed.
-    bool keyHeldByEditor(int kind, const std::string& key) const;
+    bool keyHeldByEditor(RecordKind kind, const std::string& key) const;
 
     SettingsStore& m_store;
     QString m_programDir;
@@ -166,6 +196,9 @@ private:
     QAction* m_closeAll = nullptr;
     QAction* m_windowListSep = nullptr;
     QMenu* m_windowMenu = nullptr;
+    RecentZonesMenu* m_recentMenu = nullptr;
+    std::vector<std::string> m_recentZones;
+    QStringList m_startFiles;  // named on the command line, not opened yet
     QPointer<QWidget> m_help;
     QPointer<frmZoneMap> m_map;
     QAction* m_zoneMap = nullptr;
@@ -174,3 +207,5 @@ private:
     // saved; "" for a new zone, whose side file goes where it will be saved.
     std::string m_mapZoneFile;
 };
+
+}  // namespace kestrane

@@ -11,6 +11,8 @@
 
 #include "config/SafeWrite.h"
 
+namespace kestrane {
+
 bool IsSvgPath(const std::string& path) {
     if (path.size() < 4) return false;
     std::string ext = path.substr(path.size() - 4);
@@ -61,3 +63,5 @@ Status ExportMapPicture(QGraphicsScene& scene, const QRectF& rect, const std::st
     buffer.close();
     return WriteFileReplacing(path, std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
+
+}  // namespace kestrane

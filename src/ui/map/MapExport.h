@@ -8,9 +8,13 @@
 
 class QGraphicsScene;
 
+namespace kestrane {
+
 // The part rect of the scene, one scene unit a pixel (scaled down where a
 // PNG would pass 16384 pixels a side), written through the program's safe write.
 Status ExportMapPicture(QGraphicsScene& scene, const QRectF& rect, const std::string& path);
 
 // Whether path names an SVG file.
 bool IsSvgPath(const std::string& path);
+
+}  // namespace kestrane

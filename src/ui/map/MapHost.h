@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace kestrane {
+
 class MapHost {
 public:
     virtual ~MapHost() = default;
@@ -16,5 +18,7 @@ public:
     // the zone has no file to sit beside.
     virtual std::string mapSideFile() = 0;
     // Opens the record's editor, or brings it to the front.
-    virtual void openRecord(int kind, const std::string& key) = 0;
+    virtual void openRecord(RecordKind kind, const std::string& key) = 0;
 };
+
+}  // namespace kestrane

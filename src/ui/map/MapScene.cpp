@@ -10,6 +10,9 @@
 #include <cmath>
 
 #include "Prompter.h"
+#include "TextCodec.h"
+
+namespace kestrane {
 
 namespace {
 // The marks, as the manual's map page lists them.
@@ -247,3 +250,5 @@ QRectF MapScene::drawnRect() const {
 QRectF MapScene::roomRect() const {
     return drawnRect().adjusted(-2 * CellWidth, -2 * CellHeight, 2 * CellWidth, 2 * CellHeight);
 }
+
+}  // namespace kestrane

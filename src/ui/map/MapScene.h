@@ -14,6 +14,8 @@
 
 #include "model/MapLayout.h"
 
+namespace kestrane {
+
 // A location's box.
 class MapBox : public QGraphicsRectItem {
 public:
@@ -92,3 +94,5 @@ private:
     // For each location, the locations whose exits lead to it.
     std::unordered_map<std::string, std::unordered_set<std::string>> m_sources;
 };
+
+}  // namespace kestrane

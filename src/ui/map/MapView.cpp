@@ -11,6 +11,8 @@
 
 #include "MapScene.h"
 
+namespace kestrane {
+
 MapView::MapView(MapScene* scene, QWidget* parent) : QGraphicsView(scene, parent), m_scene(scene) {
     setObjectName("mapView");
     setRenderHint(QPainter::Antialiasing);
@@ -154,3 +156,5 @@ void MapView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     Q_EMIT exitMenuRequested(exits, event->globalPos());
 }
+
+}  // namespace kestrane

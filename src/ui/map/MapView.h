@@ -13,6 +13,8 @@
 
 #include "model/MapLayout.h"
 
+namespace kestrane {
+
 class MapBox;
 class MapScene;
 
@@ -55,3 +57,5 @@ private:
     bool m_dragging = false;
     std::string m_targetKey;  // the box under the dragged one
 };
+
+}  // namespace kestrane

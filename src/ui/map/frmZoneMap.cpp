@@ -12,8 +12,11 @@
 #include "MapScene.h"
 #include "MapView.h"
 #include "Prompter.h"
+#include "TextCodec.h"
 #include "model/MapSideFile.h"
 #include "model/RecordRules.h"
+
+namespace kestrane {
 
 namespace {
 QString menuText(const std::string& s) { return qs(s).replace('&', "&&"); }
@@ -119,7 +122,7 @@ void frmZoneMap::showLevel(int level) {
 
 void frmZoneMap::zoneReplaced() { layOut(); }
 
-void frmZoneMap::recordChanged(int kind, const std::string& key) {
+void frmZoneMap::recordChanged(RecordKind kind, const std::string& key) {
     if (kind != rkLocation) return;
     const MapUpdate update = m_layout.updateLocation(m_host.document().zone(), key);
     std::vector<std::string> keys = update.touched;
@@ -278,3 +281,5 @@ void frmZoneMap::exitMenu(const std::vector<std::pair<std::string, int>>& exits,
     menu.exec(globalPos);
     if (chosen.direction >= 0) removeExit(chosen.key, chosen.direction, chosen.wayBack);
 }
+
+}  // namespace kestrane

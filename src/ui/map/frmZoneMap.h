@@ -16,6 +16,9 @@
 #include "model/ZoneDocument.h"
 
 class QComboBox;
+
+namespace kestrane {
+
 class MapHost;
 class MapScene;
 class MapView;
@@ -44,7 +47,7 @@ public:
 
     // ZoneDocumentListener
     void zoneReplaced() override;
-    void recordChanged(int kind, const std::string& key) override;
+    void recordChanged(RecordKind kind, const std::string& key) override;
 
     // The commands the mouse gives, callable as they are.
     void moveLocation(const std::string& key, const GridPos& pos);
@@ -74,3 +77,5 @@ private:
     QComboBox* m_level = nullptr;
     bool m_framed = false;  // put in view since it was laid out
 };
+
+}  // namespace kestrane
