@@ -71,9 +71,10 @@ mdiMain::mdiMain(SettingsStore& store, const QString& programDir, QWidget* paren
 }
 
 mdiMain::~mdiMain() {
-    // Editors and models let go of the document before it goes.
+    // Editors, the map and models let go of the document before it goes.
     m_doc.removeListener(this);
     qDeleteAll(m_mdi->findChildren<Form1*>());
+    delete m_map.data();
     for (RecordListModel* m : m_models) m->setList(nullptr);
 }
 
