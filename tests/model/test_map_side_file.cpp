@@ -1,6 +1,5 @@
 // The side file that keeps the positions a builder gave locations on the map.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,25 +34,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MapSideFile, TextSortedByNameAndReadBack) {
     FixedPositions p{{"yard", {2, -1, 0}}, {"Hall of Kings", {-3, 4, 1}}, {"cellar", {0, 0, -2}}};
     const std::string text = MapSideFileText(p);
-    EXPECT_TRUE(sameText("# Kestrane zone map: x, y, level, location name\n"
-                         "-3\t4\t1\tHall of Kings\n"
-                         "0\t0\t-2\tcellar\n"
-                         "2\t-1\t0\tyard\n",
-                         text));
+    EXPECT_TRUE(
+        sameText("# Kestrane zone map: x, y, level, location name\n"
+                 "-3\t4\t1\tHall of Kings\n"
+                 "0\t0\t-2\tcellar\n"
+                 "2\t-1\t0\tyard\n",
+                 text));
     EXPECT_EQ(ParseMapSideFile(text), p);
 }
 
 TEST(MapSideFile, LinesNotInShapeArePassedOver) {
     const FixedPositions p = ParseMapSideFile(
         "# comment\r\n"
-        "1\t2\t0\tgate\r\n"      // CRLF from an editor
-        "1 2\n"                  // no level, no name
-        "x\t2\t0\tbad\n"         // not a number
-        "1\t2\t0\t\n"            // no name
+        "1\t2\t0\tgate\r\n"  // CRLF from an editor
+        "1 2\n"              // no level, no name
+        "x\t2\t0\tbad\n"     // not a number
+        "1\t2\t0\t\n"        // no name
         "99999999999\t0\t0\thuge\n"
         "\n"
-        "5 6 7 spaced name\n"    // blanks for tabs
-        "3\t3\t0\tgate");        // a later line wins, no final line break
+        "5 6 7 spaced name\n"  // blanks for tabs
+        "3\t3\t0\tgate");      // a later line wins, no final line break
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p.at("gate"), (GridPos{3, 3, 0}));
     EXPECT_EQ(p.at("spaced name"), (GridPos{5, 6, 7}));

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 #include <map>
 
@@ -15,8 +14,8 @@
 #include "map/MapScene.h"
 #include "map/MapView.h"
 #include "map/frmZoneMap.h"
-#include "model/Zone.h"
 #include "model/MapSideFile.h"
+#include "model/Zone.h"
 
 class MapTest : public MainWindowTest {
 public:
@@ -24,8 +23,8 @@ public:
 
     // A location as an editor's commit stores it: every field of the
     // configuration, the exits given, the others empty.
-    void addLocation(const std::string& key, const std::string& name, const std::map<std::string, std::string>& exits,
-                     const std::string& title = "") {
+    void addLocation(const std::string& key, const std::string& name,
+                     const std::map<std::string, std::string>& exits, const std::string& title = "") {
         static const char* const stats[] = {"n", "e", "s", "w", "u", "d", "portal"};
         std::vector<FieldValue> fields{{"Id,0", name}};
         for (const char* s : stats) {
@@ -43,8 +42,8 @@ public:
     //   attic: d hall      shed, well: no exits      pond: reached by none
     void startWithZone() {
         start();
-        addLocation("LOCATION_0", "yard", {{"n", "hall"}, {"e", "nowhere"}, {"s", "^gate"}, {"w", "Rocky@moor"}},
-                    "The Yard");
+        addLocation("LOCATION_0", "yard",
+                    {{"n", "hall"}, {"e", "nowhere"}, {"s", "^gate"}, {"w", "Rocky@moor"}}, "The Yard");
         addLocation("LOCATION_1", "hall", {{"s", "yard"}, {"e", "shed"}, {"u", "attic"}, {"portal", "well"}},
                     "Great Hall");
         addLocation("LOCATION_2", "attic", {{"d", "hall"}});
@@ -81,7 +80,8 @@ public:
         if (!e) return "<no record>";
         for (const std::string& element : RecordElements(e->recordString)) {
             const size_t vs = element.find('\x04');
-            if (vs != std::string::npos && element.substr(0, element.find(',')) == stat) return element.substr(vs + 1);
+            if (vs != std::string::npos && element.substr(0, element.find(',')) == stat)
+                return element.substr(vs + 1);
         }
         return "<no field>";
     }
@@ -99,7 +99,9 @@ public:
         QTest::mouseMove(vp, to);
         QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
     }
-    void dragOnto(const std::string& key, const std::string& target) { drag(key, scene()->box(target)->scenePos()); }
+    void dragOnto(const std::string& key, const std::string& target) {
+        drag(key, scene()->box(target)->scenePos());
+    }
     void rightClick(const QPoint& p) {
         QContextMenuEvent ev(QContextMenuEvent::Mouse, p, view()->viewport()->mapToGlobal(p));
         QApplication::sendEvent(view()->viewport(), &ev);
@@ -120,7 +122,8 @@ public:
     // Runs f on the pop-up menu the next action opens, once it is up.
     static void whenPopup(std::function<void(QMenu*)> f, int triesLeft = 200) {
         QTimer::singleShot(10, [f, triesLeft] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible())
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                menu && menu->isVisible())
                 return f(menu);
             if (triesLeft > 0) return whenPopup(f, triesLeft - 1);
             ADD_FAILURE() << "no menu came up";

@@ -40,8 +40,10 @@ TEST_F(MapTest, CtrlGOpensOneMapInTheZoneMenu) {
     EXPECT_EQ(item->parent(), w->findChild<QMenu*>("mnuZone"));
 
     w->activateWindow();
-    if (QTest::qWaitForWindowActive(w.get())) QTest::keyClick(w.get(), Qt::Key_G, Qt::ControlModifier);
-    else item->trigger();  // the platform gives no active window for shortcuts
+    if (QTest::qWaitForWindowActive(w.get()))
+        QTest::keyClick(w.get(), Qt::Key_G, Qt::ControlModifier);
+    else
+        item->trigger();  // the platform gives no active window for shortcuts
     flush();
     frmZoneMap* map = w->zoneMap();
     ASSERT_NE(map, nullptr);
@@ -118,12 +120,12 @@ TEST_F(MapTest, WheelZoomsAndAnEmptyDragPans) {
     startWithZone();
     openMap();
     const double before = view()->zoom();
-    QWheelEvent up(QPointF(50, 50), view()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
-                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent up(QPointF(50, 50), view()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                   QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view()->viewport(), &up);
     EXPECT_NEAR(view()->zoom(), before * 1.15, 1e-9);
-    QWheelEvent down(QPointF(50, 50), view()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent down(QPointF(50, 50), view()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                     QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view()->viewport(), &down);
     EXPECT_NEAR(view()->zoom(), before * 1.15 / 1.15 / 1.15, 1e-9);
 
@@ -141,8 +143,9 @@ TEST_F(MapTest, WheelZoomsAndAnEmptyDragPans) {
     ASSERT_FALSE(empty.isNull());
     QWidget* vp = view()->viewport();
     QTest::mousePress(vp, Qt::LeftButton, {}, empty);
-    QMouseEvent move(QEvent::MouseMove, QPointF(empty + QPoint(40, 30)), vp->mapToGlobal(QPointF(empty + QPoint(40, 30))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(empty + QPoint(40, 30)),
+                     vp->mapToGlobal(QPointF(empty + QPoint(40, 30))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(vp, &move);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, empty + QPoint(40, 30));
     EXPECT_NE(view()->mapToScene(view()->viewport()->rect().center()), centre);
@@ -225,9 +228,9 @@ TEST_F(MapTest, DraggingOntoAnotherLocationMakesTheExitAndTheWayBackAsOneStep) {
     dragOnto("LOCATION_4", "LOCATION_3");
     flush();
     // Every direction with a way back, and all of them one way only.
-    EXPECT_TRUE(offered.at("mnuMapExit0"));  // n
+    EXPECT_TRUE(offered.at("mnuMapExit0"));       // n
     EXPECT_EQ(offered.count("mnuMapExit6"), 0u);  // portal has no opposite
-    EXPECT_EQ(at("LOCATION_4")->fixed, false);  // not moved: it went back home
+    EXPECT_EQ(at("LOCATION_4")->fixed, false);    // not moved: it went back home
 
     choose(QString("mnuMapExit%1").arg(direction("n")));
     dragOnto("LOCATION_4", "LOCATION_3");
@@ -291,7 +294,8 @@ TEST_F(MapTest, RightClickOnAnExitRemovesItOrBothWays) {
     rightClick(onExit("LOCATION_0", n));
     flush();
     texts.sort();
-    EXPECT_EQ(texts, (QStringList{"&Remove Exit hall s: yard", "&Remove Exit yard n: hall", "Remove &Both Ways"}));
+    EXPECT_EQ(texts,
+              (QStringList{"&Remove Exit hall s: yard", "&Remove Exit yard n: hall", "Remove &Both Ways"}));
 
     choose("mnuMapRemoveBoth");
     rightClick(onExit("LOCATION_0", n));
@@ -299,7 +303,8 @@ TEST_F(MapTest, RightClickOnAnExitRemovesItOrBothWays) {
     EXPECT_EQ(field("LOCATION_0", "n"), "");
     EXPECT_EQ(field("LOCATION_1", "s"), "");
     EXPECT_EQ(field("LOCATION_1", "portal"), "well");
-    EXPECT_TRUE(act("mnuUndo")->text().startsWith("&Undo Remove Exit ")) << act("mnuUndo")->text().toStdString();
+    EXPECT_TRUE(act("mnuUndo")->text().startsWith("&Undo Remove Exit "))
+        << act("mnuUndo")->text().toStdString();
     act("mnuUndo")->trigger();
     flush();
     EXPECT_EQ(field("LOCATION_0", "n"), "hall");
@@ -398,7 +403,8 @@ TEST_F(MapTest, ExportMapWritesPngAndSvg) {
     item->trigger();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, "Export Map");
-    EXPECT_TRUE(messages()[0].text.contains(QString::fromStdString(path))) << messages()[0].text.toStdString();
+    EXPECT_TRUE(messages()[0].text.contains(QString::fromStdString(path)))
+        << messages()[0].text.toStdString();
     mdiMain::exportFileChooser = saved;
 }
 

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +15,8 @@ namespace kestrane {
 bool IsSvgPath(const std::string& path) {
     if (path.size() < 4) return false;
     std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".svg";
 }
 

@@ -6,7 +6,6 @@
 #include <QGraphicsSimpleTextItem>
 #include <QPainterPathStroker>
 #include <QPen>
-
 #include <cmath>
 
 #include "Prompter.h"
@@ -54,16 +53,18 @@ void addArrowHead(QPainterPath& path, const QPointF& from, const QPointF& tip) {
 }  // namespace
 
 MapBox::MapBox(const MapLocation& location, QGraphicsItem* parent)
-    : QGraphicsRectItem(-MapScene::BoxWidth / 2, -MapScene::BoxHeight / 2, MapScene::BoxWidth, MapScene::BoxHeight,
-                        parent),
-      m_key(location.key), m_fixed(location.fixed) {
+    : QGraphicsRectItem(-MapScene::BoxWidth / 2, -MapScene::BoxHeight / 2, MapScene::BoxWidth,
+                        MapScene::BoxHeight, parent),
+      m_key(location.key),
+      m_fixed(location.fixed) {
     setPen(QPen(kBoxBorder, 1.5));
     setBrush(m_fixed ? kBoxFixedFill : kBoxFill);
     setZValue(2);
     setToolTip(qs(location.name) + (location.title.empty() ? QString() : "\n" + qs(location.title)));
     QFont nameFont;
     nameFont.setBold(true);
-    auto* name = new QGraphicsSimpleTextItem(elided(qs(location.name), nameFont, MapScene::BoxWidth - 10), this);
+    auto* name =
+        new QGraphicsSimpleTextItem(elided(qs(location.name), nameFont, MapScene::BoxWidth - 10), this);
     name->setFont(nameFont);
     const QRectF nb = name->boundingRect();
     const bool hasTitle = !location.title.empty();
@@ -79,9 +80,7 @@ MapBox::MapBox(const MapLocation& location, QGraphicsItem* parent)
     }
 }
 
-void MapBox::setTargeted(bool on) {
-    setPen(on ? QPen(kTargeted, 3) : QPen(kBoxBorder, 1.5));
-}
+void MapBox::setTargeted(bool on) { setPen(on ? QPen(kTargeted, 3) : QPen(kBoxBorder, 1.5)); }
 
 QPainterPath MapExitLine::shape() const {
     QPainterPathStroker s;
@@ -119,7 +118,8 @@ void MapScene::redraw(const std::vector<std::string>& keys) {
     std::unordered_set<std::string> again;  // locations whose exits are drawn again
     for (const std::string& key : keys) {
         again.insert(key);
-        if (auto it = m_sources.find(key); it != m_sources.end()) again.insert(it->second.begin(), it->second.end());
+        if (auto it = m_sources.find(key); it != m_sources.end())
+            again.insert(it->second.begin(), it->second.end());
     }
     for (const std::string& key : keys) {
         if (auto it = m_boxes.find(key); it != m_boxes.end()) {
@@ -176,16 +176,20 @@ void MapScene::drawExit(const MapLocation& from, const MapExit& exit, size_t ind
         if (exit.bent) pen.setColor(kBent);
     } else {
         // A stub in the exit's direction with the name of where it leads.
-        const ExitDirection* d = exit.direction >= 0 && static_cast<size_t>(exit.direction) < m_layout->directions().exits.size()
-                                     ? &m_layout->directions().exits[static_cast<size_t>(exit.direction)]
-                                     : nullptr;
+        const ExitDirection* d =
+            exit.direction >= 0 && static_cast<size_t>(exit.direction) < m_layout->directions().exits.size()
+                ? &m_layout->directions().exits[static_cast<size_t>(exit.direction)]
+                : nullptr;
         QPointF dir(d ? d->dx : 0, d ? d->dy : 0);
         if (dir.isNull()) {
             // Up, down and plain links have no step on the level: up to the
             // upper right, down to the lower left, plain links fanned below.
-            if (d && d->dlevel > 0) dir = {1, -1};
-            else if (d && d->dlevel < 0) dir = {-1, 1};
-            else dir = {0.3 * (static_cast<double>(index % 5) - 2), 1};
+            if (d && d->dlevel > 0)
+                dir = {1, -1};
+            else if (d && d->dlevel < 0)
+                dir = {-1, 1};
+            else
+                dir = {0.3 * (static_cast<double>(index % 5) - 2), 1};
         }
         dir /= std::hypot(dir.x(), dir.y());
         const QPointF a = boxEdge(c, c + dir * 1000.0);
@@ -195,27 +199,36 @@ void MapScene::drawExit(const MapLocation& from, const MapExit& exit, size_t ind
         addArrowHead(path, a, b);
         label = qs(exit.targetName);
         switch (kind) {
-        case ExitKind::Dangling: pen.setColor(kDangling); labelColour = kDangling; break;
-        case ExitKind::CrossZone: pen.setColor(kCrossZone); labelColour = kCrossZone; break;
-        case ExitKind::Door:
-            pen.setColor(kDoor);
-            labelColour = kDoor;
-            label = "^" + label;
-            break;
-        default:
-            if (kind == ExitKind::Plain) pen.setStyle(Qt::DashLine);
-            if (to && to->pos.level != m_level)
-                label += QString(" (level %1)").arg(to->pos.level);
-            break;
+            case ExitKind::Dangling:
+                pen.setColor(kDangling);
+                labelColour = kDangling;
+                break;
+            case ExitKind::CrossZone:
+                pen.setColor(kCrossZone);
+                labelColour = kCrossZone;
+                break;
+            case ExitKind::Door:
+                pen.setColor(kDoor);
+                labelColour = kDoor;
+                label = "^" + label;
+                break;
+            default:
+                if (kind == ExitKind::Plain) pen.setStyle(Qt::DashLine);
+                if (to && to->pos.level != m_level) label += QString(" (level %1)").arg(to->pos.level);
+                break;
         }
         auto* text = new QGraphicsSimpleTextItem(label, line);
         text->setBrush(labelColour);
         const QRectF r = text->boundingRect();
         QPointF at = b + dir * 4.0;
-        if (dir.x() < -0.2) at.rx() -= r.width();
-        else if (std::abs(dir.x()) <= 0.2) at.rx() -= r.width() / 2;
-        if (dir.y() < -0.2) at.ry() -= r.height();
-        else if (std::abs(dir.y()) <= 0.2) at.ry() -= r.height() / 2;
+        if (dir.x() < -0.2)
+            at.rx() -= r.width();
+        else if (std::abs(dir.x()) <= 0.2)
+            at.rx() -= r.width() / 2;
+        if (dir.y() < -0.2)
+            at.ry() -= r.height();
+        else if (std::abs(dir.y()) <= 0.2)
+            at.ry() -= r.height() / 2;
         text->setPos(at);
     }
     line->setPath(path);
@@ -237,8 +250,8 @@ std::vector<MapExitLine*> MapScene::exitLines(const std::string& key) const {
 }
 
 GridPos MapScene::placeAt(const QPointF& p) const {
-    return {static_cast<int>(std::lround(p.x() / CellWidth)), static_cast<int>(std::lround(p.y() / CellHeight)),
-            m_level};
+    return {static_cast<int>(std::lround(p.x() / CellWidth)),
+            static_cast<int>(std::lround(p.y() / CellHeight)), m_level};
 }
 
 QRectF MapScene::drawnRect() const {

@@ -6,7 +6,6 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QString>
-
 #include <string>
 #include <unordered_map>
 #include <unordered_set>

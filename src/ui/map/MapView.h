@@ -6,7 +6,6 @@
 // The view only reports these; the window decides what they do.
 #include <QGraphicsView>
 #include <QPointF>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,8 +50,8 @@ private:
     MapScene* m_scene;
     // A location box being dragged.
     std::string m_dragKey;
-    QPointF m_dragOffset;   // from the box's centre to the mouse, in scene units
-    QPointF m_dragHome;     // the box's place before the drag
+    QPointF m_dragOffset;  // from the box's centre to the mouse, in scene units
+    QPointF m_dragHome;    // the box's place before the drag
     QPoint m_pressAt;
     bool m_dragging = false;
     std::string m_targetKey;  // the box under the dragged one

@@ -1,12 +1,11 @@
 #include "frmZoneMap.h"
 
-#include <algorithm>
-
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "MapHost.h"
 #include "MapScene.h"
@@ -68,8 +67,10 @@ void frmZoneMap::layOut() {
     const std::string side = m_host.mapSideFile();
     if (!side.empty()) {
         Result<FixedPositions> kept = ReadMapSideFile(side);
-        if (kept) fixed = std::move(*kept);
-        else ShowError(m_host.mainWidget(), kept.error(), "Zone Map");
+        if (kept)
+            fixed = std::move(*kept);
+        else
+            ShowError(m_host.mainWidget(), kept.error(), "Zone Map");
     }
     m_layout = MapLayout::compute(m_host.document().zone(), m_directions, fixed);
     m_scene->setMapLayout(&m_layout);
@@ -89,9 +90,12 @@ void frmZoneMap::frame() {
         m_view->zoomBy(std::max(fit, 0.6));
         shown = m_view->mapToScene(m_view->viewport()->rect()).boundingRect();
     }
-    const MapBox* first = m_layout.locations().empty() ? nullptr : m_scene->box(m_layout.locations().front().key);
-    if (!first || (drawn.width() <= shown.width() && drawn.height() <= shown.height())) m_view->centerOn(drawn.center());
-    else m_view->centerOn(first);
+    const MapBox* first =
+        m_layout.locations().empty() ? nullptr : m_scene->box(m_layout.locations().front().key);
+    if (!first || (drawn.width() <= shown.width() && drawn.height() <= shown.height()))
+        m_view->centerOn(drawn.center());
+    else
+        m_view->centerOn(first);
 }
 
 void frmZoneMap::showEvent(QShowEvent* event) {
@@ -220,8 +224,8 @@ void frmZoneMap::addExit(const std::string& fromKey, const std::string& toKey, i
     doc.beginSteps("New Exit " + fromName + " " + stat);
     Status done = doc.setRecordFields(rkLocation, fromKey, {{stat, ftExit, toName}});
     if (done && opposite >= 0)
-        done = doc.setRecordFields(rkLocation, toKey,
-                                   {{m_directions.exits[static_cast<size_t>(opposite)].stat, ftExit, fromName}});
+        done = doc.setRecordFields(
+            rkLocation, toKey, {{m_directions.exits[static_cast<size_t>(opposite)].stat, ftExit, fromName}});
     doc.endSteps();
     if (!done) {
         if (doc.history().nextUndo() != before) doc.undo();  // half an exit pair is not left behind

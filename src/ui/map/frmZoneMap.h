@@ -7,7 +7,6 @@
 // a double-click opens the location's editor. It follows the zone: a
 // changed, added or removed location is drawn again, the rest stays put.
 #include <QWidget>
-
 #include <functional>
 #include <string>
 
