@@ -8,9 +8,11 @@
 // of the oldest record, and the undo and redo of the commit and the remove,
 // against a limit of one millisecond), the zone map's layout of generated
 // zones of 2,500 to 40,000 locations (10,000 within a second, the time per
-// location flat) and of the largest corpus zone, camelot, and the Zone Map
-// window opened on camelot (against 100 ms). A table of ratios and of the
-// spread of the time per line follows.
+// location flat) and of the largest corpus zone, camelot, the Zone Map
+// window opened on camelot (against 100 ms), and the zone check (the
+// reference index built afresh) of a zone of 10,000 records against a
+// limit of 50 milliseconds. A table of ratios and of the spread of the time
+// per line follows.
 //
 //   build/bin/bench_zone                    everything (a few minutes)
 //   build/bin/bench_zone --benchmark_filter=Load   one part
@@ -42,6 +44,7 @@
 #include "main/RecordListModel.h"
 #include "main/mdiMain.h"
 #include "map/frmZoneMap.h"
+#include "model/References.h"
 #include "model/MapLayout.h"
 #include "model/ZoneDocument.h"
 #include "writer/Writer.h"
@@ -421,6 +424,79 @@ void MapOpen(benchmark::State& state) {
     state.counters["locations"] = static_cast<double>(locations);
 }
 
+// ---- The zone check on 10,000 records: locations in a grid whose exits
+// lead to their neighbours (one in ten through a door, one in a hundred
+// to a location that is not there), mobiles standing in them, objects
+// lying in them, carried by the mobiles or linked in pairs. The check runs
+// after every change, so it is timed as the whole rebuild.
+
+struct CheckZone {
+    Zone zone;
+    ReferenceConfig config;
+    CheckZone() {
+        const int locations = 4000, mobiles = 3000, objects = 3000, side = 64;
+        auto loc = [](int i) { return "room" + std::to_string(i); };
+        std::vector<std::string> records;
+        for (int i = 0; i < locations; ++i) {
+            auto exit = [&](int to, bool ok) {
+                if (to < 0 || to >= locations) return std::string();
+                if (!ok) return std::string("nowhere") + std::to_string(to);
+                return i % 10 == 0 ? "^door" + std::to_string(i) : loc(to);
+            };
+            records.push_back(BuildRecordString(
+                loc(i), {{"Label,0", loc(i)},
+                         {"n,7", exit(i - side, true)},
+                         {"e,7", exit(i + 1, i % 100 != 7)},
+                         {"s,7", exit(i + side, true)},
+                         {"w,7", exit(i - 1, true)},
+                         {"u,7", ""},
+                         {"d,7", ""},
+                         {"lflags,2", ""},
+                         {"Title,3", "A room"},
+                         {"Description,4", "A room of the grid."}}));
+        }
+        zone.lists[rkLocation].loadRecordStrings(std::move(records));
+        records.clear();
+        for (int i = 0; i < mobiles; ++i) {
+            const std::string name = "guard" + std::to_string(i);
+            records.push_back(BuildRecordString(
+                name, {{"Name,0", name}, {"PName,3", "The Guard"}, {"Location,7", loc(i % locations)}, {"End,0", name}}));
+        }
+        zone.lists[rkMobile].loadRecordStrings(std::move(records));
+        records.clear();
+        for (int i = 0; i < objects; ++i) {
+            const bool door = i < locations / 10;
+            const std::string name = door ? "door" + std::to_string(i * 10) : "thing" + std::to_string(i);
+            const std::string place = door ? "IN_ROOM:" + loc(i * 10)
+                                           : (i % 2 ? "CARRIED_BY:guard" + std::to_string(i % mobiles)
+                                                    : "IN_ROOM:" + loc(i % locations));
+            records.push_back(BuildRecordString(name, {{"Name,0", name},
+                                                       {"Location,5", place},
+                                                       {"Oflags,2", ""},
+                                                       {"Linked,0", door ? "thing" + std::to_string(i + 1) : ""},
+                                                       {"End,0", name}}));
+        }
+        zone.lists[rkObject].loadRecordStrings(std::move(records));
+        for (auto& l : zone.lists) l.updateHeader();
+        zone.ZoneValues = {"bench"};
+        for (const char* k : {"IN_ROOM", "IN_CONTAINER", "CARRIED_BY", "WORN_BY", "WIELDED_BY", "BOTH_BY"})
+            config.placementKinds.push_back({k, PlacementTargetKind(k)});
+        config.named[rkObject].push_back({"Linked", rkObject});
+        config.named[rkObject].push_back({"Key", rkObject});
+    }
+};
+
+void Check10k(benchmark::State& state) {
+    static CheckZone z;
+    size_t problems = 0;
+    for (auto _ : state) {
+        const ReferenceIndex index = ReferenceIndex::Build(z.zone, z.config);
+        problems = index.problems().size();
+        benchmark::DoNotOptimize(problems);
+    }
+    state.counters["problems"] = static_cast<double>(problems);
+}
+
 // ---- The zone map's layout
 
 const long kMapSizes[] = {2500, 10000, 40000};
@@ -595,6 +671,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < std::size(docSteps); ++i)
         benchmark::RegisterBenchmark(kDocSteps[i], docSteps[i])->Unit(benchmark::kMicrosecond)->UseManualTime();
     benchmark::RegisterBenchmark("MapOpen/camelot", MapOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark("Check10k", Check10k)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;
@@ -639,6 +716,9 @@ int main(int argc, char** argv) {
         anyStep = true;
         std::printf("%-26s %10.2f %8s %s\n", name, it->second / 1e3, "1000", it->second <= 1e6 ? "met" : "NOT MET");
     }
+    if (const auto it = reporter.ns.find("Check10k"); it != reporter.ns.end())
+        std::printf("\n%-26s %10.2f ms (limit 50 ms) %s\n", "zone check, 10,000 records", it->second / 1e6,
+                    it->second <= 50e6 ? "met" : "NOT MET");
     {
         // Linear: the time per location stays within a quarter across the
         // sizes, set against the floor's (which pays the same for memory

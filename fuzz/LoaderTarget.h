@@ -6,6 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "loader/Loader.h"
+#include "model/References.h"
 #include "writer/Writer.h"
 
 inline int FuzzLoad(const uint8_t* data, size_t size, int codeBase, bool thenWrite) {
@@ -19,6 +20,19 @@ inline int FuzzLoad(const uint8_t* data, size_t size, int codeBase, bool thenWri
     size_t total = 0;
     for (const RecordList& l : zone.lists) total += l.count();
     if (total != loaded->counts[0] + loaded->counts[1] + loaded->counts[2]) __builtin_trap();
+    // The names the records use: every problem is about a record of the
+    // zone, and a rename changes exactly the fields that refer to the record.
+    const ReferenceIndex index = ReferenceIndex::Build(zone, ReadReferenceConfig(ops, flagFile));
+    for (const ZoneProblem& p : index.problems())
+        if (p.recordKind < 0 || p.recordKind > 2 || !zone.lists[static_cast<size_t>(p.recordKind)].findByKey(p.key))
+            __builtin_trap();
+    for (size_t k = 0; k < zone.lists.size(); ++k)
+        if (zone.lists[k].count()) {
+            const RecordEntry& e = zone.lists[k].at(1);
+            const RecordKind kind = ListKinds[k];
+            if (index.renamePlan(kind, e.text, e.text + "x").changes.size() != index.referrersOf(kind, e.key).size())
+                __builtin_trap();
+        }
     if (!thenWrite) return 0;
     for (int lf = 0; lf <= 1; ++lf) {
         WriterOptions options;

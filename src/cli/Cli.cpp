@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "config/Config.h"
+#include "model/References.h"
 #include "model/MapLayout.h"
 #include "model/ZoneDocument.h"
 
@@ -20,8 +22,9 @@ const char* const kUsage =
     "(flag file); the dialect comes from the configuration's CodeBase.\n"
     "\n"
     "Commands:\n"
-    "  check   --config FILE.kq ZONEFILE...\n"
-    "          load each file and print its counts and its load report\n"
+    "  check   --config FILE.kq [--world DIR] [--no-notes] ZONEFILE...\n"
+    "          load each file and print its counts, its load report and the\n"
+    "          references between its records that do not resolve\n"
     "  resave  --config FILE.kq [--unix] [--force] --out DIR ZONEFILE...\n"
     "          load each file and save it again into DIR, as \"&Save Zone\" does\n"
     "  dump    --config FILE.kq [--layout] ZONEFILE\n"
@@ -30,7 +33,7 @@ const char* const kUsage =
     "Run \"kestrane-zone COMMAND --help\" for the details of a command.\n";
 
 const char* const kCheckHelp =
-    "Usage: kestrane-zone check --config FILE.kq ZONEFILE...\n"
+    "Usage: kestrane-zone check --config FILE.kq [--world DIR] [--no-notes] ZONEFILE...\n"
     "\n"
     "Loads each zone file with the loader of the configuration's dialect and\n"
     "prints, per file, the numbers of mobiles, objects and locations, then its\n"
@@ -52,8 +55,29 @@ const char* const kCheckHelp =
     "Past ten findings of one kind on one line, or 500 of one kind in the file,\n"
     "one line counts the rest: \"... and 4,990 more like this on this line\".\n"
     "\n"
-    "Exit status: 0 no file has a finding, 1 some file has one (or cannot be\n"
-    "read, or the configuration cannot be used), 2 wrong usage.\n";
+    "After the findings come the names that do not resolve: every exit, every\n"
+    "placement and every field the configuration's REFERENCES lists is matched\n"
+    "to a record as the server matches it (letter case ignored, name@zone in\n"
+    "another zone, ^name a door object). Each is one line, LINE being the line\n"
+    "the record begins at:\n"
+    "  FILE:LINE: dangling reference: no record of the right kind has the name\n"
+    "  FILE:LINE: door: no object for ^name, or one not lying in the location,\n"
+    "            or not linked both ways to another object lying in a location\n"
+    "  FILE:LINE: placement: a placement kind the configuration's CFLAGS lacks\n"
+    "and then the notes, which are not errors:\n"
+    "  FILE:LINE: note: one-way exit: no exit of the location leads back\n"
+    "  FILE:LINE: note: unreached location: no exit leads to the location\n"
+    "  FILE:LINE: note: placed nowhere: a mobile or object without a location\n"
+    "\n"
+    "  --world DIR  resolve name@zone against the zone files in DIR (loaded\n"
+    "               with the same configuration); without it such names are\n"
+    "               not checked. Exits of the other zones count as reaching a\n"
+    "               location of this one.\n"
+    "  --no-notes   leave the notes out\n"
+    "\n"
+    "Exit status: 0 no file has a finding or an error (notes alone are none),\n"
+    "1 some file has one (or cannot be read, or the configuration cannot be\n"
+    "used), 2 wrong usage.\n";
 
 const char* const kResaveHelp =
     "Usage: kestrane-zone resave --config FILE.kq [--unix] [--force] --out DIR ZONEFILE...\n"
@@ -87,7 +111,14 @@ const char* const kDumpHelp =
     "Prints the loaded zone as one JSON object in UTF-8:\n"
     "  {\"zone\": [...], \"mobiles\": [...], \"objects\": [...], \"locations\": [...]}\n"
     "Each list is in list order (position 1 first); each record is\n"
-    "  {\"key\": ..., \"name\": ..., \"fields\": [{\"head\": \"Name,0\", \"value\": ...}, ...]}\n"
+    "  {\"key\": ..., \"name\": ..., \"fields\": [{\"head\": \"Name,0\", \"value\": ...}, ...],\n"
+    "   \"references\": [{\"field\": \"n\", \"value\": \"gate@castle\", \"kind\": \"location\",\n"
+    "                   \"name\": \"gate\", \"zone\": \"castle\", \"door\": false,\n"
+    "                   \"status\": \"resolved\", \"target\": \"LOCATION_3\"}, ...]}\n"
+    "A reference's status is resolved, dangling, door (no such door object),\n"
+    "placement (a placement kind the configuration lacks) or unchecked (another\n"
+    "zone: the dump reads no world folder); target is the key of the record it\n"
+    "names in this zone, null when none.\n"
     "Bytes above 127 are read as Latin-1 characters.\n"
     "\n"
     "  --layout  add the zone's map, as the Zone Map lays it out:\n"
@@ -133,6 +164,8 @@ struct ToolOptions {
     std::string command;
     std::string config;
     std::string outDir;
+    std::string worldDir;
+    bool noNotes = false;
     bool unixBreaks = false;
     bool force = false;
     bool layout = false;
@@ -166,6 +199,11 @@ std::string parseOptions(const std::vector<std::string>& args, ToolOptions& o) {
         } else if (o.command == "resave" && (a == "--out" || a.rfind("--out=", 0) == 0)) {
             const std::string e = valueOf("--out", o.outDir);
             if (!e.empty()) return e;
+        } else if (o.command == "check" && (a == "--world" || a.rfind("--world=", 0) == 0)) {
+            const std::string e = valueOf("--world", o.worldDir);
+            if (!e.empty()) return e;
+        } else if (o.command == "check" && a == "--no-notes") {
+            o.noNotes = true;
         } else if (o.command == "resave" && a == "--unix") {
             o.unixBreaks = true;
         } else if (o.command == "resave" && a == "--force") {
@@ -223,6 +261,17 @@ struct Tool {
         int codeBase = 0;
         if (!dialect(o.config, codeBase)) return 1;
         bool anyProblem = false;
+        std::optional<ReferenceWorld> world;
+        if (!o.worldDir.empty()) {
+            auto w = ReferenceWorld::Load(ops, o.config, codeBase, o.worldDir);
+            if (!w) {
+                err << "kestrane-zone: " << oneLine(w.error().message, std::string::npos) << "\n";
+                return 1;
+            }
+            for (const std::string& skipped : w->skipped())
+                err << "kestrane-zone: " << skipped << ": cannot be loaded; names in its zone are not resolved\n";
+            world = std::move(*w);
+        }
         for (const std::string& file : o.files) {
             ZoneDocument doc;
             LoadReport report;
@@ -241,6 +290,13 @@ struct Tool {
                 out << "\n";
             }
             if (!report.findings.empty()) anyProblem = true;
+            const ReferenceIndex index =
+                ReferenceIndex::Build(doc.zone(), ReadReferenceConfig(ops, o.config), world ? &*world : nullptr);
+            for (const ZoneProblem& p : index.problems()) {
+                if (o.noNotes && IsNote(p.kind)) continue;
+                out << file << ":" << p.line << ": " << ZoneProblemKindText(p.kind) << ": " << oneLine(p.text) << "\n";
+            }
+            if (index.errorCount()) anyProblem = true;
         }
         return anyProblem ? 1 : 0;
     }
@@ -361,7 +417,32 @@ struct Tool {
         return failed ? 1 : 0;
     }
 
-    static void writeList(std::ostream& out, const RecordList& list) {
+    static const char* statusWord(ReferenceStatus s) {
+        switch (s) {
+        case ReferenceStatus::Resolved: return "resolved";
+        case ReferenceStatus::Dangling: return "dangling";
+        case ReferenceStatus::BadDoor: return "door";
+        case ReferenceStatus::BadPlacement: return "placement";
+        case ReferenceStatus::NotChecked: return "unchecked";
+        }
+        return "unchecked";
+    }
+
+    static void writeReferences(std::ostream& out, const std::vector<Reference>& refs) {
+        out << ", \"references\": [";
+        for (size_t i = 0; i < refs.size(); ++i) {
+            const Reference& r = refs[i];
+            const RecordKind k = r.targetKind;
+            out << (i ? ", " : "") << "{\"field\": " << JsonString(r.stat) << ", \"value\": " << JsonString(r.value)
+                << ", \"kind\": " << (k != rkNone ? JsonString(KindLower(k)) : std::string("null"))
+                << ", \"name\": " << JsonString(r.parsed.name) << ", \"zone\": " << JsonString(r.parsed.zone)
+                << ", \"door\": " << (r.parsed.door ? "true" : "false") << ", \"status\": \"" << statusWord(r.status)
+                << "\", \"target\": " << (r.targetKey.empty() ? std::string("null") : JsonString(r.targetKey)) << "}";
+        }
+        out << "]";
+    }
+
+    static void writeList(std::ostream& out, const RecordList& list, const ReferenceIndex& index) {
         out << "[";
         for (size_t p = 1; p <= list.count(); ++p) {
             const RecordEntry& e = list.at(p);
@@ -377,7 +458,9 @@ struct Tool {
                 out << (i ? ", " : "") << "{\"head\": " << JsonString(head) << ", \"value\": " << JsonString(value)
                     << "}";
             }
-            out << "]}";
+            out << "]";
+            writeReferences(out, index.referencesOf(list.kind(), e.key));
+            out << "}";
         }
         out << (list.count() ? "\n  ]" : "]");
     }
@@ -389,14 +472,15 @@ struct Tool {
         LoadReport report;
         if (!load(o, o.files[0], doc, report)) return 1;
         const Zone& zone = doc.zone();
+        const ReferenceIndex index = ReferenceIndex::Build(zone, ReadReferenceConfig(ops, o.config));
         out << "{\n  \"zone\": [";
         for (size_t i = 0; i < zone.ZoneValues.size(); ++i) out << (i ? ", " : "") << JsonString(zone.ZoneValues[i]);
         out << "],\n  \"mobiles\": ";
-        writeList(out, zone.lists[0]);
+        writeList(out, zone.lists[0], index);
         out << ",\n  \"objects\": ";
-        writeList(out, zone.lists[1]);
+        writeList(out, zone.lists[1], index);
         out << ",\n  \"locations\": ";
-        writeList(out, zone.lists[2]);
+        writeList(out, zone.lists[2], index);
         if (o.layout) {
             auto directions = ReadMapDirections(ops, o.config);
             if (!directions) {

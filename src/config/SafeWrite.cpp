@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -155,7 +156,8 @@ Status WriteFileReplacing(const std::string& path, const std::string& text) {
 
     RemoveStaleSaveTemporaries(folder);
 
-    static unsigned long counter = 0;
+    // Saves and recovery copies are written from more than one thread.
+    static std::atomic<unsigned long> counter{0};
     std::string tmp;
     int fd = -1;
     // Private until it has the target's owner and permissions.

@@ -80,7 +80,7 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
         list.setKeyCounter("0");
         report.counts[k] = read.records[k].size();
         report.recordLines[k] = std::move(read.recordLines[k]);
-        list.loadRecordStrings(std::move(read.records[k]), std::move(read.presence[k]));
+        list.loadRecordStrings(std::move(read.records[k]), std::move(read.presence[k]), report.recordLines[k]);
         list.updateHeader();
     }
     zone.ZoneValues = std::move(read.zoneValues);

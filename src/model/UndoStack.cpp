@@ -39,4 +39,9 @@ void UndoStack::clear() {
     changed();
 }
 
+void UndoStack::setCleanUnreachable() {
+    m_clean = -1;
+    changed();
+}
+
 }  // namespace kestrane

@@ -43,6 +43,9 @@ public:
     bool redo();
 
     void setClean();
+    // Modified with nothing to undo: a zone brought back from a recovery
+    // copy holds changes that no saved file has.
+    void setCleanUnreachable();
     bool isClean() const { return m_clean == static_cast<long>(m_index); }
     // Every step dropped; the empty stack is clean.
     void clear();

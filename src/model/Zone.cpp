@@ -282,8 +282,10 @@ bool RecordList::appendLoaded(std::vector<RecordEntry>&& inFileOrder) {
     return all;
 }
 
-void RecordList::loadRecordStrings(std::vector<std::string>&& inFileOrder, std::vector<FieldPresence>&& presence) {
+void RecordList::loadRecordStrings(std::vector<std::string>&& inFileOrder, std::vector<FieldPresence>&& presence,
+                                   const std::vector<long>& lines) {
     const bool withPresence = presence.size() == inFileOrder.size();
+    const bool withLines = lines.size() == inFileOrder.size();
     if (!m_entries.empty()) {
         // Keys must stay unique against what is there: take the checked way.
         std::vector<RecordEntry> entries;
@@ -295,6 +297,7 @@ void RecordList::loadRecordStrings(std::vector<std::string>&& inFileOrder, std::
             e.text = rs.substr(0, rs.find(FieldSep));
             e.recordString = std::move(rs);
             if (withPresence) e.presence = std::move(presence[i]);
+            if (withLines) e.line = lines[i];
             entries.push_back(std::move(e));
         }
         appendLoaded(std::move(entries));
@@ -322,6 +325,7 @@ void RecordList::loadRecordStrings(std::vector<std::string>&& inFileOrder, std::
         e.text.assign(rs, 0, sep);
         e.recordString = std::move(rs);
         if (withPresence) e.presence = std::move(presence[i]);
+        if (withLines) e.line = lines[i];
         m_seq[i] = i;
     }
     m_nextSeq = inFileOrder.size();

@@ -78,6 +78,7 @@ struct RecordEntry {
     std::string text;          // the record's name as shown
     std::string recordString;  // name FS (head VS value FS)*
     FieldPresence presence{};  // which fields its file held (none for a new record)
+    long line = 0;             // the line it began at in its zone file; 0 for a record made here
 };
 
 // Told before and after every change, so a view can follow the list
@@ -167,7 +168,9 @@ public:
     // would key it from counter "0"; the counter ends at the count. The
     // lookups are built on first use, so a load pays only for the entries.
     // presence, when given, holds one entry per record.
-    void loadRecordStrings(std::vector<std::string>&& inFileOrder, std::vector<FieldPresence>&& presence = {});
+    // lines, when given, holds the line each record began at in its file.
+    void loadRecordStrings(std::vector<std::string>&& inFileOrder, std::vector<FieldPresence>&& presence = {},
+                           const std::vector<long>& lines = {});
 
 private:
     size_t indexOf(size_t position) const { return m_entries.size() - position; }

@@ -388,6 +388,104 @@ Result<SaveOutcome> ZoneDocument::save(bool unixLineBreaks) {
     return saved;
 }
 
+// ---- recovery -----------------------------------------------------------
+
+RecoverySnapshot ZoneDocument::recoverySnapshot() const {
+    RecoverySnapshot snap;
+    RecoveryCopy& c = snap.copy;
+    c.flagFilePath = m_state.FlagFilePath;
+    c.codeBase = m_state.CodeBase;
+    c.zoneFilePath = m_state.ZoneFilePath;
+    c.loadDir = m_state.LoadDir;
+    c.saveDir = m_state.SaveDir;
+    c.modified = isModified();
+    c.saveChangesReport = m_saveChangesReport;
+    for (const auto& [path, known] : m_known) c.known.push_back({path, known.stamp, known.saved});
+    // The values in the configuration's order, as save puts them before it
+    // writes; the zone itself is left alone.
+    snap.zoneValues = m_zone->ZoneValues;
+    if (std::optional<ZoneAlignment> a = matchZoneValues(); a && !a->match.linedUp) {
+        snap.zoneValues = std::move(a->match.values);
+        snap.zoneValues.emplace_back();
+    }
+    c.zoneName = snap.zoneValues.empty() ? std::string() : snap.zoneValues[0];
+    // What the writer reads of each record: its text and which fields its
+    // file held. Keys and lookups are not copied; the writer needs neither.
+    auto zone = std::make_shared<Zone>();
+    for (size_t k = 0; k < 3; ++k) {
+        const RecordList& from = m_zone->lists[k];
+        std::vector<std::string> strings;
+        std::vector<FieldPresence> presence;
+        strings.reserve(from.count());
+        presence.reserve(from.count());
+        for (size_t p = from.count(); p >= 1; --p) {
+            strings.push_back(from.at(p).recordString);
+            presence.push_back(from.at(p).presence);
+        }
+        zone->lists[k].loadRecordStrings(std::move(strings), std::move(presence));
+    }
+    zone->ZoneMarker = m_zone->ZoneMarker;
+    zone->ZoneHeads = m_zone->ZoneHeads;
+    snap.zone = std::move(zone);
+    return snap;
+}
+
+Result<RecoveryCopy> BuildRecoveryCopy(const RecoverySnapshot& snap) {
+    RecoveryCopy c = snap.copy;
+    std::vector<std::string> values = snap.zoneValues;
+    clsFileOps ops;
+    // LF only: the copy is read back by this program, which takes either.
+    Result<std::string> text =
+        BuildZoneText(ops, c.flagFilePath, WriterOptions{c.codeBase, true}, *snap.zone, values);
+    if (!text) return text.error();
+    c.zoneText = std::move(*text);
+    return c;
+}
+
+Result<LoadReport> ZoneDocument::restore(const RecoveryCopy& copy) {
+    clsFileOps ops;
+    const int codeBase = ReadCodeBase(ops, copy.flagFilePath);
+    if (!ops.foFSO.FileExists(copy.flagFilePath)) {
+        Error e;
+        e.message = "The configuration file \"" + copy.flagFilePath + "\" of the unsaved changes is gone.";
+        e.file = copy.flagFilePath;
+        return e;
+    }
+    if (codeBase != copy.codeBase) {
+        Error e;
+        e.message = "The configuration file \"" + copy.flagFilePath + "\" now names the dialect " +
+                    std::to_string(codeBase) + "; the unsaved changes were made in dialect " +
+                    std::to_string(copy.codeBase) + ".";
+        e.file = copy.flagFilePath;
+        e.section = "GENERAL";
+        e.key = "CodeBase";
+        return e;
+    }
+    // A dialect 0 zone takes its name from its file's: the text is read
+    // under the name of the file the zone would be saved as.
+    const std::string folder = copy.saveDir.empty() ? std::string(".") : copy.saveDir;
+    const std::string named = ZoneFilePathFor(folder, copy.zoneName, copy.codeBase);
+    auto fresh = std::make_unique<Zone>();
+    ParseState parse;
+    Result<LoadReport> loaded =
+        LoadZoneBytes(ops, copy.flagFilePath, copy.codeBase, copy.zoneText, named, *fresh, parse);
+    if (!loaded) return loaded.error();
+    // Whatever a file name could not carry of it.
+    if (!fresh->ZoneValues.empty() && !copy.zoneName.empty()) fresh->ZoneValues[0] = copy.zoneName;
+    if (auto defs = ReadDefinitions(ops, copy.flagFilePath, KindSections[rkZone])) fresh->ZoneHeads = std::move(*defs);
+
+    setConfiguration(copy.flagFilePath);
+    m_parse = parse;
+    m_state.ZoneFilePath = copy.zoneFilePath;
+    if (!copy.loadDir.empty()) m_state.LoadDir = copy.loadDir;
+    if (!copy.saveDir.empty()) m_state.SaveDir = copy.saveDir;
+    adopt(std::move(fresh));
+    m_saveChangesReport = copy.saveChangesReport;
+    for (const RecoveryKnownFile& k : copy.known) m_known[k.path] = KnownFile{k.stamp, k.saved};
+    if (copy.modified) m_history.setCleanUnreachable();
+    return loaded;
+}
+
 // ---- records ------------------------------------------------------------
 
 Result<std::string> ZoneDocument::newRecordKey(RecordKind kind, bool automatic, const std::string& typed,
@@ -581,6 +679,7 @@ Result<std::string> ZoneDocument::copyRecord(RecordKind kind, const std::string&
     const size_t firstSep = s.find(FieldSep);
     const std::string oldName = s.substr(0, firstSep);
     RecordEntry copy = *source;
+    copy.line = 0;  // made here: it began at no line of the file
     copy.text = SafeValue(name);
     copy.recordString =
         renameWholeValues(copy.text + (firstSep == std::string::npos ? std::string() : s.substr(firstSep)), oldName,

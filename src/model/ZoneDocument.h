@@ -17,6 +17,7 @@
 #include "format/Dialect.h"
 #include "loader/Loader.h"
 #include "model/FieldMatch.h"
+#include "model/RecoveryCopy.h"
 #include "model/UndoStack.h"
 #include "model/Zone.h"
 #include "writer/Writer.h"
@@ -85,6 +86,17 @@ public:
     virtual void historyChanged() {}
 };
 
+// The zone as it was at one moment, for a recovery copy made on another
+// thread while the zone goes on changing: its records, its zone values in
+// the configuration's order, and the rest of the copy.
+struct RecoverySnapshot {
+    RecoveryCopy copy;  // all but zoneText
+    std::shared_ptr<const Zone> zone;
+    std::vector<std::string> zoneValues;
+};
+// The copy with its text, built as a save builds it; any thread.
+Result<RecoveryCopy> BuildRecoveryCopy(const RecoverySnapshot& snapshot);
+
 class ZoneDocument {
 public:
     ZoneDocument();
@@ -142,6 +154,21 @@ public:
     // disk since this zone was opened or last saved.
     std::vector<SaveQuestion> questionsBeforeSave();
     bool isModified() const { return !m_history.isClean(); }
+
+    // ---- recovery
+    // The zone as a recovery copy holds it: its text as a save would write
+    // it (changing nothing in the zone), and what restore needs besides.
+    // Fails when the writer refuses the zone, as a save would.
+    Result<RecoveryCopy> recoveryCopy() const { return BuildRecoveryCopy(recoverySnapshot()); }
+    // What the copy is built from: the records' texts copied, cheap enough
+    // for the window's thread.
+    RecoverySnapshot recoverySnapshot() const;
+    // Makes the copy's zone the document's, as the user had it: its
+    // configuration active, its file and folders, modified with nothing to
+    // undo (when the copy was). Refused, with nothing changed, when the
+    // configuration is gone or now names another dialect, or the text
+    // cannot be read.
+    Result<LoadReport> restore(const RecoveryCopy& copy);
 
     // ---- records
     // The key of a new record of kind 0..2: the next automatic key (passing

@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     if (showAbout && !noSplash) kestrane::ShowSplash(mainWindow, store, programDir);
     else mainWindow->show();
+    // Unsaved changes an earlier run left behind are asked about first.
+    mainWindow->offerRecoveryAtStart();
     // `kestrane castle.zone`, and the desktop entry's %F.
     mainWindow->openAtStart(kestrane::FileArguments(app.arguments(), QDir::currentPath()));
     kestrane::InstallAutoQuitFromEnvironment();

@@ -231,14 +231,17 @@ INSTANTIATE_TEST_SUITE_P(
                      writeFile(d.file("z.zone"), "%mobiles\r\n%locations\r\n" + header + ";\r\nThe Gate^\r\nd\r\n^\r\n");
                      return d.file("z.zone");
                  },
-                 0,
-                 "{zone}: 0 mobiles, 0 objects, 1 locations, 0 findings\n",
+                 1,
+                 "{zone}: 0 mobiles, 0 objects, 1 locations, 0 findings\n"
+                 "{zone}:3: dangling reference: location 'gate', field north 'yard': no location 'yard' in this zone\n"
+                 "{zone}:3: note: unreached location: location 'gate': no exit of this zone leads here\n",
                  ""},
         LoadCase{"TitleOf1MB",
                  {},
                  zoneBytes("%mobiles\r\n%locations\r\ngate;\r\n" + kMb + "^\r\nd\r\n^\r\n"),
                  0,
-                 "{zone}: 0 mobiles, 0 objects, 1 locations, 0 findings\n",
+                 "{zone}: 0 mobiles, 0 objects, 1 locations, 0 findings\n"
+                 "{zone}:3: note: unreached location: location 'gate': no exit of this zone leads here\n",
                  ""},
         LoadCase{"EscapeSequencesShownNotSent",
                  {},
@@ -453,9 +456,10 @@ TEST(HostileLoadFiles, TwoHundredMegabytes) {
     }
     const long long bytes = static_cast<long long>(fs::file_size(path));
     ASSERT_GE(bytes, 200LL << 20);
-    const ToolRun r = run({"check", "--config", fixturePath("loader/castle.kq"), path}, 240);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, path + ": 1 mobiles, 0 objects, 1 locations, 0 findings\n");
+    const ToolRun r = run({"check", "--config", fixturePath("loader/castle.kq"), "--no-notes", path}, 240);
+    EXPECT_EQ(r.status, 1) << r.err;  // its exit leads to a location it lacks
+    EXPECT_EQ(r.out, path + ": 1 mobiles, 0 objects, 1 locations, 0 findings\n" + path +
+                         ":200006: dangling reference: location 'gate', field north 'yard': no location 'yard' in this zone\n");
     // The file, the description and the record each once, and little more.
     EXPECT_LT(childPeakBytes(), 6 * bytes) << "peak memory " << childPeakBytes() / (1 << 20) << " MB";
 

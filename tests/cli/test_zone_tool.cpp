@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "TestSupport.h"
 #include "loader/Loader.h"
+#include "model/References.h"
 
 namespace fs = std::filesystem;
 
@@ -69,10 +71,14 @@ TEST(ZoneToolUsage, HelpForEachCommand) {
     }
 }
 
-TEST(ZoneToolCheck, CleanFileCountsAndZero) {
+TEST(ZoneToolCheck, CleanFileCountsAndItsReferences) {
+    // The file loads without a finding; its one exit leads to a location
+    // it does not have, which is an error of its own.
     const ToolRun r = run({"check", "--config", kCastleKq, kCastleZone});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kCastleZone + ": 1 mobiles, 0 objects, 1 locations, 0 findings\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, kCastleZone + ": 1 mobiles, 0 objects, 1 locations, 0 findings\n" + kCastleZone +
+                         ":20: dangling reference: location 'gate', field north 'yard': no location 'yard' in this zone\n" +
+                         kCastleZone + ":20: note: unreached location: location 'gate': no exit of this zone leads here\n");
 }
 
 TEST(ZoneToolCheck, EveryProblemWithItsLine) {
@@ -142,14 +148,16 @@ TEST(ZoneToolDump, JsonOfTheExample) {
                          "  \"mobiles\": [\n"
                          "    {\"key\": \"MOBILE_0\", \"name\": \"guard\", \"fields\": [{\"head\": \"Name,0\", \"value\": \"guard\"}, "
                          "{\"head\": \"PName,3\", \"value\": \"The \xc3\xa9 \\\\ Guard\"}, {\"head\": \"Flags,2\", \"value\": "
-                         "\"Aggressive Sentinel\"}, {\"head\": \"End,99\", \"value\": \"guard\"}]}\n"
+                         "\"Aggressive Sentinel\"}, {\"head\": \"End,99\", \"value\": \"guard\"}], \"references\": []}\n"
                          "  ],\n"
                          "  \"objects\": [],\n"
                          "  \"locations\": [\n"
                          "    {\"key\": \"LOCATION_0\", \"name\": \"gate\", \"fields\": [{\"head\": \"Id,0\", \"value\": \"gate\"}, "
                          "{\"head\": \"north,7\", \"value\": \"yard\"}, {\"head\": \"south,7\", \"value\": \"\"}, {\"head\": "
                          "\"Flags,2\", \"value\": \"Outdoors\"}, {\"head\": \"Title,3\", \"value\": \"The Gate\"}, {\"head\": "
-                         "\"Desc,4\", \"value\": \"A big gate.\\r\\nBeyond it lies the yard.\"}]}\n"
+                         "\"Desc,4\", \"value\": \"A big gate.\\r\\nBeyond it lies the yard.\"}], \"references\": [{\"field\": "
+                         "\"north\", \"value\": \"yard\", \"kind\": \"location\", \"name\": \"yard\", \"zone\": \"\", "
+                         "\"door\": false, \"status\": \"dangling\", \"target\": null}]}\n"
                          "  ]\n"
                          "}\n",
                          r.out));
@@ -211,7 +219,7 @@ TEST(ZoneToolResave, WritesUnderTheZoneNameWithBk) {
     const std::string windows = readFile(written);
     EXPECT_NE(windows.find("\r\n"), std::string::npos);
     const ToolRun check = run({"check", "--config", kCastleKq, written});
-    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.status, 1);  // the exit to the missing yard, as in the original
     EXPECT_NE(check.out.find(": 1 mobiles, 0 objects, 1 locations, 0 findings"), std::string::npos);
 
     const ToolRun unixRun = run({"resave", "--config", kCastleKq, "--unix", "--out=" + dir.file("u"), kCastleZone});
@@ -230,7 +238,7 @@ TEST(ZoneToolResave, FileWithoutZoneInformationIsSavedUnderItsOwnName) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, dir.file("out") + "/rooms.zonebk\n");
     EXPECT_EQ(r.err, "");
-    const ToolRun check = run({"check", "--config", kCastleKq, file});
+    const ToolRun check = run({"check", "--config", kCastleKq, "--no-notes", file});
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.out, file + ": 0 mobiles, 0 objects, 1 locations, 0 findings\n");
     // A dialect 1 file without a ZONE block is told, and named after itself.
@@ -394,8 +402,9 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     const ToolRun before = run(args);
     ASSERT_NE(before.status, 2) << before.err;
     EXPECT_TRUE(before.err.empty()) << before.err;
-    // Every other line is one finding of the load report: FILE:LINE: finding: text.
-    const std::regex findingLine(R"(^.*\.zone:\d+: ([a-z0-9 ]+)(: .*)?$)");
+    // Every other line is one finding of the load report or one reference
+    // problem: FILE:LINE: finding: text.
+    const std::regex findingLine(R"(^.*\.zone:\d+: ((note: )?[a-z0-9 -]+)(: .*)?$)");
     std::istringstream in(before.out);
     std::string line;
     std::smatch m;
@@ -404,6 +413,10 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
         ASSERT_TRUE(std::regex_match(line, m, findingLine)) << line;
         bool known = false;
         for (int k = 1; k <= kLoadFindingKindCount; ++k) known |= m[1] == LoadFindingKindText(LoadFindingKindFromNumber(k).value());
+        for (ZoneProblemKind k : {ZoneProblemKind::DanglingReference, ZoneProblemKind::Door, ZoneProblemKind::Placement,
+                                  ZoneProblemKind::OneWayExit, ZoneProblemKind::UnreachedLocation,
+                                  ZoneProblemKind::PlacedNowhere})
+            known |= m[1] == ZoneProblemKindText(k);
         EXPECT_TRUE(known) << line;
     }
 
@@ -419,6 +432,89 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     EXPECT_EQ(counts(before.out).size(), files.size());
 }
 
+// The corpus as one world: the names that do not resolve are exactly those
+// the zone compiler drops too. Each names a zone the corpus does not hold
+// (the compiler then leaves the exit out, or logs "General error with
+// object" for gates@cave and firestaff@talon).
+TEST(ZoneToolCorpus, WorldCheckReportsWhatTheCompilerRejects) {
+    const std::string corpus = corpusPath();
+    if (corpus.empty()) GTEST_SKIP() << whyNoCorpus();
+    const std::string config = dataPath("flags/Duskmarrow.kq");
+    if (!fileExists(config)) GTEST_SKIP() << "no " << config;
+    std::vector<std::string> args = {"check", "--config", config, "--world", corpus, "--no-notes"};
+    const std::vector<std::string> files = corpusZones(corpus);
+    args.insert(args.end(), files.begin(), files.end());
+    const ToolRun r = run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    // zone file, line, record, field and value
+    const std::set<std::string> expected = {
+        "camelot:2197: location 'camelot', field s 'Rocky@moor'",
+        "camelot:3921: location 'camelot302', field e 'Temple@start'",
+        "castle:261: location 'Leap', field n 'Npath@Valley'",
+        "cave:273: object 'gates', field Linked 'gates@valley'",
+        "cave:408: location 'small', field w 'library@blizzard'",
+        "cave:603: location 'top_west', field u 'amgstars@zodiac'",
+        "cave:626: location 'piper', field n 'Npath@Valley'",
+        "church:133: location 'C_Yard', field s 'Path@valley'",
+        "church:179: location 'Stairs1', field d 'Crypt@Catacomb'",
+        "forest:153: location 'F6', field e 'Stream@Blizzard'",
+        "island:59: location 'Beach', field w '1@sea'",
+        "island:89: location 'Ruins2', field w '1@sea'",
+        "island:119: location 'Brink', field d 'Top@Labyrinth'",
+        "mountain:53: location 'Mou1', field n 'shady@blizzard'",
+        "mountain:92: location 'Mou5', field e 'Anc24@Ancient'",
+        "mrealms:14: location 'mrealms', field d 'temple@start'",
+        "talon:438: object 'firestaff', field Location 'IN_ROOM:limbo@limbo'",
+        "talon:452: location 'talon1', field s 'Tops@valley'",
+        "village:218: location 'Green', field n 'Church@start'",
+        "village:218: location 'Green', field s 'r_land@blizzard'",
+        "village:218: location 'Green', field w 'bridge@blizzard'",
+        "village:225: location 'Track', field n 'hick1@hick'",
+        "village:311: location 'Jetty', field e '2@sea'",
+        "village:382: location 'Cove', field e '7@sea'",
+        "village:389: location 'Road3', field e 'house1@playhouse'",
+    };
+    const std::regex countLine(R"(^.*\.zone: \d+ mobiles, \d+ objects, \d+ locations, 0 findings$)");
+    const std::regex problemLine(R"(^(.*/)?([^/:]+)\.zone:(\d+): dangling reference: (.*): no zone '[^']+' in the world folder$)");
+    std::set<std::string> reported;
+    std::istringstream in(r.out);
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (std::regex_match(line, countLine)) continue;
+        ASSERT_TRUE(std::regex_match(line, m, problemLine)) << line;
+        reported.insert(m[2].str() + ":" + m[3].str() + ": " + m[4].str());
+    }
+    EXPECT_EQ(reported, expected);
+
+    // Without the world those names are not checked at all.
+    std::vector<std::string> alone = {"check", "--config", config, "--no-notes"};
+    alone.insert(alone.end(), files.begin(), files.end());
+    const ToolRun a = run(alone);
+    EXPECT_EQ(a.out.find("dangling reference"), std::string::npos) << a.out;
+    EXPECT_EQ(a.status, 0) << a.out;
+}
+
+TEST(ZoneToolCheck, NotesAreNoErrors) {
+    TempDir dir;
+    const std::string file = dir.file("rooms.zone");
+    writeFile(file, "%mobiles\nName = guard\nEnd = guard\n%locations\nhall n:yard ;\nFlags {}\nHall^\nA hall.\n^\n"
+                    "yard ;\nFlags {}\nYard^\nA yard.\n^\n");
+    const ToolRun r = run({"check", "--config", kCastleKq, file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, file + ": 1 mobiles, 0 objects, 2 locations, 0 findings\n" + file +
+                         ":5: note: one-way exit: location 'hall' leads north to 'yard', and no exit of 'yard' leads back\n" +
+                         file + ":5: note: unreached location: location 'hall': no exit of this zone leads here\n");
+    const ToolRun quiet = run({"check", "--config", kCastleKq, "--no-notes", file});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, file + ": 1 mobiles, 0 objects, 2 locations, 0 findings\n");
+    // A world folder that cannot be read is an error of its own.
+    const ToolRun noWorld = run({"check", "--config", kCastleKq, "--world", dir.file("missing"), file});
+    EXPECT_EQ(noWorld.status, 1);
+    EXPECT_NE(noWorld.err.find("missing"), std::string::npos) << noWorld.err;
+}
+
 // The shipped Duskmarrow.kq has a field for each mobile and object key the
 // Dirt zone compiler reads, so a zone that uses them loads without a
 // finding and a re-save keeps every one of those lines.
@@ -432,7 +528,7 @@ TEST(ZoneToolShippedConfig, EveryServerKeyIsAField) {
               "Visibility = 9\nWimpy = 4\nNFlags { Xara Sorca }\nEnd = sentry\n"
               "%objects\nName = orb\nLocation = IN_ROOM:hall\nOflags { RegenMana }\nVisibility = 12\nEnd = orb\n"
               "%locations\nhall;\nlflags { NoAt }\nHall^\nA hall.\n^\n");
-    const ToolRun check = run({"check", "--config", config, file});
+    const ToolRun check = run({"check", "--config", config, "--no-notes", file});
     EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_EQ(check.out, file + ": 1 mobiles, 1 objects, 1 locations, 0 findings\n");
     const ToolRun r = run({"resave", "--config", config, "--unix", "--out", dir.file("out"), file});

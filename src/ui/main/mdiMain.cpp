@@ -260,6 +260,7 @@ void mdiMain::load() {
     state().SaveDir = UsableZonesFolder(paths.SaveDir, spath(m_programDir), userData);
     layoutLists(pixelsToTwipsY(m_picture1->height()));
     reportSettingsProblem();
+    startRecovery();
 
     if (m_options[optPromptZone]) mnuZones_Click(0);
 }
@@ -577,9 +578,15 @@ void mdiMain::openAtStart(const QStringList& files) {
 void mdiMain::openStartFilesWhenReady() {
     // Behind the splash the window is disabled: the file opens once the
     // user can see what it brings (its zone editor, its load report).
-    if (m_startFiles.isEmpty() || !isVisible() || !isEnabled()) return;
+    if ((m_startFiles.isEmpty() && !m_recoveryAtStart) || !isVisible() || !isEnabled()) return;
     const QStringList files = std::exchange(m_startFiles, {});
-    QTimer::singleShot(0, this, [this, files] { openFiles(files); });
+    const bool recover = std::exchange(m_recoveryAtStart, false);
+    QTimer::singleShot(0, this, [this, files, recover] {
+        // Changes a crash left behind first: a file opened after them asks
+        // before it replaces them.
+        if (recover) offerRecovery();
+        if (!files.isEmpty()) openFiles(files);
+    });
 }
 
 void mdiMain::showEvent(QShowEvent* event) {
@@ -677,6 +684,8 @@ void mdiMain::closeEvent(QCloseEvent* event) {
         reportSettingsProblem();
     }
     closeAllChildren();
+    // Closed properly: nothing to offer at the next start.
+    if (m_recovery) m_recovery->discard();
     event->accept();
 }
 

@@ -14,11 +14,13 @@
 #include "map/MapHost.h"
 #include "model/RecordRules.h"
 #include "model/ZoneDocument.h"
+#include "model/ZoneRecovery.h"
 
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QTimer;
 class QTreeView;
 
 namespace kestrane {
@@ -99,6 +101,19 @@ public:
     // enabled (after the splash), on the next pass of the event loop.
     void openAtStart(const QStringList& files);
 
+    // ---- recovery copies (mdiMainRecovery.cpp)
+    // Where this window keeps the copy of unsaved changes ("" for none);
+    // the start-up takes ZoneRecovery::DefaultFolder.
+    void setRecoveryFolder(const std::string& folder);
+    ZoneRecovery* recovery() const { return m_recovery.get(); }
+    QTimer* recoveryTimer() const { return m_recoveryTimer; }
+    // At start-up: asks about each copy an earlier run left behind, newest
+    // first, until one is restored; the ones declined are set aside.
+    void offerRecovery();
+    // The same once the window is up and enabled (after the splash), before
+    // the files named at start are opened.
+    void offerRecoveryAtStart();
+
     // Places the lists for a client area this many twips high.
     void layoutLists(int clientHeightTwips);
 
@@ -161,6 +176,9 @@ private:
     void updateFlagCaption();
     // Says once per run that the settings store cannot keep the settings.
     void reportSettingsProblem();
+    void startRecovery();  // the timer, and the copy in the default folder
+    void writeRecovery();
+    void restoreRecovery(const ZoneRecovery::LeftBehind& found);
     void rebuildWindowList();
     void showEditor(Form1* form);
     void raiseEditor(Form1* form);
@@ -199,6 +217,7 @@ private:
     RecentZonesMenu* m_recentMenu = nullptr;
     std::vector<std::string> m_recentZones;
     QStringList m_startFiles;  // named on the command line, not opened yet
+    bool m_recoveryAtStart = false;  // offerRecoveryAtStart, not asked yet
     QPointer<QWidget> m_help;
     QPointer<frmZoneMap> m_map;
     QAction* m_zoneMap = nullptr;
@@ -206,6 +225,8 @@ private:
     // The zone file the map's side file sits beside: the one opened or last
     // saved; "" for a new zone, whose side file goes where it will be saved.
     std::string m_mapZoneFile;
+    QTimer* m_recoveryTimer = nullptr;
+    std::unique_ptr<ZoneRecovery> m_recovery;  // after m_doc: goes before it
 };
 
 }  // namespace kestrane

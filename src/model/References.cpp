@@ -1,0 +1,763 @@
+#include "model/References.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <unordered_set>
+
+#include "config/Config.h"
+#include "loader/Loader.h"
+
+namespace kestrane {
+
+namespace {
+
+// The server compares names with strcasecmp in the C locale: ASCII letters
+// only are folded.
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = lowerAscii(c);
+    return out;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+RecordKind kindOfSection(std::string_view word) {
+    for (RecordKind k : ListKinds)
+        if (sameName(word, KindSections[static_cast<size_t>(k)])) return k;
+    return rkNone;
+}
+
+// One field of a RecordString: its head's stat name and type code, its value.
+struct RawField {
+    std::string_view stat;
+    int type = -1;
+    std::string_view value;
+};
+
+// The fields of a RecordString in order (the name before the first FieldSep
+// is not one of them).
+void splitFields(std::string_view rs, std::vector<RawField>& out) {
+    out.clear();
+    size_t pos = rs.find(FieldSep);
+    if (pos == std::string_view::npos) return;
+    ++pos;
+    while (pos < rs.size()) {
+        size_t end = rs.find(FieldSep, pos);
+        if (end == std::string_view::npos) end = rs.size();
+        std::string_view el = rs.substr(pos, end - pos);
+        RawField f;
+        const size_t vs = el.find(ValueSep);
+        std::string_view head = vs == std::string_view::npos ? el : el.substr(0, vs);
+        if (vs != std::string_view::npos) f.value = el.substr(vs + 1);
+        const size_t comma = head.find(',');
+        f.stat = head.substr(0, comma);
+        if (comma != std::string_view::npos) {
+            long long t = 0;
+            if (ParseWholeNumber(std::string(head.substr(comma + 1)), t)) f.type = static_cast<int>(t);
+        }
+        out.push_back(f);
+        pos = end + 1;
+    }
+}
+
+// The placement kinds the server's compiler knows, and what each puts a
+// thing in or on.
+struct KnownPlacement {
+    const char* name;
+    RecordKind kind;
+};
+constexpr KnownPlacement kKnownPlacements[] = {
+    {"IN_ROOM", rkLocation},    {"IN_CONTAINER", rkObject}, {"CARRIED_BY", rkMobile},
+    {"WORN_BY", rkMobile},      {"WIELDED_BY", rkMobile},   {"BOTH_BY", rkMobile},
+};
+
+const char* kindWord(RecordKind kind) {
+    switch (kind) {
+    case rkMobile: return "mobile";
+    case rkObject: return "object";
+    case rkLocation: return "location";
+    default: return "record";
+    }
+}
+
+// A value inside a problem's text: on one line, long ones cut short.
+std::string shownValue(std::string_view value) {
+    std::string s;
+    const size_t limit = 80;
+    for (size_t i = 0; i < value.size() && i < limit; ++i) {
+        const char c = value[i];
+        s += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
+    }
+    if (value.size() > limit) s += "...";
+    return s;
+}
+
+std::string inQuotes(std::string_view s) { return "'" + shownValue(s) + "'"; }
+
+}  // namespace
+
+// ---- configuration
+
+RecordKind PlacementTargetKind(const std::string& placementKind) {
+    // The kinds are macros of the server's headers: letter case counts.
+    for (const KnownPlacement& p : kKnownPlacements)
+        if (placementKind == p.name) return p.kind;
+    return rkNone;
+}
+
+ReferenceConfig ReadReferenceConfig(clsFileOps& ops, const std::string& flagFile) {
+    clsFileOps::ReadBatch batch(ops);
+    ReferenceConfig config;
+    if (auto kinds = ReadFlagList(ops, flagFile, "CFLAGS")) {
+        for (const std::string& k : *kinds) {
+            const std::string name(trimmed(k));
+            if (name.empty()) continue;
+            config.placementKinds.push_back({name, PlacementTargetKind(name)});
+        }
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        const std::string list = ops.uGetKeyValue(flagFile, KindSections[k], "REFERENCES", "");
+        size_t pos = 0;
+        while (pos <= list.size()) {
+            size_t end = list.find(',', pos);
+            if (end == std::string::npos) end = list.size();
+            const std::string_view entry = trimmed(std::string_view(list).substr(pos, end - pos));
+            pos = end + 1;
+            const size_t colon = entry.rfind(':');
+            if (colon == std::string_view::npos) continue;
+            const std::string_view stat = trimmed(entry.substr(0, colon));
+            const RecordKind target = kindOfSection(trimmed(entry.substr(colon + 1)));
+            if (stat.empty() || target == rkNone) continue;
+            config.named[k].push_back({std::string(stat), target});
+        }
+    }
+    return config;
+}
+
+// ---- values
+
+ReferenceValue ParseReferenceValue(ReferenceUse use, const std::string& value) {
+    ReferenceValue r;
+    std::string_view v = trimmed(value);
+    if (use == ReferenceUse::Placement) {
+        // The kind before the first colon, the target after the last, as
+        // the placement chooser reads them.
+        const size_t colon = v.find(':');
+        if (colon != std::string_view::npos) {
+            r.placement = std::string(trimmed(v.substr(0, colon)));
+            v = trimmed(v.substr(v.rfind(':') + 1));
+        }
+    } else if (use == ReferenceUse::Exit) {
+        // "n:yard": a direction before the target (the name itself cannot
+        // hold a colon).
+        const size_t colon = v.find(':');
+        if (colon != std::string_view::npos) {
+            r.direction = std::string(trimmed(v.substr(0, colon)));
+            v = trimmed(v.substr(colon + 1));
+        }
+        if (!v.empty() && v.front() == '^') {
+            r.door = true;
+            v = trimmed(v.substr(1));
+        }
+    }
+    const size_t at = v.find('@');
+    if (at != std::string_view::npos) {
+        r.zone = std::string(trimmed(v.substr(at + 1)));
+        v = trimmed(v.substr(0, at));
+    }
+    r.name = std::string(v);
+    return r;
+}
+
+std::string WithTargetName(ReferenceUse use, const std::string& value, const std::string& newName) {
+    // Only the name is replaced: blanks, the prefix, "^" and "@zone" stay
+    // exactly as they were written.
+    size_t begin = 0;
+    size_t end = value.size();
+    auto skipBlanks = [&](size_t p) {
+        while (p < end && (value[p] == ' ' || value[p] == '\t')) ++p;
+        return p;
+    };
+    if (use != ReferenceUse::Named) {
+        const size_t colon = use == ReferenceUse::Placement ? value.rfind(':') : value.find(':');
+        if (colon != std::string::npos) begin = colon + 1;
+    }
+    begin = skipBlanks(begin);
+    if (use == ReferenceUse::Exit && begin < end && value[begin] == '^') begin = skipBlanks(begin + 1);
+    const size_t at = value.find('@', begin);
+    if (at != std::string::npos) end = at;
+    while (end > begin && (value[end - 1] == ' ' || value[end - 1] == '\t')) --end;
+    return value.substr(0, begin) + newName + value.substr(end);
+}
+
+// ---- problems
+
+bool IsNote(ZoneProblemKind kind) {
+    return kind == ZoneProblemKind::OneWayExit || kind == ZoneProblemKind::UnreachedLocation ||
+           kind == ZoneProblemKind::PlacedNowhere;
+}
+
+std::string ZoneProblemKindText(ZoneProblemKind kind) {
+    switch (kind) {
+    case ZoneProblemKind::DanglingReference: return "dangling reference";
+    case ZoneProblemKind::Door: return "door";
+    case ZoneProblemKind::Placement: return "placement";
+    case ZoneProblemKind::OneWayExit: return "note: one-way exit";
+    case ZoneProblemKind::UnreachedLocation: return "note: unreached location";
+    case ZoneProblemKind::PlacedNowhere: return "note: placed nowhere";
+    }
+    return "";
+}
+
+// ---- collecting the references of a zone
+
+namespace {
+
+// A reference as found in a record, before it is resolved.
+struct Found {
+    RecordKind kind;           // the record's kind
+    const RecordEntry* entry;  // the record
+    Reference ref;
+};
+
+// Calls onRecord(kind, entry, refs, hasPlace, placed) for every record of
+// the zone: refs its references (unresolved), hasPlace whether it has a
+// field that places it (a mobile's location, an object's placement), placed
+// whether one of those holds a value.
+template <class OnRecord>
+void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord) {
+    std::vector<RawField> fields;
+    std::vector<Reference> refs;
+    for (RecordKind kind : ListKinds) {
+        const RecordList& list = zone.lists[static_cast<size_t>(kind)];
+        const auto& named = config.named[static_cast<size_t>(kind)];
+        for (size_t p = 1; p <= list.count(); ++p) {
+            const RecordEntry& e = list.at(p);
+            splitFields(e.recordString, fields);
+            refs.clear();
+            bool hasPlace = false;
+            bool placed = false;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const RawField& f = fields[i];
+                ReferenceUse use;
+                RecordKind target = rkNone;
+                if (f.type == ftExit) {
+                    use = ReferenceUse::Exit;
+                    target = rkLocation;
+                } else if (f.type == ftPlacement) {
+                    use = ReferenceUse::Placement;
+                } else {
+                    const NamedReferenceField* n = nullptr;
+                    for (const auto& c : named)
+                        if (sameName(c.stat, f.stat)) {
+                            n = &c;
+                            break;
+                        }
+                    if (!n) continue;
+                    use = ReferenceUse::Named;
+                    target = n->targetKind;
+                }
+                const bool places = kind != rkLocation && use != ReferenceUse::Named;
+                if (places) hasPlace = true;
+                const std::string_view v = trimmed(f.value);
+                if (v.empty()) continue;
+                if (use == ReferenceUse::Named && v == "0") continue;  // a number field's "none"
+                if (places) placed = true;
+                if (use == ReferenceUse::Exit && v.front() == '#') continue;  // a location by number
+                Reference r;
+                r.field = i;
+                r.stat = std::string(f.stat);
+                r.use = use;
+                r.value = std::string(f.value);
+                r.parsed = ParseReferenceValue(use, r.value);
+                if (use == ReferenceUse::Exit && r.parsed.door) target = rkObject;
+                if (use == ReferenceUse::Placement) {
+                    target = rkNone;
+                    for (const PlacementKind& pk : config.placementKinds)
+                        if (pk.name == r.parsed.placement) {
+                            target = pk.targetKind;
+                            break;
+                        }
+                }
+                r.targetKind = target;
+                refs.push_back(std::move(r));
+            }
+            onRecord(kind, e, refs, hasPlace, placed);
+        }
+    }
+}
+
+std::string zoneNameOf(const Zone& zone) { return zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0]; }
+
+std::string incomingKey(std::string_view zone, RecordKind kind, std::string_view name) {
+    std::string k = lower(zone);
+    k += '\x01';
+    k += static_cast<char>('0' + kind);
+    k += '\x01';
+    k += lower(name);
+    return k;
+}
+
+}  // namespace
+
+// ---- the world
+
+void ReferenceWorld::addZone(const std::string& zoneName, const std::string& file, const Zone& zone,
+                             const ReferenceConfig& config) {
+    WorldZone& wz = m_zones[lower(zoneName)];
+    wz.name = zoneName;
+    wz.file = file;
+    for (auto& n : wz.names) n.clear();
+    for (size_t k = 0; k < 3; ++k) {
+        const RecordList& list = zone.lists[k];
+        for (size_t p = 1; p <= list.count(); ++p) wz.names[k].emplace(lower(list.at(p).text), true);
+    }
+    collect(zone, config, [&](RecordKind kind, const RecordEntry& e, const std::vector<Reference>& refs, bool, bool) {
+        for (const Reference& r : refs) {
+            if (r.parsed.zone.empty() || sameName(r.parsed.zone, zoneName) || r.targetKind == rkNone) continue;
+            OutsideReferrer o;
+            o.file = file;
+            o.zone = zoneName;
+            o.kind = kind;
+            o.name = e.text;
+            o.stat = r.stat;
+            o.value = r.value;
+            o.line = e.line;
+            const std::string key = incomingKey(r.parsed.zone, r.targetKind, r.parsed.name);
+            m_incoming[key].push_back(o);
+            if (r.use == ReferenceUse::Exit && !r.parsed.door) m_exitsInto[key] = true;
+        }
+    });
+}
+
+Result<ReferenceWorld> ReferenceWorld::Load(clsFileOps& ops, const std::string& flagFile, int codeBase,
+                                            const std::string& dir) {
+    const char* ext = codeBase == 1 ? ".area" : ".zone";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec) {
+        Error e;
+        e.message = "The world folder " + dir + " cannot be read: " + ec.message();
+        e.file = dir;
+        return e;
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : it) {
+        std::error_code fe;
+        if (!entry.is_regular_file(fe)) continue;
+        if (entry.path().extension() != ext) continue;
+        files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    const ReferenceConfig config = ReadReferenceConfig(ops, flagFile);
+    ReferenceWorld world;
+    for (const std::string& file : files) {
+        Zone zone;
+        ParseState state;
+        auto loaded = LoadZone(ops, flagFile, codeBase, file, zone, state);
+        if (!loaded) {
+            world.m_skipped.push_back(file);
+            continue;
+        }
+        std::string name = zoneNameOf(zone);
+        if (name.empty()) name = ops.foFSO.GetBaseName(file);
+        world.addZone(name, file, zone, config);
+    }
+    return world;
+}
+
+bool ReferenceWorld::hasZone(const std::string& zoneName) const { return m_zones.count(lower(zoneName)) != 0; }
+
+std::string ReferenceWorld::findRecord(const std::string& zoneName, RecordKind kind, const std::string& name) const {
+    if (kind < rkMobile || kind > rkLocation) return {};
+    auto z = m_zones.find(lower(zoneName));
+    if (z == m_zones.end()) return {};
+    return z->second.names[static_cast<size_t>(kind)].count(lower(name)) ? z->second.file : std::string();
+}
+
+std::vector<OutsideReferrer> ReferenceWorld::referrersTo(const std::string& zoneName, RecordKind kind,
+                                                         const std::string& name) const {
+    auto it = m_incoming.find(incomingKey(zoneName, kind, name));
+    if (it == m_incoming.end()) return {};
+    return it->second;  // references of the zone to itself are never kept
+}
+
+bool ReferenceWorld::exitLeadsInto(const std::string& zoneName, const std::string& name) const {
+    return m_exitsInto.count(incomingKey(zoneName, rkLocation, name)) != 0;
+}
+
+// ---- the index
+
+struct ReferenceIndex::Impl {
+    std::string zoneName;
+    // Per kind: record key -> its references.
+    std::array<std::unordered_map<std::string, std::vector<Reference>>, 3> refs;
+    // Per kind: record key -> its name.
+    std::array<std::unordered_map<std::string, std::string>, 3> names;
+    // A reference of this zone to a name of it: the referring record (its
+    // key lives in refs) and the reference itself.
+    struct Hit {
+        RecordKind kind;
+        long line;
+        const std::string* key;
+        const Reference* ref;
+    };
+    // Per target kind: lower-cased name -> who refers to it in this zone.
+    std::array<std::unordered_map<std::string, std::vector<Hit>>, 3> incoming;
+    // Per target kind: lower-cased name -> the references of other zones to it.
+    std::array<std::unordered_map<std::string, std::vector<OutsideReferrer>>, 3> outside;
+};
+
+namespace {
+
+std::string recordLabel(RecordKind kind, const std::string& name) { return std::string(kindWord(kind)) + " " + inQuotes(name); }
+
+}  // namespace
+
+ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& config, const ReferenceWorld* world,
+                                     const std::string& zoneName) {
+    auto impl = std::make_shared<Impl>();
+    impl->zoneName = zoneName.empty() ? zoneNameOf(zone) : zoneName;
+    ReferenceIndex index;
+
+    // Per kind: lower-cased name -> the first record (by position) of that name.
+    std::array<std::unordered_map<std::string, const RecordEntry*>, 3> byName;
+    for (size_t k = 0; k < 3; ++k) {
+        const RecordList& list = zone.lists[k];
+        impl->names[k].reserve(list.count());
+        byName[k].reserve(list.count());
+        for (size_t p = 1; p <= list.count(); ++p) {
+            const RecordEntry& e = list.at(p);
+            impl->names[k].emplace(e.key, e.text);
+            byName[k].emplace(lower(e.text), &e);
+        }
+    }
+
+    struct Placed {
+        RecordKind kind;
+        const RecordEntry* entry;
+    };
+    std::vector<ZoneProblem> errors;
+    std::vector<ZoneProblem> notes;
+    std::vector<Placed> nowhere;
+    // Exits between the zone's locations (by key) for the notes.
+    struct Way {
+        const RecordEntry* from;
+        const RecordEntry* to;
+        const Reference* ref;  // the exit
+    };
+    std::vector<Way> ways;
+    std::vector<std::pair<const RecordEntry*, Reference*>> doorExits;  // resolved later
+
+    auto problem = [&](ZoneProblemKind kind, RecordKind recordKind, const RecordEntry& e, const Reference* r,
+                       std::string text) {
+        ZoneProblem p;
+        p.kind = kind;
+        p.recordKind = recordKind;
+        p.key = e.key;
+        p.recordName = e.text;
+        if (r) {
+            p.field = r->field;
+            p.stat = r->stat;
+            p.value = r->value;
+        }
+        p.line = e.line;
+        p.text = std::move(text);
+        (IsNote(kind) ? notes : errors).push_back(std::move(p));
+    };
+
+    const std::string& own = impl->zoneName;
+    collect(zone, config, [&](RecordKind kind, const RecordEntry& e, std::vector<Reference>& found, bool hasPlace,
+                              bool placed) {
+        if (hasPlace && !placed) nowhere.push_back({kind, &e});
+        if (found.empty()) return;
+        auto& slot = *impl->refs[static_cast<size_t>(kind)].try_emplace(e.key).first;
+        std::vector<Reference>& mine = slot.second;
+        mine = std::move(found);
+        for (Reference& r : mine) {
+            // The start of a problem's text, made only for a problem.
+            const auto head = [&] { return recordLabel(kind, e.text) + ", field " + r.stat + " " + inQuotes(r.value) + ": "; };
+            if (r.use == ReferenceUse::Placement) {
+                bool listed = false;
+                for (const PlacementKind& pk : config.placementKinds)
+                    if (pk.name == r.parsed.placement) listed = true;
+                if (r.parsed.placement.empty()) {
+                    r.status = ReferenceStatus::BadPlacement;
+                    problem(ZoneProblemKind::Placement, kind, e, &r, head() + "no placement kind (such as IN_ROOM:) before the name");
+                    continue;
+                }
+                if (!listed) {
+                    r.status = ReferenceStatus::BadPlacement;
+                    std::string near;
+                    for (const PlacementKind& pk : config.placementKinds)
+                        if (sameName(pk.name, r.parsed.placement))
+                            near = " (it lists " + inQuotes(pk.name) + ": letter case counts)";
+                    problem(ZoneProblemKind::Placement, kind, e, &r,
+                            head() + "the placement kind " + inQuotes(r.parsed.placement) +
+                                " is not one of the configuration's CFLAGS" + near);
+                    continue;
+                }
+                if (r.parsed.name.empty()) {
+                    r.status = ReferenceStatus::BadPlacement;
+                    problem(ZoneProblemKind::Placement, kind, e, &r, head() + "the placement names no record");
+                    continue;
+                }
+            }
+            if (r.parsed.name.empty()) {
+                r.status = ReferenceStatus::Dangling;
+                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
+                        head() + "no name after " + (r.parsed.door ? "the door mark" : "the direction"));
+                continue;
+            }
+            if (r.targetKind == rkNone) {
+                r.status = ReferenceStatus::NotChecked;
+                continue;
+            }
+            const bool local = r.parsed.zone.empty() || sameName(r.parsed.zone, own);
+            const std::string lname = lower(r.parsed.name);
+            if (local) {
+                // Who refers to whom, for the referrers and for renames.
+                const auto& names = byName[static_cast<size_t>(r.targetKind)];
+                auto hit = names.find(lname);
+                impl->incoming[static_cast<size_t>(r.targetKind)][lname].push_back({kind, e.line, &slot.first, &r});
+                if (hit != names.end()) {
+                    r.status = ReferenceStatus::Resolved;
+                    r.targetKey = hit->second->key;
+                    if (kind == rkLocation && r.use == ReferenceUse::Exit) {
+                        if (r.parsed.door)
+                            doorExits.emplace_back(&e, &r);
+                        else
+                            ways.push_back({&e, hit->second, &r});
+                    }
+                    continue;
+                }
+                r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
+                const std::string what = std::string("no ") + kindWord(r.targetKind) + " " +
+                                         inQuotes(r.parsed.name) + " in this zone";
+                if (r.parsed.door)
+                    problem(ZoneProblemKind::Door, kind, e, &r, head() + "the door leads through " + what);
+                else
+                    problem(ZoneProblemKind::DanglingReference, kind, e, &r, head() + what);
+                continue;
+            }
+            if (!world) {
+                r.status = ReferenceStatus::NotChecked;
+                continue;
+            }
+            if (!world->hasZone(r.parsed.zone)) {
+                r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
+                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
+                        head() + "no zone " + inQuotes(r.parsed.zone) + " in the world folder");
+                continue;
+            }
+            const std::string file = world->findRecord(r.parsed.zone, r.targetKind, r.parsed.name);
+            if (!file.empty()) {
+                r.status = ReferenceStatus::Resolved;
+                r.targetFile = file;
+                continue;
+            }
+            r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
+            const std::string what = std::string("no ") + kindWord(r.targetKind) + " " + inQuotes(r.parsed.name) +
+                                     " in zone " + inQuotes(r.parsed.zone);
+            problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference, kind, e, &r,
+                    head() + (r.parsed.door ? "the door leads through " + what : what));
+        }
+    });
+
+    if (world) {
+        for (size_t k = 0; k < 3; ++k)
+            for (const auto& [key, name] : impl->names[k]) {
+                (void)key;
+                auto out = world->referrersTo(own, ListKinds[k], name);
+                if (!out.empty()) impl->outside[k][lower(name)] = std::move(out);
+            }
+    }
+
+    bool linkedKnown = false;
+    for (const NamedReferenceField& f : config.named[rkObject])
+        if (f.targetKind == rkObject && sameName(f.stat, "Linked")) linkedKnown = true;
+
+    // A door leads to the location its linked object lies in.
+    const auto& objectRefs = impl->refs[rkObject];
+    auto placedIn = [&](const std::string& objectKey) -> const RecordEntry* {
+        auto it = objectRefs.find(objectKey);
+        if (it == objectRefs.end()) return nullptr;
+        for (const Reference& r : it->second)
+            if (r.use == ReferenceUse::Placement && r.status == ReferenceStatus::Resolved &&
+                r.targetKind == rkLocation)
+                return zone.lists[rkLocation].findByKey(r.targetKey);
+        return nullptr;
+    };
+    auto linkedTo = [&](const std::string& objectKey) -> const Reference* {
+        auto it = objectRefs.find(objectKey);
+        if (it == objectRefs.end()) return nullptr;
+        for (const Reference& r : it->second)
+            if (r.use == ReferenceUse::Named && r.targetKind == rkObject && sameName(r.stat, "Linked")) return &r;
+        return nullptr;
+    };
+    for (const auto& [from, r] : doorExits) {
+        const std::string head = recordLabel(rkLocation, from->text) + ", field " + r->stat + " " + inQuotes(r->value) + ": ";
+        const std::string doorName = inQuotes(impl->names[rkObject][r->targetKey]);
+        if (placedIn(r->targetKey) != from) {
+            r->status = ReferenceStatus::BadDoor;
+            problem(ZoneProblemKind::Door, rkLocation, *from, r,
+                    head + "the door object " + doorName + " does not lie IN_ROOM in this location");
+            continue;
+        }
+        // The server keeps a door exit only when the door object is linked
+        // to another that is linked back and lies in a location too.
+        const Reference* link = linkedTo(r->targetKey);
+        if (!link) {
+            // Without a Linked field in the configuration the other side
+            // cannot be known: no more to check.
+            if (linkedKnown) {
+                r->status = ReferenceStatus::BadDoor;
+                problem(ZoneProblemKind::Door, rkLocation, *from, r,
+                        head + "the door object " + doorName + " is linked to no other object");
+            }
+            continue;
+        }
+        // Not resolved: told with the object; in another zone: not followed.
+        if (link->status != ReferenceStatus::Resolved || link->targetKey.empty()) continue;
+        const std::string otherName = inQuotes(impl->names[rkObject][link->targetKey]);
+        const Reference* back = linkedTo(link->targetKey);
+        if (!back || back->status != ReferenceStatus::Resolved || back->targetKey != r->targetKey) {
+            r->status = ReferenceStatus::BadDoor;
+            problem(ZoneProblemKind::Door, rkLocation, *from, r,
+                    head + "the door object " + doorName + " is linked to " + otherName +
+                        ", which is not linked back to it");
+            continue;
+        }
+        const RecordEntry* to = placedIn(link->targetKey);
+        if (!to) {
+            r->status = ReferenceStatus::BadDoor;
+            problem(ZoneProblemKind::Door, rkLocation, *from, r,
+                    head + "the other side of the door, " + otherName + ", lies IN_ROOM in no location");
+            continue;
+        }
+        ways.push_back({from, to, r});
+    }
+
+    // Notes: one-way exits and locations no exit reaches.
+    std::unordered_map<const RecordEntry*, std::vector<const RecordEntry*>> leadsTo;  // location -> where its exits lead
+    std::unordered_set<const RecordEntry*> reached;
+    leadsTo.reserve(zone.lists[rkLocation].count());
+    reached.reserve(zone.lists[rkLocation].count());
+    for (const Way& w : ways) {
+        leadsTo[w.from].push_back(w.to);
+        if (w.to != w.from) reached.insert(w.to);
+    }
+    for (const Way& w : ways) {
+        if (w.to == w.from) continue;
+        const auto back = leadsTo.find(w.to);
+        const bool returns =
+            back != leadsTo.end() && std::find(back->second.begin(), back->second.end(), w.from) != back->second.end();
+        if (returns) continue;
+        const std::string& direction = w.ref->parsed.direction.empty() ? w.ref->stat : w.ref->parsed.direction;
+        problem(ZoneProblemKind::OneWayExit, rkLocation, *w.from, w.ref,
+                recordLabel(rkLocation, w.from->text) + " leads " + direction + " to " + inQuotes(w.to->text) +
+                    ", and no exit of " + inQuotes(w.to->text) + " leads back");
+    }
+    {
+        const RecordList& locations = zone.lists[rkLocation];
+        for (size_t p = locations.count(); p >= 1; --p) {
+            const RecordEntry& e = locations.at(p);
+            if (reached.count(&e)) continue;
+            if (world && world->exitLeadsInto(own, e.text)) continue;
+            problem(ZoneProblemKind::UnreachedLocation, rkLocation, e, nullptr,
+                    recordLabel(rkLocation, e.text) + ": no exit " + (world ? "of the world" : "of this zone") +
+                        " leads here");
+        }
+    }
+    for (const Placed& p : nowhere)
+        problem(ZoneProblemKind::PlacedNowhere, p.kind, *p.entry, nullptr,
+                recordLabel(p.kind, p.entry->text) + " is placed nowhere: its location is empty");
+
+    auto byLine = [](const ZoneProblem& a, const ZoneProblem& b) { return a.line < b.line; };
+    std::stable_sort(errors.begin(), errors.end(), byLine);
+    std::stable_sort(notes.begin(), notes.end(), byLine);
+    index.m_errors = errors.size();
+    index.m_problems = std::move(errors);
+    index.m_problems.insert(index.m_problems.end(), std::make_move_iterator(notes.begin()),
+                            std::make_move_iterator(notes.end()));
+    index.m_impl = std::move(impl);
+    return index;
+}
+
+std::vector<Reference> ReferenceIndex::referencesOf(RecordKind kind, const std::string& key) const {
+    if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
+    const auto& refs = m_impl->refs[static_cast<size_t>(kind)];
+    auto it = refs.find(key);
+    return it == refs.end() ? std::vector<Reference>() : it->second;
+}
+
+std::vector<Referrer> ReferenceIndex::referrersOf(RecordKind kind, const std::string& key) const {
+    if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
+    const auto& names = m_impl->names[static_cast<size_t>(kind)];
+    auto n = names.find(key);
+    if (n == names.end()) return {};
+    const auto& in = m_impl->incoming[static_cast<size_t>(kind)];
+    auto it = in.find(lower(n->second));
+    std::vector<Referrer> out;
+    if (it == in.end()) return out;
+    out.reserve(it->second.size());
+    for (const Impl::Hit& h : it->second) {
+        const auto& names = m_impl->names[static_cast<size_t>(h.kind)];
+        const auto name = names.find(*h.key);
+        out.push_back({h.kind, *h.key, name == names.end() ? std::string() : name->second, h.ref->field, h.ref->stat,
+                       h.ref->value, h.line});
+    }
+    return out;
+}
+
+std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(RecordKind kind, const std::string& key) const {
+    if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
+    const auto& names = m_impl->names[static_cast<size_t>(kind)];
+    auto n = names.find(key);
+    if (n == names.end()) return {};
+    const auto& out = m_impl->outside[static_cast<size_t>(kind)];
+    auto it = out.find(lower(n->second));
+    return it == out.end() ? std::vector<OutsideReferrer>() : it->second;
+}
+
+RenamePlan ReferenceIndex::renamePlan(RecordKind kind, const std::string& oldName, const std::string& newName) const {
+    RenamePlan plan;
+    if (!m_impl || kind < rkMobile || kind > rkLocation || sameName(oldName, newName)) return plan;
+    const std::string lname = lower(oldName);
+    const auto& in = m_impl->incoming[static_cast<size_t>(kind)];
+    if (auto it = in.find(lname); it != in.end()) {
+        for (const Impl::Hit& h : it->second) {
+            const Reference& r = *h.ref;
+            const auto& names = m_impl->names[static_cast<size_t>(h.kind)];
+            const auto name = names.find(*h.key);
+            ReferenceChange c;
+            c.kind = h.kind;
+            c.key = *h.key;
+            c.recordName = name == names.end() ? std::string() : name->second;
+            c.field = r.field;
+            c.stat = r.stat;
+            c.oldValue = r.value;
+            c.newValue = WithTargetName(r.use, r.value, newName);
+            plan.changes.push_back(std::move(c));
+        }
+    }
+    const auto& out = m_impl->outside[static_cast<size_t>(kind)];
+    if (auto it = out.find(lname); it != out.end()) plan.outside = it->second;
+    return plan;
+}
+
+}  // namespace kestrane
