@@ -25,3 +25,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
+
+#include <ostream>
+
+// Failures show a text as text, not as its bytes.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

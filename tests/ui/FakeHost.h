@@ -39,6 +39,23 @@ public:
             if (qobject_cast<Form1*>(w) && w->isVisible()) ++n;
         return n;
     }
+    // The references of the zone as it stands, read afresh each time.
+    const ReferenceIndex& referenceIndex() override {
+        config = ReadReferenceConfig(ops, st.FlagFilePath);
+        index = ReferenceIndex::Build(doc.zone(), config);
+        return index;
+    }
+    const ReferenceConfig& referenceConfig() override {
+        config = ReadReferenceConfig(ops, st.FlagFilePath);
+        return config;
+    }
+    struct Opened {
+        RecordKind kind;
+        std::string key;
+        size_t field;
+    };
+    void openRecord(RecordKind kind, const std::string& key, size_t field) override { opened.push_back({kind, key, field}); }
+
     // Steps the document holds: one per commit that changed something.
     size_t steps() const { return doc.history().count(); }
 
@@ -56,6 +73,10 @@ public:
     bool closeAllEnabled = false;
     std::vector<bool> closeAllLog;
     int extraWindows = 0;  // other windows (help viewer...) besides editors
+    std::vector<Opened> opened;  // openRecord calls
+    clsFileOps ops;
+    ReferenceConfig config;
+    ReferenceIndex index;
 };
 
 // Plays the part of the field value dialog: answers from a queue (nothing

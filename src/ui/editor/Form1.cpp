@@ -1,9 +1,12 @@
 #include "Form1.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -14,8 +17,12 @@
 #include "TextCodec.h"
 #include "Twips.h"
 #include "ZoneText.h"
+#include "frmWhereUsed.h"
 #include "config/Config.h"
 #include "model/RecordRules.h"
+#include "model/ReferenceLookup.h"
+#include "model/ReferenceTexts.h"
+#include "model/RenameReferences.h"
 
 namespace kestrane {
 
@@ -64,6 +71,7 @@ Form1::Form1(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) 
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->header()->setStretchLastSection(false);
     m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
         if (item) m_list->setCurrentItem(item);
         editSelectedField();
@@ -314,11 +322,25 @@ Form1::CommitResult Form1::commit() {
         c.selectedField = static_cast<size_t>(m_list->indexOfTopLevelItem(current) + 1);
     c.edited = m_edited;
     c.kept = m_kept;
+    // A record that others refer to by name, renamed: the rename and the
+    // references that follow it are one step.
+    std::optional<RenamePlan> rename;
+    std::string oldName;
+    if (MeObjTyp != rkZone && !c.isNew && !c.fields.empty()) {
+        if (const RecordEntry* e = doc.zone().lists[static_cast<size_t>(MeObjTyp)].findByKey(c.key);
+            e && e->text != c.fields[0].value) {
+            oldName = e->text;
+            RenamePlan plan = m_host.referenceIndex().renamePlan(MeObjTyp, oldName, c.fields[0].value);
+            if (!plan.changes.empty() || !plan.outside.empty()) rename = std::move(plan);
+        }
+    }
+    if (rename) doc.beginSteps(RenameStepText(MeObjTyp, oldName, c.fields[0].value));
     m_committing = true;
     Result<CommitOutcome> stored =
         MeObjTyp == rkZone ? doc.commitZoneInformation(c.fields, c.edited, c.kept) : doc.commitRecord(c);
     m_committing = false;
     if (!stored) {
+        if (rename) doc.endSteps();  // nothing was stored: no step
         ShowError(m_host.mainWidget(), stored.error(), kAppTitle);
         return CommitResult::Refused;
     }
@@ -332,6 +354,12 @@ Form1::CommitResult Form1::commit() {
     // The record now remembers what was edited; later commits of these rows
     // start from it.
     m_edited.assign(static_cast<size_t>(FieldCount), false);
+    if (rename) {
+        QPointer<Form1> self(this);
+        carryReferences(*rename, oldName);
+        doc.endSteps();
+        if (!self) return CommitResult::Stored;
+    }
 
     if (ApplyPending == -1) {
         ApplyPending = 0;
@@ -345,6 +373,79 @@ Form1::CommitResult Form1::commit() {
     m_host.enableSaveZone();
     closeEditor();
     return CommitResult::Stored;
+}
+
+void Form1::carryReferences(const RenamePlan& plan, const std::string& oldName) {
+    QWidget* owner = m_host.mainWidget();
+    const QString title = qs(RenameQuestionTitle(MeObjTyp));
+    if (plan.changes.empty()) {
+        prompter().message(owner, title, qmsg(RenameOutsideOnlyText(plan, oldName)), Prompter::Icon::Information);
+        return;
+    }
+    if (!prompter().yesNo(owner, title, qmsg(RenameQuestionText(plan, oldName)), Prompter::Icon::Question)) return;
+    const Status changed = ApplyReferenceChanges(m_host.document(), plan.changes);
+    if (!changed) ShowError(owner, changed.error(), kAppTitle);
+}
+
+void Form1::selectField(size_t field) {
+    if (field >= static_cast<size_t>(rowCount())) return;
+    QTreeWidgetItem* item = row(static_cast<int>(field) + 1);
+    m_list->setCurrentItem(item);
+    m_list->scrollToItem(item);
+    m_list->setFocus();
+}
+
+void Form1::showContextMenu(QTreeWidgetItem* item, const QPoint& globalPos) {
+    QMenu menu(this);
+    menu.setObjectName("mnuEditorContext");
+    const int n = item ? m_list->indexOfTopLevelItem(item) + 1 : 0;
+    if (n >= 1 && n <= rowCount() && MeObjTyp != rkZone) {
+        const Zone& zone = m_host.document().zone();
+        const std::string zoneName = zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
+        if (const std::optional<ReferenceTarget> target =
+                FollowFieldValue(zone, m_host.referenceConfig(), MeObjTyp, ss(item->text(0)), rowType(n),
+                                 rowText(item), zoneName)) {
+            QAction* open = menu.addAction("Open '" + ShownText(target->name) + "'");
+            open->setObjectName("mnuOpenReference");
+            const ReferenceTarget t = *target;
+            connect(open, &QAction::triggered, this, [this, t] { m_host.openRecord(t.kind, t.key, SIZE_MAX); });
+        }
+    }
+    if (MeObjTyp != rkZone) {
+        QAction* used = menu.addAction("Where is this used?");
+        used->setObjectName("mnuWhereUsed");
+        connect(used, &QAction::triggered, this, [this] { whereUsed(); });
+    }
+    if (!menu.isEmpty()) menu.exec(globalPos);
+}
+
+void Form1::showMenuOfCurrentRow() {
+    QTreeWidgetItem* item = m_list->currentItem();
+    const QPoint at = item ? m_list->visualItemRect(item).bottomLeft() : QPoint();
+    showContextMenu(item, m_list->viewport()->mapToGlobal(at));
+}
+
+void Form1::whereUsed() {
+    if (MeObjTyp == rkZone) return;
+    const std::string key = ss(m_tag);
+    // The record as the zone holds it; a new one nobody can refer to yet.
+    const RecordEntry* e = m_host.document().zone().lists[static_cast<size_t>(MeObjTyp)].findByKey(key);
+    const std::string name = e ? e->text : rowText(row(1));
+    std::vector<Referrer> inZone;
+    std::vector<OutsideReferrer> outside;
+    if (e) {
+        const ReferenceIndex& index = m_host.referenceIndex();
+        inZone = index.referrersOf(MeObjTyp, key);
+        outside = index.outsideReferrersOf(MeObjTyp, key);
+    }
+    if (inZone.empty() && outside.empty()) {
+        prompter().message(m_host.mainWidget(), qs(WhereUsedTitle()), qmsg(NothingRefersText(MeObjTyp, name)),
+                           Prompter::Icon::Information);
+        return;
+    }
+    EditorHost* host = &m_host;
+    frmWhereUsed::ShowFor(m_host.mainWidget(), qmsg(WhereUsedHeading(MeObjTyp, name)), inZone, outside,
+                          [host](RecordKind kind, const std::string& k, size_t field) { host->openRecord(kind, k, field); });
 }
 
 void Form1::showRecord(const RecordEntry& entry) { SetMudObj(RecordElements(entry.recordString)); }
@@ -407,6 +508,21 @@ void Form1::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::RightButton) {
+            QTreeWidgetItem* item = m_list->itemAt(me->position().toPoint());
+            if (item) m_list->setCurrentItem(item);
+            showContextMenu(item, me->globalPosition().toPoint());
+            return true;
+        }
+    }
+    if ((watched == m_list || watched == m_list->viewport()) && event->type() == QEvent::ContextMenu) {
+        // The mouse's menu comes with the button's release (above); the
+        // keyboard's is for the selected row.
+        if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) showMenuOfCurrentRow();
+        return true;
+    }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -415,6 +531,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_Escape) {
             onCancel();
+            return true;
+        }
+        // The menu key, or Shift+F10: the menu of the selected row.
+        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            showMenuOfCurrentRow();
             return true;
         }
     }

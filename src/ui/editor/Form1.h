@@ -71,6 +71,16 @@ public:
     // returned (double click and Enter in the list come here).
     void editSelectedField();
 
+    // Selects the row of field (from 0) and brings it into view.
+    void selectField(size_t field);
+    // The menu a right click on the list (or the menu key) brings up for
+    // item: "Open 'yard'" when its value names a record of this zone, and
+    // "Where is this used?". Shown at globalPos until an item is chosen.
+    void showContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
+    void showMenuOfCurrentRow();  // under the selected row (the menu key)
+    // Lists the records that refer to this one.
+    void whereUsed();
+
     // The call that runs the field value dialog; tests replace it to play the
     // part of the dialog. Returns the new value, or nothing when cancelled.
     using FieldEditor = std::function<std::optional<QString>(QWidget* mainWindow, const FieldEditRequest&)>;
@@ -88,6 +98,9 @@ protected:
 private:
     enum class CommitResult { Stored, Refused };
     CommitResult commit();
+    // After a rename was stored (inside the step that holds it): asks
+    // whether the references follow, and changes them on Yes.
+    void carryReferences(const RenamePlan& plan, const std::string& oldName);
     std::vector<FieldRow> rows() const;
     void showRecord(const RecordEntry& entry);
     // The values and kept fields of a match into the rows; the notice, if

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -38,11 +39,13 @@
 #include "dialogs/frmFlagFiles.h"
 #include "dialogs/frmLoadReport.h"
 #include "dialogs/frmLoadZone.h"
+#include "dialogs/frmZoneCheck.h"
 #include "editor/Form1.h"
 #include "map/MapExport.h"
 #include "map/MapScene.h"
 #include "map/frmZoneMap.h"
 #include "model/MapSideFile.h"
+#include "editor/frmWhereUsed.h"
 #include "model/ConfigurationForFile.h"
 #include "model/RecordRules.h"
 
@@ -66,6 +69,7 @@ mdiMain::mdiMain(SettingsStore& store, const QString& programDir, QWidget* paren
     buildMenus();
     m_doc.addListener(this);
     load();
+    refreshCheck();
     loadRecentZones();
     setAcceptDrops(true);  // a zone file dropped anywhere on the window opens
 }
@@ -95,6 +99,10 @@ void mdiMain::buildPane() {
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     row->addWidget(m_mdi, 1);
     setCentralWidget(m_central);
+
+    m_problems = new QLabel(this);
+    m_problems->setObjectName("lblProblems");
+    statusBar()->addPermanentWidget(m_problems);
 
     for (const RecordKind k : ListKinds) {
         auto* view = new QTreeView(m_picture1);
@@ -173,6 +181,10 @@ void mdiMain::buildMenus() {
     m_zoneInfo->setObjectName("mnuZones0");
     m_zoneInfo->setShortcut(QKeySequence("Ctrl+I"));
     connect(m_zoneInfo, &QAction::triggered, this, [this] { mnuZones_Click(0); });
+    m_checkZone = zoneMenu->addAction("Check Zone");
+    m_checkZone->setObjectName("mnuZones1");
+    m_checkZone->setShortcut(QKeySequence("Ctrl+K"));
+    connect(m_checkZone, &QAction::triggered, this, [this] { mnuZones_Click(1); });
     m_zoneMap = zoneMenu->addAction("Zone &Map");
     m_zoneMap->setObjectName("mnuZoneMap");
     m_zoneMap->setShortcut(QKeySequence("Ctrl+G"));
@@ -405,7 +417,9 @@ void mdiMain::closeAllChildren() {
         sw->close();
     }
     if (m_help) m_help->close();
+    if (m_check) m_check->close();
     for (frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) r->close();
+    for (frmWhereUsed* u : findChildren<frmWhereUsed*>(QString(), Qt::FindDirectChildrenOnly)) u->close();
 }
 
 int mdiMain::otherWindowCount() const {
@@ -413,8 +427,11 @@ int mdiMain::otherWindowCount() const {
     for (QMdiSubWindow* sw : m_mdi->subWindowList())
         if (!sw->isHidden()) ++n;
     if (m_help && m_help->isVisible()) ++n;
+    if (m_check && m_check->isVisible()) ++n;
     for (const frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly))
         if (r->isVisible()) ++n;
+    for (const frmWhereUsed* u : findChildren<frmWhereUsed*>(QString(), Qt::FindDirectChildrenOnly))
+        if (u->isVisible()) ++n;
     return n;
 }
 
@@ -459,9 +476,88 @@ void mdiMain::setCloseAllEnabled(bool enabled) { m_closeAll->setEnabled(enabled)
 
 void mdiMain::zoneReplaced() {
     for (size_t k = 0; k < 3; ++k) m_models[k]->setList(&zone().lists[k]);
+    // Another zone: the other files of its folder are read again when needed.
+    m_world.reset();
+    m_worldRead = false;
+    m_worldDir.clear();
+    m_refStale = true;
+    refreshCheck();
 }
 
-void mdiMain::historyChanged() { updateUndoItems(); }
+void mdiMain::recordChanged(RecordKind, const std::string&) { m_refStale = true; }
+
+void mdiMain::zoneValuesChanged() { m_refStale = true; }  // the zone's name is what name@zone matches
+
+void mdiMain::historyChanged() {
+    updateUndoItems();
+    refreshCheck();
+}
+
+// ---- references and the zone check --------------------------------------
+
+void mdiMain::readWorld() {
+    if (m_worldRead || m_worldDir.empty()) return;
+    m_worldRead = true;
+    Result<ReferenceWorld> world =
+        ReferenceWorld::Load(m_doc.fileOps(), state().FlagFilePath, state().CodeBase, m_worldDir);
+    if (world) m_world = std::move(*world);
+    m_refStale = true;
+}
+
+void mdiMain::rebuildIndex() {
+    m_refConfig = ReadReferenceConfig(m_doc.fileOps(), state().FlagFilePath);
+    m_refIndex = ReferenceIndex::Build(zone(), m_refConfig, m_world ? &*m_world : nullptr);
+    m_refStale = false;
+}
+
+const ReferenceIndex& mdiMain::referenceIndex() {
+    readWorld();
+    if (m_refStale) rebuildIndex();
+    return m_refIndex;
+}
+
+const ReferenceConfig& mdiMain::referenceConfig() {
+    if (m_refStale) rebuildIndex();
+    return m_refConfig;
+}
+
+void mdiMain::refreshCheck() {
+    // Kept to the zone itself while nobody asked for the check: the other
+    // zone files are read when the check, a rename or a look-up first
+    // needs them.
+    if (m_refStale) rebuildIndex();
+    m_problems->setText(ProblemCountText(m_refIndex.errorCount(), m_refIndex.noteCount()));
+    if (m_check) m_check->showIndex(m_refIndex);
+}
+
+void mdiMain::checkZone() {
+    if (!m_check) {
+        m_check = new frmZoneCheck(this);
+        connect(m_check, &frmZoneCheck::problemChosen, this,
+                [this](const ZoneProblem& p) { openRecord(p.recordKind, p.key, p.field); });
+    }
+    referenceIndex();  // with the other zone files, the first time
+    refreshCheck();
+    m_check->show();
+    m_check->raise();
+    m_check->activateWindow();
+}
+
+void mdiMain::openRecord(RecordKind kind, const std::string& key, size_t field) {
+    Form1* form = nullptr;
+    if (kind == rkZone) {
+        mnuZones_Click(0);
+        form = zoneEditor();
+    } else if (kind >= rkMobile && kind <= rkLocation) {
+        if (!zone().lists[static_cast<size_t>(kind)].findByKey(key)) return;  // gone meanwhile
+        selectKey(kind, key);
+        openFromList(kind, ListOpening::Selected);
+        form = findEditor(kind, qs(key));
+    }
+    if (!form) return;
+    activateWindow();
+    if (field != SIZE_MAX) form->selectField(field);
+}
 
 // ---- File menu ----------------------------------------------------------
 
@@ -528,6 +624,8 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath, const std::string& f
     m_mapZoneFile = zoneFilePath;
     enableSaveZone();
     enableRecordMenus();
+    // Its folder holds the zone files its name@zone references lead to.
+    m_worldDir = spath(QFileInfo(qpath(zoneFilePath)).absolutePath());
     rememberRecentZone(zoneFilePath);
 
     mnuZones_Click(0);
@@ -712,6 +810,10 @@ void mdiMain::showStep(const std::optional<StepTarget>& target) {
 // ---- Zone, Options, Window menus ----------------------------------------
 
 void mdiMain::mnuZones_Click(int index) {
+    if (index == 1) {
+        checkZone();
+        return;
+    }
     if (index != 0) return;
     if (Form1* open = zoneEditor()) {
         raiseEditor(open);
@@ -729,12 +831,6 @@ frmZoneMap* mdiMain::zoneMap() const { return m_map; }
 
 std::string mdiMain::mapSideFile() {
     return MapSideFilePath(m_mapZoneFile.empty() ? m_doc.saveTarget() : m_mapZoneFile);
-}
-
-void mdiMain::openRecord(RecordKind kind, const std::string& key) {
-    if (kind < 0 || kind > 2) return;
-    selectKey(kind, key);
-    openFromList(kind, ListOpening::Selected);
 }
 
 void mdiMain::mnuZoneMap_Click() {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "config/Settings.h"
+#include "dialogs/frmZoneCheck.h"
 #include "editor/EditorHost.h"
 #include "map/MapHost.h"
 #include "model/RecordRules.h"
@@ -17,6 +18,7 @@
 #include "model/ZoneRecovery.h"
 
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -29,6 +31,7 @@ class Form1;
 class RecordListModel;
 class frmZoneMap;
 class RecentZonesMenu;
+
 
 class mdiMain : public QMainWindow, public EditorHost, public MapHost, public ZoneDocumentListener {
     Q_OBJECT
@@ -48,17 +51,25 @@ public:
     void enableSaveZone() override;
     void setCloseAllEnabled(bool enabled) override;
     int otherWindowCount() const override;
+    // The index is built again when the zone has changed since; asking for
+    // it reads the other zone files of the zone's folder once.
+    const ReferenceIndex& referenceIndex() override;
+    const ReferenceConfig& referenceConfig() override;
+    // (also the map's: a double-click on a location)
+    void openRecord(RecordKind kind, const std::string& key, size_t field) override;
 
     // MapHost
     std::string mapSideFile() override;
-    void openRecord(RecordKind kind, const std::string& key) override;
 
     // ZoneDocumentListener
     void zoneReplaced() override;
+    void recordChanged(RecordKind kind, const std::string& key) override;
+    void zoneValuesChanged() override;
     void historyChanged() override;
 
     // Commands, as the menus run them.
     void mnufile_Click(int index);
+    // 0 "Edit Zone &Information", 1 "Check Zone".
     void mnuZones_Click(int index);
     // Zone > Zone Map: open or raise the map.
     void mnuZoneMap_Click();
@@ -129,6 +140,12 @@ public:
     QAction* undoItem() const { return m_undo; }
     QAction* redoItem() const { return m_redo; }
     QMdiArea* mdiArea() const { return m_mdi; }
+    QAction* checkZoneItem() const { return m_checkZone; }
+    frmZoneCheck* zoneCheck() const { return m_check; }
+    QLabel* problemsLabel() const { return m_problems; }  // in the status bar
+    // The folder whose other zone files name@zone references are resolved
+    // against: the folder of the zone file opened, "" for a new zone.
+    const std::string& worldFolder() const { return m_worldDir; }
     QString programDir() const { return m_programDir; }
     bool hasUnsavedChanges() const { return m_doc.isModified(); }
 
@@ -171,6 +188,13 @@ private:
     // With pending work, asks whether to discard it; true to go on.
     bool confirmDiscard(const QString& title);
     void updateUndoItems();
+    void checkZone();
+    // Builds the index again if the zone changed, then shows its counts in
+    // the status bar and its problems in the Zone Check window.
+    void refreshCheck();
+    void rebuildIndex();
+    // The other zone files of the zone's folder, read once per zone.
+    void readWorld();
     void showStep(const std::optional<StepTarget>& target);
     void closeAllChildren();
     void updateFlagCaption();
@@ -227,6 +251,16 @@ private:
     std::string m_mapZoneFile;
     QTimer* m_recoveryTimer = nullptr;
     std::unique_ptr<ZoneRecovery> m_recovery;  // after m_doc: goes before it
+
+    QAction* m_checkZone = nullptr;
+    QPointer<frmZoneCheck> m_check;
+    QLabel* m_problems = nullptr;
+    ReferenceConfig m_refConfig;
+    ReferenceIndex m_refIndex;
+    bool m_refStale = true;
+    std::string m_worldDir;
+    std::optional<ReferenceWorld> m_world;  // read on first need, for this zone
+    bool m_worldRead = false;
 };
 
 }  // namespace kestrane

@@ -1,6 +1,7 @@
 #pragma once
 // What the zone map needs from the main window. The main window
 // implements it; tests can too.
+#include <cstddef>
 #include <string>
 
 #include "model/ZoneDocument.h"
@@ -17,8 +18,9 @@ public:
     // The side file that keeps the positions the builder chose; "" while
     // the zone has no file to sit beside.
     virtual std::string mapSideFile() = 0;
-    // Opens the record's editor, or brings it to the front.
-    virtual void openRecord(RecordKind kind, const std::string& key) = 0;
+    // Opens the record's editor, or brings it to the front, on row field
+    // (from 1; SIZE_MAX for none).
+    virtual void openRecord(RecordKind kind, const std::string& key, size_t field) = 0;
 };
 
 }  // namespace kestrane

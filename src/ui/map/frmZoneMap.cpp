@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 
 #include "MapHost.h"
 #include "MapScene.h"
@@ -44,7 +45,7 @@ frmZoneMap::frmZoneMap(MapHost& host, QWidget* parent) : QWidget(parent), m_host
     connect(m_view, &MapView::exitRequested, this, &frmZoneMap::askForExit);
     connect(m_view, &MapView::exitMenuRequested, this, &frmZoneMap::exitMenu);
     connect(m_view, &MapView::openRequested, this,
-            [this](const std::string& key) { m_host.openRecord(rkLocation, key); });
+            [this](const std::string& key) { m_host.openRecord(rkLocation, key, SIZE_MAX); });
 }
 
 frmZoneMap::~frmZoneMap() { m_host.document().removeListener(this); }

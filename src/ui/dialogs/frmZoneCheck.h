@@ -1,0 +1,50 @@
+#pragma once
+// The Zone Check window: the problems and notes of the open zone, brought
+// up to date by the main window after every change. A double click (or
+// Enter) on a row asks for the record's editor on that field.
+#include <QWidget>
+#include <vector>
+
+#include "model/References.h"
+
+class QLabel;
+class QPushButton;
+class QTreeView;
+
+namespace kestrane {
+class ZoneProblemModel;
+
+// "No problems", "1 problem", "3 problems, 2 notes"
+QString ProblemCountText(size_t errors, size_t notes);
+
+class frmZoneCheck : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmZoneCheck(QWidget* owner);
+
+    // The check's findings now; the selected row stays on its problem
+    // while that is still listed.
+    void showIndex(const ReferenceIndex& index);
+
+    QTreeView* lstProblems() const { return m_list; }
+    ZoneProblemModel* problems() const { return m_model; }
+    QLabel* lblSummary() const { return m_summary; }
+
+Q_SIGNALS:
+    // The problem of a row was chosen: open its record on its field.
+    void problemChosen(const ZoneProblem& problem);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void chooseCurrent();
+
+    QLabel* m_summary = nullptr;
+    QTreeView* m_list = nullptr;
+    ZoneProblemModel* m_model = nullptr;
+    QPushButton* m_close = nullptr;
+};
+
+}  // namespace kestrane
