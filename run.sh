@@ -4,7 +4,7 @@
 # Xvfb when there is no display).
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-packages.sh cmake g++ make ninja-build qt6-base-dev libgl-dev xvfb xauth
+tools/install-packages.sh cmake g++ make ninja-build qt6-base-dev qt6-svg-dev libgl-dev xvfb xauth
 export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"  # for a new build folder
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(tools/build-jobs.sh)" --target kestrane kestrane-zone kestrane_data

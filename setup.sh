@@ -5,7 +5,7 @@
 # Usage: ./setup.sh [build-dir] [extra cmake args...]
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-packages.sh cmake g++ make ninja-build qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev xvfb xauth
+tools/install-packages.sh cmake g++ make ninja-build qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libbenchmark-dev xvfb xauth
 
 # A new build folder uses Ninja, which builds the many small test programs
 # faster than make; an existing one keeps the generator it was made with.

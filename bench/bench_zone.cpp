@@ -9,8 +9,9 @@
 // of the oldest record, and the undo and redo of the commit and the remove,
 // against a limit of one millisecond), the zone map's layout of generated
 // zones of 2,500 to 40,000 locations (10,000 within a second, the time per
-// location flat) and of the largest corpus zone, camelot, and the zone check
-// (the reference index built afresh) of a zone of 10,000 records against a
+// location flat) and of the largest corpus zone, camelot, the Zone Map
+// window opened on camelot (against 100 ms), and the zone check (the
+// reference index built afresh) of a zone of 10,000 records against a
 // limit of 50 milliseconds. A table of ratios and of the spread of the time
 // per line follows.
 //
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -42,6 +44,7 @@
 #include "loader/Loader.h"
 #include "main/RecordListModel.h"
 #include "main/mdiMain.h"
+#include "map/frmZoneMap.h"
 #include "model/References.h"
 #include "model/MapLayout.h"
 #include "model/ZoneDocument.h"
@@ -395,6 +398,50 @@ const char* const kDocSteps[] = {"Doc100k/Commit",           "Doc100k/UndoCommit
                                  "Doc100k/Copy",             "Doc100k/RemoveOldest",    "Doc100k/UndoRemoveOldest",
                                  "Doc100k/RedoRemoveOldest"};
 
+// ---- The zone map of the largest corpus zone (camelot, 240 locations):
+// Zone > Zone Map on the opened zone until the window is shown and painted
+// (configuration read, layout, drawing); closed again off the clock.
+
+std::string corpusZone(const std::string& name) {
+    const char* env = std::getenv("KESTRANE_CORPUS");
+    const std::string dir = env && *env ? env : std::string(KESTRANE_SOURCE_DIR) + "/../shared/corpus/dirt0";
+    const std::string path = dir + "/" + name;
+    return QFileInfo::exists(QString::fromStdString(path)) ? path : std::string();
+}
+
+void MapOpen(benchmark::State& state) {
+    const std::string zoneFile = corpusZone("camelot.zone");
+    if (zoneFile.empty()) {
+        state.SkipWithError("no corpus zone camelot.zone (KESTRANE_CORPUS)");
+        return;
+    }
+    MemorySettingsStore store;
+    mdiMain w(store, workDir().path());
+    w.document().setConfiguration(std::string(KESTRANE_SOURCE_DIR) + "/data/flags/Duskmarrow.kq");
+    w.show();
+    if (!w.openZoneFile(zoneFile)) {
+        state.SkipWithError("camelot.zone did not open");
+        return;
+    }
+    QCoreApplication::processEvents();
+    size_t locations = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(seconds([&] {
+            w.mnuZoneMap_Click();
+            if (QWidget* frame = w.zoneMap() ? w.zoneMap()->parentWidget() : nullptr) frame->repaint();
+        }));
+        if (!w.zoneMap()) {
+            state.SkipWithError("the map did not open");
+            return;
+        }
+        locations = w.zoneMap()->mapLayout().locations().size();
+        w.zoneMap()->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    state.counters["locations"] = static_cast<double>(locations);
+}
+
 // ---- The zone check on 10,000 records: locations in a grid whose exits
 // lead to their neighbours (one in ten through a door, one in a hundred
 // to a location that is not there), mobiles standing in them, objects
@@ -642,6 +689,7 @@ int main(int argc, char** argv) {
                                                    DocRemoveOldest, DocUndoRemoveOldest, DocRedoRemoveOldest};
     for (size_t i = 0; i < std::size(docSteps); ++i)
         benchmark::RegisterBenchmark(kDocSteps[i], docSteps[i])->Unit(benchmark::kMicrosecond)->UseManualTime();
+    benchmark::RegisterBenchmark("MapOpen/camelot", MapOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
     benchmark::RegisterBenchmark("Check10k", Check10k)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -720,6 +768,9 @@ int main(int argc, char** argv) {
         if (const auto it = reporter.ns.find("MapLayout/update10k"); it != reporter.ns.end())
             std::printf("%-22s %10.3f (one location of 10,000 changed)\n", "MapLayout/update10k", it->second / 1e6);
     }
+    if (const auto it = reporter.ns.find("MapOpen/camelot/manual_time"); it != reporter.ns.end())
+        std::printf("\nZone Map of camelot opened and painted in %.2f ms (limit 100): %s\n", it->second / 1e6,
+                    it->second <= 100e6 ? "met" : "NOT MET");
     benchmark::Shutdown();
     return 0;
 }

@@ -153,7 +153,8 @@ TEST(Manual, CoversWhatABuilderNeeds) {
     for (const char* s :
          {"New Zone", "Open Zone", "Save Zone", "Edit Zone Information", "New Mobile", "Copy Location",
           "Default Flag File", "Save Settings", "Close All", "Display Help File", "About Kestrane", "Ctrl+N",
-          "Ctrl+P", "Ctrl+S", "Ctrl+I", "Ctrl+M", "Ctrl+O", "Ctrl+R", "Confirm Exit?", "Save Settings on Exit?",
+          "Ctrl+P", "Ctrl+S", "Ctrl+I", "Ctrl+M", "Ctrl+O", "Ctrl+R", "Zone Map", "Ctrl+G", "Export Map...",
+          "Confirm Exit?", "Save Settings on Exit?",
           "Save Zone on Exit?", "Prompt for New Zone on Start?", "Auto-Increment Mobile Names?",
           "Auto-Increment Object Names?", "Auto-Increment RoomIDs?", "Replace Spaces With Underscore?",
           "Remove Spaces?", "Auto-Update Items while Editing?", "Auto Word-Wrap While Loading?",

@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, MenuBarOrderAndSeparators) {
     QStringList file;
     for (QAction* a : find<QMenu>("mnuFile1")->actions()) file << a->objectName();
     EXPECT_EQ(file, QStringList({"mnufile0", "mnufile1", "mnufile2", "mnufile3", "mnufile4", "mnufile5", "mnufile7",
-                                 "mnufile8", "mnuRecentZones", "mnuRecentSep", "mnufile9"}));
+                                 "mnuExportMap", "mnufile8", "mnuRecentZones", "mnuRecentSep", "mnufile9"}));
 }
 
 TEST_F(MainWindowTest, EveryMenuHasAnAccessKeyOfItsOwn) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -40,6 +41,10 @@
 #include "dialogs/frmLoadZone.h"
 #include "dialogs/frmZoneCheck.h"
 #include "editor/Form1.h"
+#include "map/MapExport.h"
+#include "map/MapScene.h"
+#include "map/frmZoneMap.h"
+#include "model/MapSideFile.h"
 #include "editor/frmWhereUsed.h"
 #include "model/ConfigurationForFile.h"
 #include "model/RecordRules.h"
@@ -70,9 +75,10 @@ mdiMain::mdiMain(SettingsStore& store, const QString& programDir, QWidget* paren
 }
 
 mdiMain::~mdiMain() {
-    // Editors and models let go of the document before it goes.
+    // Editors, the map and models let go of the document before it goes.
     m_doc.removeListener(this);
     qDeleteAll(m_mdi->findChildren<Form1*>());
+    delete m_map.data();
     for (RecordListModel* m : m_models) m->setList(nullptr);
 }
 
@@ -148,6 +154,10 @@ void mdiMain::buildMenus() {
         m_file[static_cast<size_t>(i)] = a;
     }
     for (int i : {2, 3, 4, 7}) m_file[static_cast<size_t>(i)]->setEnabled(false);
+    m_exportMap = new QAction("Export Map...", file);
+    m_exportMap->setObjectName("mnuExportMap");
+    file->insertAction(m_file[8], m_exportMap);
+    connect(m_exportMap, &QAction::triggered, this, [this] { mnuExportMap_Click(); });
     m_recentMenu = new RecentZonesMenu(file);
     m_recentMenu->onChosen = [this](const std::string& path) { recentZone_Click(path); };
     file->insertMenu(m_file[9], m_recentMenu);
@@ -175,6 +185,10 @@ void mdiMain::buildMenus() {
     m_checkZone->setObjectName("mnuZones1");
     m_checkZone->setShortcut(QKeySequence("Ctrl+K"));
     connect(m_checkZone, &QAction::triggered, this, [this] { mnuZones_Click(1); });
+    m_zoneMap = zoneMenu->addAction("Zone &Map");
+    m_zoneMap->setObjectName("mnuZoneMap");
+    m_zoneMap->setShortcut(QKeySequence("Ctrl+G"));
+    connect(m_zoneMap, &QAction::triggered, this, [this] { mnuZoneMap_Click(); });
 
     for (const RecordKind k : ListKinds) {
         QMenu* m = bar->addMenu(kRecordMenuCaptions[k]);
@@ -577,6 +591,7 @@ void mdiMain::newZone() {
 
 void mdiMain::startNewZone() {
     closeAllChildren();
+    m_mapZoneFile.clear();
     m_doc.newZone();
     for (const RecordKind k : ListKinds) {
         for (int i = 1; i <= 3; ++i) recordItem(k, i)->setEnabled(false);
@@ -606,6 +621,7 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath, const std::string& f
         return false;
     }
     closeAllChildren();
+    m_mapZoneFile = zoneFilePath;
     enableSaveZone();
     enableRecordMenus();
     // Its folder holds the zone files its name@zone references lead to.
@@ -743,6 +759,12 @@ void mdiMain::saveZone() {
         ShowError(this, saved.error());
         return;
     }
+    // The map's positions go with the zone to where it now is.
+    m_mapZoneFile = state().ZoneFilePath;
+    if (m_map) {
+        const Status kept = m_map->keepPositions();
+        if (!kept) ShowError(this, kept.error(), "Zone Map");
+    }
     rememberRecentZone(saved->writtenPath);
     prompter().message(this, "Save Complete", "Save Complete", Prompter::Icon::Information);
 }
@@ -803,6 +825,72 @@ void mdiMain::mnuZones_Click(int index) {
         return;
     }
     showEditor(form);
+}
+
+frmZoneMap* mdiMain::zoneMap() const { return m_map; }
+
+std::string mdiMain::mapSideFile() {
+    return MapSideFilePath(m_mapZoneFile.empty() ? m_doc.saveTarget() : m_mapZoneFile);
+}
+
+void mdiMain::mnuZoneMap_Click() {
+    if (m_map) {
+        if (auto* sw = qobject_cast<QMdiSubWindow*>(m_map->parentWidget())) {
+            if (sw->isMinimized()) sw->showNormal();
+            m_mdi->setActiveSubWindow(sw);
+            sw->raise();
+        }
+        return;
+    }
+    auto* map = new frmZoneMap(*this);
+    if (!map->SetUp()) {
+        delete map;
+        return;
+    }
+    m_map = map;
+    map->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sw = m_mdi->addSubWindow(map);
+    sw->setAttribute(Qt::WA_DeleteOnClose);
+    connect(map, &QObject::destroyed, sw, [sw] { sw->close(); }, Qt::QueuedConnection);
+    connect(map, &QObject::destroyed, this, [this] { setCloseAllEnabled(otherWindowCount() > 0); },
+            Qt::QueuedConnection);
+    const QSize area = m_mdi->viewport()->size();
+    sw->resize(std::max(320, area.width() * 9 / 10), std::max(240, area.height() * 9 / 10));
+    sw->move(0, 0);
+    sw->show();
+    m_mdi->setActiveSubWindow(sw);
+    setCloseAllEnabled(true);
+}
+
+mdiMain::ExportFileChooser mdiMain::exportFileChooser = [](QWidget* parent, const QString& suggested) {
+    return QFileDialog::getSaveFileName(parent, "Export Map", suggested, "PNG picture (*.png);;SVG drawing (*.svg)");
+};
+
+void mdiMain::mnuExportMap_Click() {
+    if (zone().lists[static_cast<size_t>(rkLocation)].count() == 0) {
+        prompter().message(this, "Export Map", "The zone has no locations to draw.", Prompter::Icon::Information);
+        return;
+    }
+    // The open map as it is shown, or else the zone's map as it would open.
+    std::unique_ptr<frmZoneMap> unseen;
+    frmZoneMap* map = m_map;
+    if (!map) {
+        unseen = std::make_unique<frmZoneMap>(*this);
+        if (!unseen->SetUp()) return;
+        map = unseen.get();
+    }
+    const std::string side = mapSideFile();
+    QString suggested = side.empty() ? qpath(state().SaveDir) + "/map.png" : qpath(side);
+    if (suggested.endsWith(".kmap")) suggested = suggested.left(suggested.size() - 5) + ".png";
+    QString path = exportFileChooser(this, suggested);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += ".png";
+    const Status written = ExportMapPicture(*map->scene(), map->scene()->drawnRect(), spath(path));
+    if (!written) {
+        ShowError(this, written.error(), "Export Map");
+        return;
+    }
+    statusBar()->showMessage("Map written to " + path);
 }
 
 void mdiMain::mnuDefaultFlag_Click() {

@@ -5,12 +5,14 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "config/Settings.h"
 #include "dialogs/frmZoneCheck.h"
 #include "editor/EditorHost.h"
+#include "map/MapHost.h"
 #include "model/RecordRules.h"
 #include "model/ZoneDocument.h"
 #include "model/ZoneRecovery.h"
@@ -27,10 +29,11 @@ namespace kestrane {
 
 class Form1;
 class RecordListModel;
+class frmZoneMap;
 class RecentZonesMenu;
 
 
-class mdiMain : public QMainWindow, public EditorHost, public ZoneDocumentListener {
+class mdiMain : public QMainWindow, public EditorHost, public MapHost, public ZoneDocumentListener {
     Q_OBJECT
 public:
     mdiMain(SettingsStore& store, const QString& programDir, QWidget* parent = nullptr);
@@ -52,7 +55,11 @@ public:
     // it reads the other zone files of the zone's folder once.
     const ReferenceIndex& referenceIndex() override;
     const ReferenceConfig& referenceConfig() override;
+    // (also the map's: a double-click on a location)
     void openRecord(RecordKind kind, const std::string& key, size_t field) override;
+
+    // MapHost
+    std::string mapSideFile() override;
 
     // ZoneDocumentListener
     void zoneReplaced() override;
@@ -64,6 +71,15 @@ public:
     void mnufile_Click(int index);
     // 0 "Edit Zone &Information", 1 "Check Zone".
     void mnuZones_Click(int index);
+    // Zone > Zone Map: open or raise the map.
+    void mnuZoneMap_Click();
+    // File > Export Map...: the map as a picture.
+    void mnuExportMap_Click();
+    frmZoneMap* zoneMap() const;
+    // Asks for the picture file Export Map writes (suggested: a name to
+    // start from); "" for Cancel. Tests replace it.
+    using ExportFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+    static ExportFileChooser exportFileChooser;
     void mnuDefaultFlag_Click();
     void mnuWindows_Click();
     void mnuOptions_Click(int index);
@@ -227,6 +243,12 @@ private:
     QStringList m_startFiles;  // named on the command line, not opened yet
     bool m_recoveryAtStart = false;  // offerRecoveryAtStart, not asked yet
     QPointer<QWidget> m_help;
+    QPointer<frmZoneMap> m_map;
+    QAction* m_zoneMap = nullptr;
+    QAction* m_exportMap = nullptr;
+    // The zone file the map's side file sits beside: the one opened or last
+    // saved; "" for a new zone, whose side file goes where it will be saved.
+    std::string m_mapZoneFile;
     QTimer* m_recoveryTimer = nullptr;
     std::unique_ptr<ZoneRecovery> m_recovery;  // after m_doc: goes before it
 

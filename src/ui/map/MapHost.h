@@ -1,0 +1,26 @@
+#pragma once
+// What the zone map needs from the main window. The main window
+// implements it; tests can too.
+#include <cstddef>
+#include <string>
+
+#include "model/ZoneDocument.h"
+
+class QWidget;
+
+namespace kestrane {
+
+class MapHost {
+public:
+    virtual ~MapHost() = default;
+    virtual ZoneDocument& document() = 0;
+    virtual QWidget* mainWidget() = 0;  // owner of message boxes
+    // The side file that keeps the positions the builder chose; "" while
+    // the zone has no file to sit beside.
+    virtual std::string mapSideFile() = 0;
+    // Opens the record's editor, or brings it to the front, on row field
+    // (from 1; SIZE_MAX for none).
+    virtual void openRecord(RecordKind kind, const std::string& key, size_t field) = 0;
+};
+
+}  // namespace kestrane
