@@ -53,7 +53,8 @@ TEST(RecordFields, ShapesAsThePlainRuleReadsThem) {
         Fields expected;
     };
     const Case cases[] = {
-        {"a record", rs("yard#Label,0|yard#n,7|n:hall#lflags,2|Dark#"),
+        {"a record",
+         rs("yard#Label,0|yard#n,7|n:hall#lflags,2|Dark#"),
          {{"Label", 0, "yard"}, {"n", 7, "n:hall"}, {"lflags", 2, "Dark"}}},
         {"no field at all", rs("yard"), {}},
         {"the name alone", rs("yard#"), {}},
@@ -68,12 +69,17 @@ TEST(RecordFields, ShapesAsThePlainRuleReadsThem) {
         {"a type code of two digits", rs("yard#n,12|x#"), {{"n", 12, "x"}}},
         {"no FieldSep at the end", rs("yard#n,7|hall"), {{"n", 7, "hall"}}},
         {"empty elements", rs("yard###n,7|#"), {{"", -1, ""}, {"", -1, ""}, {"n", 7, ""}}},
-        {"a long value across blocks", rs("yard#Description,4|" + longValue + "#n,7|hall#"),
+        {"a long value across blocks",
+         rs("yard#Description,4|" + longValue + "#n,7|hall#"),
          {{"Description", 4, longValue}, {"n", 7, "hall"}}},
-        {"a long value with ValueSeps across blocks", rs("y#d,4|" + longValue + "|" + longValue + "|#"),
+        {"a long value with ValueSeps across blocks",
+         rs("y#d,4|" + longValue + "|" + longValue + "|#"),
          {{"d", 4, longValue + rs("|") + longValue + rs("|")}}},
-        {"long stat names", rs("y#Fifteen_letter,7|a#Sixteen_letters_,5|b#Seventeen_letters,1|c#NoCommaInTheFirstSixteen|d#"),
-         {{"Fifteen_letter", 7, "a"}, {"Sixteen_letters_", 5, "b"}, {"Seventeen_letters", 1, "c"},
+        {"long stat names",
+         rs("y#Fifteen_letter,7|a#Sixteen_letters_,5|b#Seventeen_letters,1|c#NoCommaInTheFirstSixteen|d#"),
+         {{"Fifteen_letter", 7, "a"},
+          {"Sixteen_letters_", 5, "b"},
+          {"Seventeen_letters", 1, "c"},
           {"NoCommaInTheFirstSixteen", -1, "d"}}},
         {"other control characters", rs("y#d,4|") + controls + rs("#"), {{"d", 4, controls}}},
     };
