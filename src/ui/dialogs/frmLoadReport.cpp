@@ -1,14 +1,10 @@
 #include "frmLoadReport.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMainWindow>
 #include <QScreen>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "TextCodec.h"
@@ -37,7 +33,7 @@ QString LoadSummary(const LoadReport& report, const std::string& zoneFilePath) {
 }
 
 frmLoadReport::frmLoadReport(const LoadReport& report, const std::string& zoneFilePath, QWidget* owner)
-    : QWidget(owner, Qt::Window) {
+    : ListWindow(owner) {
     setObjectName("frmLoadReport");
     setWindowTitle("Load Report");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -72,18 +68,7 @@ frmLoadReport::frmLoadReport(const LoadReport& report, const std::string& zoneFi
     m_list->setColumnWidth(1, 420);
     m_list->setColumnWidth(2, 160);
 
-    m_close = new QPushButton("&Close", this);
-    m_close->setObjectName("cmdClose");
-    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_counts);
-    layout->addWidget(m_list, 1);
-    layout->addLayout(buttons);
-    resize(900, 360);
+    layOut(m_counts, m_list, 900, 360);
 }
 
 frmLoadReport* frmLoadReport::ShowFor(QWidget* owner, const LoadReport& report, const std::string& zoneFilePath) {
@@ -114,14 +99,6 @@ void frmLoadReport::placeOver(QWidget* owner) {
         at.setY(std::min(at.y(), std::max(area.top(), room.bottom() + 1 - height())));
     }
     move(at);
-}
-
-void frmLoadReport::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace kestrane

@@ -3,7 +3,7 @@
 // finding, record, text) and the number of records of each kind loaded.
 // Non-modal; one per main window, replaced by the next load.
 #include <QString>
-#include <QWidget>
+#include "ListWindow.h"
 
 #include "loader/Loader.h"
 
@@ -16,7 +16,7 @@ namespace kestrane {
 // "castle.zone: 2 mobiles, 16 objects, 18 locations loaded, 1 finding"
 QString LoadSummary(const LoadReport& report, const std::string& zoneFilePath);
 
-class frmLoadReport : public QWidget {
+class frmLoadReport : public ListWindow {
     Q_OBJECT
 public:
     frmLoadReport(const LoadReport& report, const std::string& zoneFilePath, QWidget* owner);
@@ -28,15 +28,11 @@ public:
     // report has findings. Returns the window shown, or nullptr.
     static frmLoadReport* ShowFor(QWidget* owner, const LoadReport& report, const std::string& zoneFilePath);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void placeOver(QWidget* owner);
 
     QTreeWidget* m_list = nullptr;
     QLabel* m_counts = nullptr;
-    QPushButton* m_close = nullptr;
 };
 
 }  // namespace kestrane

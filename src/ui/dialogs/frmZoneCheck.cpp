@@ -1,12 +1,8 @@
 #include "frmZoneCheck.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeView>
-#include <QVBoxLayout>
 #include <optional>
 
 #include "ZoneProblemModel.h"
@@ -20,7 +16,7 @@ QString ProblemCountText(size_t errors, size_t notes) {
     return s;
 }
 
-frmZoneCheck::frmZoneCheck(QWidget* owner) : QWidget(owner, Qt::Window) {
+frmZoneCheck::frmZoneCheck(QWidget* owner) : ListWindow(owner) {
     setObjectName("frmZoneCheck");
     setWindowTitle("Zone Check");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,24 +40,12 @@ frmZoneCheck::frmZoneCheck(QWidget* owner) : QWidget(owner, Qt::Window) {
     m_list->setColumnWidth(1, 160);
     m_list->setColumnWidth(2, 160);
     m_list->setColumnWidth(3, 90);
-    m_list->installEventFilter(this);
     connect(m_list, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
         m_list->setCurrentIndex(i);
         chooseCurrent();
     });
 
-    m_close = new QPushButton("&Close", this);
-    m_close->setObjectName("cmdClose");
-    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_summary);
-    layout->addWidget(m_list, 1);
-    layout->addLayout(buttons);
-    resize(900, 360);
+    layOut(m_summary, m_list, 900, 360);
 }
 
 void frmZoneCheck::showIndex(const ReferenceIndex& index) {
@@ -83,25 +67,6 @@ void frmZoneCheck::chooseCurrent() {
         const ZoneProblem chosen = *p;
         Q_EMIT problemChosen(chosen);
     }
-}
-
-bool frmZoneCheck::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            chooseCurrent();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmZoneCheck::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace kestrane

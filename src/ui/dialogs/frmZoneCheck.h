@@ -2,8 +2,9 @@
 // The Zone Check window: the problems and notes of the open zone, brought
 // up to date by the main window after every change. A double click (or
 // Enter) on a row asks for the record's editor on that field.
-#include <QWidget>
 #include <vector>
+
+#include "ListWindow.h"
 
 #include "model/References.h"
 
@@ -17,7 +18,7 @@ class ZoneProblemModel;
 // "No problems", "1 problem", "3 problems, 2 notes"
 QString ProblemCountText(size_t errors, size_t notes);
 
-class frmZoneCheck : public QWidget {
+class frmZoneCheck : public ListWindow {
     Q_OBJECT
 public:
     explicit frmZoneCheck(QWidget* owner);
@@ -34,17 +35,13 @@ Q_SIGNALS:
     // The problem of a row was chosen: open its record on its field.
     void problemChosen(const ZoneProblem& problem);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void choose() override { chooseCurrent(); }
     void chooseCurrent();
 
     QLabel* m_summary = nullptr;
     QTreeView* m_list = nullptr;
     ZoneProblemModel* m_model = nullptr;
-    QPushButton* m_close = nullptr;
 };
 
 }  // namespace kestrane

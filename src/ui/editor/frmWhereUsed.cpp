@@ -1,12 +1,8 @@
 #include "frmWhereUsed.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "TextCodec.h"
 #include "ZoneText.h"
@@ -39,7 +35,7 @@ QTreeWidgetItem* rowFor(const QString& file, long line, RecordKind kind, const s
 
 frmWhereUsed::frmWhereUsed(const QString& heading, const std::vector<Referrer>& inZone,
                            const std::vector<OutsideReferrer>& outside, Open open, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_inZone(inZone), m_open(std::move(open)) {
+    : ListWindow(owner), m_inZone(inZone), m_open(std::move(open)) {
     setObjectName("frmWhereUsed");
     setWindowTitle(qs(WhereUsedTitle()));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -73,23 +69,12 @@ frmWhereUsed::frmWhereUsed(const QString& heading, const std::vector<Referrer>& 
     m_list->setColumnWidth(1, 50);
     m_list->setColumnWidth(2, 170);
     m_list->setColumnWidth(3, 80);
-    m_list->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         m_list->setCurrentItem(item);
         openCurrent();
     });
 
-    m_close = new QPushButton("&Close", this);
-    m_close->setObjectName("cmdClose");
-    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_heading);
-    layout->addWidget(m_list, 1);
-    layout->addLayout(buttons);
-    resize(640, 300);
+    layOut(m_heading, m_list, 640, 300);
 }
 
 frmWhereUsed* frmWhereUsed::ShowFor(QWidget* owner, const QString& heading,
@@ -114,25 +99,6 @@ void frmWhereUsed::openCurrent() {
     if (i < 0 || static_cast<size_t>(i) >= m_inZone.size()) return;  // another zone file's: not here to open
     const Referrer r = m_inZone[static_cast<size_t>(i)];
     m_open(r.kind, r.key, r.field);
-}
-
-bool frmWhereUsed::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            openCurrent();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmWhereUsed::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace kestrane

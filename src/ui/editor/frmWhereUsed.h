@@ -4,7 +4,7 @@
 // those of the other zone files of the world, which are only listed.
 // Non-modal; one per main window, replaced by the next question.
 #include <QString>
-#include <QWidget>
+#include "dialogs/ListWindow.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ class QTreeWidget;
 
 namespace kestrane {
 
-class frmWhereUsed : public QWidget {
+class frmWhereUsed : public ListWindow {
     Q_OBJECT
 public:
     using Open = std::function<void(RecordKind kind, const std::string& key, size_t field)>;
@@ -31,18 +31,14 @@ public:
     QTreeWidget* lstReferrers() const { return m_list; }
     QLabel* lblHeading() const { return m_heading; }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void choose() override { openCurrent(); }
     void openCurrent();
 
     std::vector<Referrer> m_inZone;
     Open m_open;
     QLabel* m_heading = nullptr;
     QTreeWidget* m_list = nullptr;
-    QPushButton* m_close = nullptr;
 };
 
 }  // namespace kestrane
