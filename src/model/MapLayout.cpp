@@ -207,8 +207,11 @@ MapLocation MapLayout::readLocation(const RecordEntry& entry) const {
     loc.name = entry.text;
     // One walk over the RecordString: each element is "head VS value FS";
     // the first field of a stat name counts, as the writer finds it.
-    std::vector<std::string_view> values(m_directions.exits.size());
-    std::vector<size_t> fields(m_directions.exits.size(), 0);
+    struct Found {
+        std::string_view value;
+        size_t field = 0;  // its index in the record
+    };
+    std::vector<Found> values(m_directions.exits.size());
     std::vector<char> seen(m_directions.exits.size(), 0);
     bool titleSeen = false;
     const std::string_view rs = entry.recordString;
@@ -230,24 +233,23 @@ MapLocation MapLayout::readLocation(const RecordEntry& entry) const {
         }
         for (size_t d = 0; d < m_directions.exits.size(); ++d)
             if (!seen[d] && sameWord(stat, m_directions.exits[d].stat)) {
-                values[d] = value;
-                fields[d] = field;
+                values[d] = {value, field};
                 seen[d] = 1;
                 break;
             }
     }
     for (size_t d = 0; d < values.size(); ++d) {
-        if (trimmed(values[d]).empty()) continue;
+        if (trimmed(values[d].value).empty()) continue;
         MapExit e;
         e.fromKey = loc.key;
-        e.field = fields[d];
+        e.field = values[d].field;
         e.direction = static_cast<int>(d);
         e.stat = m_directions.exits[d].stat;
-        e.value = std::string(values[d]);
+        e.value = std::string(values[d].value);
         e.plain = !m_directions.exits[d].step;
         loc.exits.push_back(std::move(e));
     }
-    applyDangling(loc);
+    if (!m_dangling.empty()) applyDangling(loc);
     return loc;
 }
 
@@ -265,10 +267,15 @@ bool MapLayout::applyDangling(MapLocation& loc) const {
 
 void MapLayout::resolveExit(MapExit& e, const Zone&) const {
     // Taken apart as the zone check takes it, so that both mean one place.
-    const ReferenceValue r = ParseReferenceValue(ReferenceUse::Exit, e.value);
+    // Most values are a bare name, which that leaves as it is: those are
+    // not taken apart at all.
+    ReferenceValue r;
+    const bool bare = e.value.find_first_of(":^@ \t") == std::string::npos;
+    if (!bare) r = ParseReferenceValue(ReferenceUse::Exit, e.value);
+    const std::string_view name = bare ? std::string_view(e.value) : std::string_view(r.name);
     e.targetKey.clear();
     e.targetIndex = -1;
-    e.targetName = r.zone.empty() ? r.name : r.name + "@" + r.zone;
+    e.targetName = r.zone.empty() ? std::string(name) : r.name + "@" + r.zone;
     if (r.door) {
         e.target = ExitTarget::Door;
         return;
@@ -278,9 +285,8 @@ void MapLayout::resolveExit(MapExit& e, const Zone&) const {
         return;
     }
     // A name of this zone, or "room@zone" of its own name.
-    const std::string& local = r.name;
-    const size_t to = m_byName.find(FlatIndex::hashOfLower(local),
-                                    [&](size_t i) { return sameWord(m_locations[i].name, local); });
+    const size_t to = m_byName.find(FlatIndex::hashOfLower(name),
+                                    [&](size_t i) { return sameWord(m_locations[i].name, name); });
     if (to != FlatIndex::npos) {
         e.target = ExitTarget::Location;
         e.targetIndex = static_cast<int>(to);
