@@ -68,6 +68,22 @@ Error notACopy(const std::string& path, const std::string& why) {
 
 const char* flag(bool b) { return b ? "1" : "0"; }
 
+const char* const kLinesKeys[3] = {"MobileLines", "ObjectLines", "LocationLines"};
+
+// "19,0,35": false when a piece is not a line number.
+bool lineNumbers(std::string_view s, std::vector<long>& out) {
+    out.clear();
+    while (!s.empty()) {
+        const size_t comma = s.find(',');
+        unsigned long long n = 0;
+        if (!wholeNumber(s.substr(0, comma), n) || n > 2147483647ull) return false;
+        out.push_back(static_cast<long>(n));
+        if (comma == std::string_view::npos) break;
+        s.remove_prefix(comma + 1);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string RecoveryFileText(const RecoveryCopy& c) {
@@ -93,6 +109,14 @@ std::string RecoveryFileText(const RecoveryCopy& c) {
         line("Known", std::string(flag(k.saved)) + "," + flag(k.stamp.exists) + "," + flag(k.stamp.readable) +
                           "," + std::to_string(k.stamp.size) + "," + std::to_string(k.stamp.hash) + "," +
                           k.path);
+    for (size_t k = 0; k < c.lines.size(); ++k) {
+        std::string numbers;
+        for (const long n : c.lines[k]) {
+            if (!numbers.empty()) numbers += ',';
+            numbers += std::to_string(n);
+        }
+        if (!c.lines[k].empty()) line(kLinesKeys[k], numbers);
+    }
     out += "Text=" + std::to_string(c.zoneText.size()) + "\n";
     out += c.zoneText;
     return out;
@@ -167,6 +191,9 @@ Result<RecoveryCopy> ParseRecoveryFile(const std::string& bytes, const std::stri
             k.path = std::string(v);
             c.known.push_back(std::move(k));
         }
+        for (size_t k = 0; k < c.lines.size(); ++k)
+            if (key == kLinesKeys[k] && !lineNumbers(value, c.lines[k]))
+                c.lines[k].clear();  // the lines are a help; the zone is still restored
         // Keys of a later version are passed over.
     }
     return notACopy(path, "it holds no zone text");

@@ -3,6 +3,7 @@
 // what the document needs to bring it back as the zone the user had (its
 // configuration, its file, the folders, what its load report made a save
 // ask, what it knew of the files a save would replace).
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct RecoveryCopy {
     // Its load report listed what a save changes, and it has not been saved since.
     bool saveChangesReport = false;
     std::vector<RecoveryKnownFile> known;
+    // Per kind (mobiles, objects, locations), in the order the zone text
+    // holds the records: the line each began at in the zone's own file, 0
+    // for one made in Kestrane. Empty for a copy that does not say.
+    std::array<std::vector<long>, 3> lines;
     std::string zoneText;  // the zone file's text, dialect codeBase
 };
 

@@ -418,9 +418,11 @@ RecoverySnapshot ZoneDocument::recoverySnapshot() const {
         std::vector<FieldPresence> presence;
         strings.reserve(from.count());
         presence.reserve(from.count());
+        c.lines[k].reserve(from.count());
         for (size_t p = from.count(); p >= 1; --p) {
             strings.push_back(from.at(p).recordString);
             presence.push_back(from.at(p).presence);
+            c.lines[k].push_back(from.at(p).line);
         }
         zone->lists[k].loadRecordStrings(std::move(strings), std::move(presence));
     }
@@ -472,6 +474,18 @@ Result<LoadReport> ZoneDocument::restore(const RecoveryCopy& copy) {
     if (!loaded) return loaded.error();
     // Whatever a file name could not carry of it.
     if (!fresh->ZoneValues.empty() && !copy.zoneName.empty()) fresh->ZoneValues[0] = copy.zoneName;
+    // Each record at the line of the zone's own file, not of the copy's
+    // text: the zone check points where the user looks.
+    for (size_t k = 0; k < copy.lines.size(); ++k) {
+        RecordList& l = fresh->lists[k];
+        const std::vector<long>& lines = copy.lines[k];
+        if (lines.size() != l.count()) continue;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            RecordEntry e = l.at(lines.size() - i);  // the text holds the list from its bottom up
+            e.line = lines[i];
+            l.replace(e);
+        }
+    }
     if (auto defs = ReadDefinitions(ops, copy.flagFilePath, KindSections[rkZone])) fresh->ZoneHeads = std::move(*defs);
 
     setConfiguration(copy.flagFilePath);

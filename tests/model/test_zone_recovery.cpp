@@ -38,6 +38,7 @@ TEST(RecoveryFile, EveryValueReadsBackWhateverItHolds) {
     c.saveChangesReport = true;
     c.known.push_back({"/z/a,b.areabk", FileStamp{true, true, 42, 18446744073709551615ull}, true});
     c.known.push_back({"/z/gone.areabk", FileStamp{}, false});
+    c.lines = {std::vector<long>{19, 0, 2147483647}, std::vector<long>{}, std::vector<long>{7}};
     c.zoneText = "Text=12\n%zone:castle\r\n\x05\x04 no end of line";
 
     const Result<RecoveryCopy> back = ParseRecoveryFile(RecoveryFileText(c), "copy");
@@ -56,7 +57,17 @@ TEST(RecoveryFile, EveryValueReadsBackWhateverItHolds) {
     EXPECT_EQ(back->known[0].stamp.size, 42u);
     EXPECT_EQ(back->known[0].stamp.hash, 18446744073709551615ull);
     EXPECT_FALSE(back->known[1].stamp.exists);
+    EXPECT_EQ(back->lines, c.lines);
     EXPECT_EQ(back->zoneText, c.zoneText);
+
+    // Lines that are not numbers are passed over: the zone itself still comes back.
+    std::string text = RecoveryFileText(c);
+    text.replace(text.find("MobileLines=19"), 14, "MobileLines=x9");
+    const Result<RecoveryCopy> lenient = ParseRecoveryFile(text, "copy");
+    ASSERT_TRUE(lenient) << lenient.error().message;
+    EXPECT_TRUE(lenient->lines[0].empty());
+    EXPECT_EQ(lenient->lines[2], c.lines[2]);
+    EXPECT_EQ(lenient->zoneText, c.zoneText);
 }
 
 struct BrokenFile {
@@ -227,6 +238,40 @@ TEST_F(RecoveryTest, ARestoredZoneIsTheOneTheUserHadInEitherDialect) {
         // Saved, it is an ordinary zone again.
         ASSERT_TRUE(later.save(true));
         EXPECT_FALSE(later.isModified());
+    }
+}
+
+// Restored, every record has the line it began at in the file the zone was
+// opened from (0 for one made since), in either dialect's file.
+TEST_F(RecoveryTest, ARestoredZoneKeepsTheLinesOfItsFile) {
+    for (const char* sample : {"Sample.zone", "Sample.area"}) {
+        SCOPED_TRACE(sample);
+        const bool area = std::string(sample) == "Sample.area";
+        ZoneDocument d;
+        d.setConfiguration(dataPath(area ? "flags/Brightwater.kq" : "flags/Duskmarrow.kq"));
+        d.state().SaveDir = dir.file("Zones");
+        ASSERT_TRUE(d.openWithConfiguration(dataPath(std::string("Zones/") + sample), d.state().FlagFilePath));
+        // A record made here, and one of the file taken out: the others keep their places.
+        ASSERT_TRUE(d.copyRecord(rkLocation, d.zone().lists[rkLocation].at(1).key, "attic", Options()));
+        ASSERT_TRUE(d.removeRecord(rkObject, d.zone().lists[rkObject].at(2).key));
+        const Result<RecoveryCopy> copy = d.recoveryCopy();
+        ASSERT_TRUE(copy) << copy.error().message;
+
+        ZoneDocument later;
+        fresh(later, "d0.kq");
+        ASSERT_TRUE(later.restore(*ParseRecoveryFile(RecoveryFileText(*copy), "copy")));
+        for (const RecordKind k : ListKinds) {
+            const RecordList& before = d.zone().lists[k];
+            const RecordList& after = later.zone().lists[k];
+            ASSERT_EQ(after.count(), before.count());
+            for (size_t p = 1; p <= before.count(); ++p) {
+                SCOPED_TRACE(before.at(p).text);
+                EXPECT_EQ(after.at(p).text, before.at(p).text);
+                EXPECT_EQ(after.at(p).line, before.at(p).line);
+            }
+        }
+        EXPECT_EQ(later.zone().lists[rkLocation].findByText("attic")->line, 0);
+        EXPECT_GT(later.zone().lists[rkLocation].at(2).line, 0);
     }
 }
 

@@ -157,9 +157,14 @@ TEST_F(UndoTest, AnOpenEditorFollowsTheStepsOfItsRecord) {
     editRow(*e, 2, "The captain");  // not committed
     undo()->trigger();
     EXPECT_EQ(list(0).at(1).text, "guard");
-    EXPECT_EQ(e->rowValue(1), "captain");
+    // The edit stays; the rows it did not touch show the step's record, so
+    // a commit keeps the undo.
+    EXPECT_EQ(e->rowValue(1), "guard");
     EXPECT_EQ(e->rowValue(2), "The captain");
+    EXPECT_EQ(e->rowValue(3), "0");
     EXPECT_TRUE(e->hasUncommittedEdits());
+    click(e, "cmdOK");
+    EXPECT_EQ(list(0).at(1).text, "guard");
 }
 
 TEST_F(UndoTest, ZoneInformationIsUndoneInTheZoneEditorToo) {
@@ -186,6 +191,16 @@ TEST_F(UndoTest, ZoneInformationIsUndoneInTheZoneEditorToo) {
     flush();
     act("mnuZones0")->trigger();
     EXPECT_EQ(editors()[0]->rowValue(2), "Al");
+
+    // An edit not yet stored stays over an undo; the other rows follow it.
+    z = editors()[0];
+    editRow(*z, 1, "keep");
+    undo()->trigger();
+    EXPECT_EQ(z->rowValue(1), "keep");
+    EXPECT_EQ(z->rowValue(2), "");
+    click(z, "cmdOK");
+    EXPECT_EQ(w->zone().ZoneValues[0], "keep");
+    EXPECT_EQ(w->zone().ZoneValues[1], "");
 }
 
 // Undoing back to what was saved leaves nothing unsaved: Exit asks nothing.

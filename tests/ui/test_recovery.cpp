@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "MainWindowFixture.h"
+#include "dialogs/ZoneProblemModel.h"
 #include "model/ZoneRecovery.h"
 
 namespace {
@@ -49,6 +50,18 @@ public:
         editRow(*f, 1, name);
         click(f, "cmdOK");
         flush();
+    }
+
+    // The rows of the Zone Check window, each as its columns show it.
+    std::vector<QStringList> checkRows() {
+        std::vector<QStringList> out;
+        ZoneProblemModel* m = w->zoneCheck()->problems();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < m->columnCount(); ++c) row << m->index(r, c).data().toString();
+            out.push_back(row);
+        }
+        return out;
     }
 
     bool copyWritten() {
@@ -163,6 +176,47 @@ TEST_F(RecoveryWindow, AtStartTheQuestionWaitsForTheSplashAndComesBeforeAFileNam
     EXPECT_EQ(p.records[1].text, "The zone has changes that have not been saved.\r\nDiscard them?");
     EXPECT_EQ(w->zone().ZoneValues.at(0), "castle");
     EXPECT_TRUE(w->hasUnsavedChanges());
+}
+
+// The zone check of a restored zone is the one the user had: the zone files
+// beside its file are its world, and each problem gives the line of the
+// record in that file (not in the copy's own text).
+TEST_F(RecoveryWindow, ARestoredZoneIsCheckedAsBeforeTheCrash) {
+    // The shipped configuration: exits and placements are references.
+    writeFile(dir.file("flags/Duskmarrow.kq"), readFile(dataPath("flags/Duskmarrow.kq")));
+    writeFile(dir.file("Zones/town.zone"), readFile(fixturePath("references/town.zone")));
+    std::string keep = readFile(fixturePath("references/keep.zone"));
+    keep.replace(keep.find("hall s:yard;"), 12, "hall s:yard n:market@town;");
+    writeFile(dir.file("Zones/keep.zone"), keep);
+    startKeeping();
+    ASSERT_TRUE(w->openZoneFile(dir.file("Zones/keep.zone")));
+    flush();
+    for (Form1* f : editors()) f->close();
+    w->selectKey(rkObject, list(rkObject).findByText("lamp")->key);
+    w->recordMenu_Click(rkObject, 2);  // Remove Object: a change, so a copy is kept
+    ASSERT_TRUE(w->hasUnsavedChanges());
+    w->checkZoneItem()->trigger();
+    flush();
+    const QString checked = w->problemsLabel()->text();
+    const std::vector<QStringList> problems = checkRows();
+    ASSERT_TRUE(copyWritten());
+
+    w.reset();  // killed: the copy stays
+    startKeeping();
+    p.records.clear();
+    p.yesNoAnswers = {true};
+    w->offerRecovery();
+    flush();
+    ASSERT_TRUE(w->hasUnsavedChanges());
+    w->checkZoneItem()->trigger();
+    flush();
+    // market@town is looked for in town.zone, as before the crash.
+    EXPECT_EQ(w->problemsLabel()->text(), checked);
+    EXPECT_EQ(checkRows(), problems);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0][0], "19");  // the chest, as keep.zone has it
+    EXPECT_EQ(QDir(QString::fromStdString(w->worldFolder())).canonicalPath(),
+              QDir(QString::fromStdString(dir.file("Zones"))).canonicalPath());
 }
 
 TEST_F(RecoveryWindow, ACopyThatCannotBeRestoredIsSaidAndSetAside) {

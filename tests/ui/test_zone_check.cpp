@@ -400,6 +400,45 @@ TEST_F(RenameTest, TenReferencesFollowTheRenameInOneUndoStep) {
     EXPECT_EQ(w->listModel(rkLocation)->rowCount(), 6);
 }
 
+// Editors of referring records show the references the rename carried; one
+// with edits not yet committed keeps them, and its commit puts back neither
+// the old references nor, after an undo of the rename, the new ones.
+TEST_F(RenameTest, AnOpenEditorWithUncommittedEditsKeepsTheCarriedReferences) {
+    openTen();
+    Form1* room1 = edit(rkLocation, "room1");
+    ASSERT_NE(room1, nullptr);
+    editRow(*room1, 9, "The First Room");  // Title
+    ASSERT_TRUE(room1->hasUncommittedEdits());
+    Form1* room2 = edit(rkLocation, "room2");  // nothing edited in it
+    ASSERT_NE(room2, nullptr);
+
+    p.yesNoAnswers.push_back(true);
+    renameYard();
+    EXPECT_EQ(room2->value(room2->rowByStat("s")), "court");
+    EXPECT_EQ(room1->value(room1->rowByStat("s")), "court");
+    EXPECT_EQ(room1->value(room1->rowByStat("n")), "court");
+    EXPECT_EQ(room1->value(room1->rowByStat("Title")), "The First Room");
+
+    click(room1, "cmdApply");
+    flush();
+    EXPECT_EQ(field(rkLocation, "room1", "s"), "court");
+    EXPECT_EQ(field(rkLocation, "room1", "n"), "court");
+    EXPECT_EQ(field(rkLocation, "room1", "Title"), "The First Room");
+    EXPECT_EQ(statusCount(), "No problems");
+
+    // Edited again, and the rename undone under it.
+    editRow(*room1, 9, "The Front Room");
+    act("mnuUndo")->trigger();  // the title
+    act("mnuUndo")->trigger();  // the rename
+    flush();
+    EXPECT_EQ(room1->value(room1->rowByStat("s")), "yard");
+    click(room1, "cmdOK");
+    flush();
+    EXPECT_EQ(field(rkLocation, "room1", "s"), "yard");
+    EXPECT_EQ(field(rkLocation, "room1", "Title"), "The Front Room");
+    EXPECT_EQ(statusCount(), "No problems");
+}
+
 TEST_F(RenameTest, NoRenamesTheRecordAlone) {
     openTen();
     p.yesNoAnswers.push_back(false);

@@ -19,6 +19,7 @@
 #include "ZoneText.h"
 #include "frmWhereUsed.h"
 #include "config/Config.h"
+#include "model/FieldMatch.h"
 #include "model/RecordRules.h"
 #include "model/ReferenceLookup.h"
 #include "model/ReferenceTexts.h"
@@ -182,6 +183,7 @@ bool Form1::SetUp(RecordKind iType, const QString& sCaption) {
     }
     m_list->addTopLevelItems(items);
     m_edited.assign(static_cast<size_t>(FieldCount), false);
+    m_changed.assign(static_cast<size_t>(FieldCount), false);
 
     EditorFields zoneFields;
     if (MeObjTyp == rkZone) {
@@ -210,6 +212,7 @@ void Form1::SetMudObj(const std::vector<std::string>& Params) {
     // The rows show the record as it is stored: nothing in them is the
     // user's edit (an edit undone while the editor is open is gone).
     m_edited.assign(static_cast<size_t>(FieldCount), false);
+    m_changed.assign(static_cast<size_t>(FieldCount), false);
     if (hasTiedLastField()) setValueGrey(row(rowCount()));
     setWindowTitle(kindCaption());
     tell(fields);
@@ -296,10 +299,12 @@ void Form1::editSelectedField() {
         QTreeWidgetItem* r = row(static_cast<int>(c.row));
         setRowBytes(r, QByteArray(c.value.data(), static_cast<qsizetype>(c.value.size())));
         setValueGrey(r);
+        if (c.row >= 1 && c.row <= m_changed.size()) m_changed[c.row - 1] = true;
     }
     if (!changed) return;
     m_dirty = true;
     if (static_cast<size_t>(n) <= m_edited.size()) m_edited[static_cast<size_t>(n - 1)] = true;
+    if (static_cast<size_t>(n) <= m_changed.size()) m_changed[static_cast<size_t>(n - 1)] = true;
     m_apply->setEnabled(true);
     if (hasTiedLastField()) setWindowTitle(kindCaption());
 }
@@ -354,6 +359,7 @@ Form1::CommitResult Form1::commit() {
     // The record now remembers what was edited; later commits of these rows
     // start from it.
     m_edited.assign(static_cast<size_t>(FieldCount), false);
+    m_changed.assign(static_cast<size_t>(FieldCount), false);
     if (rename) {
         QPointer<Form1> self(this);
         carryReferences(*rename, oldName);
@@ -451,14 +457,41 @@ void Form1::whereUsed() {
 void Form1::showRecord(const RecordEntry& entry) { SetMudObj(RecordElements(entry.recordString)); }
 
 void Form1::recordChanged(RecordKind kind, const std::string& key) {
-    if (m_committing || m_dirty || !m_loaded || MeObjTyp == rkZone || kind != MeObjTyp || key != ss(m_tag)) return;
+    if (m_committing || !m_loaded || MeObjTyp == rkZone || kind != MeObjTyp || key != ss(m_tag)) return;
     // Gone (undone, removed): the rows stay, and a commit says it is gone.
-    if (const RecordEntry* e = m_host.document().zone().lists[static_cast<size_t>(kind)].findByKey(key)) showRecord(*e);
+    const RecordEntry* e = m_host.document().zone().lists[static_cast<size_t>(kind)].findByKey(key);
+    if (!e) return;
+    if (!m_dirty) {
+        showRecord(*e);
+        return;
+    }
+    followRecord(*e);
+}
+
+void Form1::followRecord(const RecordEntry& entry) {
+    followValues(MatchFields(StoredFields(RecordElements(entry.recordString)), m_fields, hasTiedLastField()));
+    if (m_changed.empty() || !m_changed[0]) setWindowTitle(kindCaption());
+}
+
+void Form1::followValues(const FieldMatch& now) {
+    // The user's edits stay; the rows nobody changed here take what the
+    // zone holds now (references a rename carried, an undo), or the commit
+    // of the edits would put the old values back.
+    for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= now.values.size(); ++n) {
+        if (static_cast<size_t>(n) <= m_changed.size() && m_changed[static_cast<size_t>(n - 1)]) continue;
+        const std::string& v = now.values[static_cast<size_t>(n - 1)];
+        if (rowText(row(n)) != v) setRowBytes(row(n), QByteArray(v.data(), static_cast<qsizetype>(v.size())));
+    }
 }
 
 void Form1::zoneValuesChanged() {
-    if (m_committing || m_dirty || !m_loaded || MeObjTyp != rkZone) return;
-    showFields(m_host.document().zoneValuesAsFields(m_fields));
+    if (m_committing || !m_loaded || MeObjTyp != rkZone) return;
+    const FieldMatch now = m_host.document().zoneValuesAsFields(m_fields);
+    if (!m_dirty) {
+        showFields(now);
+        return;
+    }
+    followValues(now);
 }
 
 void Form1::onOK() { commit(); }

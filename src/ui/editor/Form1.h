@@ -103,6 +103,9 @@ private:
     void carryReferences(const RenamePlan& plan, const std::string& oldName);
     std::vector<FieldRow> rows() const;
     void showRecord(const RecordEntry& entry);
+    // An editor with edits not yet committed, after its record changed.
+    void followRecord(const RecordEntry& entry);
+    void followValues(const FieldMatch& now);  // into the rows not changed here
     // The values and kept fields of a match into the rows; the notice, if
     // any, told.
     void showFields(const FieldMatch& match);
@@ -123,6 +126,9 @@ private:
     bool m_dirty = false;
     bool m_committing = false;  // our own commit is telling the listeners
     std::vector<bool> m_edited;  // per row: changed through the dialog since the editor opened
+    // Per row: changed here (an edit, or what an edit set besides) since
+    // the record was last shown or committed.
+    std::vector<bool> m_changed;
     std::vector<EditorField> m_fields;  // the configuration's, as SetUp read them
     std::vector<KeptField> m_kept;      // shown after the rows, in this order
     bool m_loaded = false;    // SetUp succeeded: "&Close All" was enabled for us

@@ -1,6 +1,7 @@
 // The main window's part in keeping unsaved changes: a timer that has the
 // recovery copy written, and the question at start-up. What a copy holds and
 // when it is due is the core's (ZoneRecovery).
+#include <QFileInfo>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -76,6 +77,9 @@ void mdiMain::restoreRecovery(const ZoneRecovery::LeftBehind& found) {
         if (const Status aside = ZoneRecovery::SetAside(found.path); !aside) ShowError(this, aside.error());
         return;
     }
+    // Checked against the zone files beside its file, as when it was opened.
+    if (!state().ZoneFilePath.empty())
+        m_worldDir = spath(QFileInfo(qpath(state().ZoneFilePath)).absolutePath());
     updateFlagCaption();
     enableSaveZone();
     enableRecordMenus();
