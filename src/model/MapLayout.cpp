@@ -193,12 +193,6 @@ const char* ExitKindName(ExitKind kind) {
     return "normal";
 }
 
-std::optional<ZoneReference> SplitZoneReference(const std::string& target) {
-    const size_t at = target.rfind('@');
-    if (at == std::string::npos) return std::nullopt;
-    return ZoneReference{target.substr(0, at), target.substr(at + 1)};
-}
-
 // ---- the layout
 
 MapLocation MapLayout::readLocation(const RecordEntry& entry) const {

@@ -132,13 +132,6 @@ struct MapExit {
     ExitKind kind() const;
 };
 
-// A "room@zone" reference split at its last "@"; nothing when there is none.
-struct ZoneReference {
-    std::string room;
-    std::string zone;
-};
-std::optional<ZoneReference> SplitZoneReference(const std::string& target);
-
 struct MapLocation {
     std::string key;
     std::string name;

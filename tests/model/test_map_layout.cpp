@@ -273,7 +273,6 @@ TEST(MapLayout, StubsForOtherZonesDoorsAndUnknownNames) {
     EXPECT_EQ(n.kind(), ExitKind::CrossZone);
     EXPECT_EQ(n.targetName, "Temple@Start");
     EXPECT_TRUE(n.targetKey.empty());
-    EXPECT_EQ(SplitZoneReference(n.targetName)->zone, "Start");
     const MapExit& s = exitOf(m, z, "gate", "s");
     EXPECT_EQ(s.kind(), ExitKind::Door);
     EXPECT_EQ(s.targetName, "door_yard");
