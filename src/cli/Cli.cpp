@@ -130,7 +130,9 @@ const char* const kDumpHelp =
     "  part of the map the first location's exits reach. An exit's kind is\n"
     "  \"normal\", \"one-way\" (no exit back), \"bent\" (its target is not in its\n"
     "  direction), \"plain\" (a direction without a grid step), \"door\" (^door),\n"
-    "  \"cross-zone\" (room@zone) or \"dangling\" (a name no location has).\n"
+    "  \"cross-zone\" (room@zone), \"unchecked\" (no location of this zone and\n"
+    "  nothing the check looks at, such as #1234) or \"dangling\" (what the\n"
+    "  check reports: a name no location has, a door without its object).\n"
     "\n"
     "Exit status: 0 printed, 1 the file or configuration cannot be used, 2 wrong usage.\n";
 
@@ -489,7 +491,9 @@ struct Tool {
                 return 1;
             }
             out << ",\n  \"layout\": ";
-            writeLayout(out, MapLayout::compute(zone, *directions));
+            MapLayout map = MapLayout::compute(zone, *directions);
+            map.markDangling(index);
+            writeLayout(out, map);
         }
         out << "\n}\n";
         return 0;

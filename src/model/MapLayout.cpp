@@ -166,10 +166,11 @@ Result<MapDirections> ReadMapDirections(clsFileOps& ops, const std::string& flag
 // ---- exits
 
 ExitKind MapExit::kind() const {
+    if (dangling) return ExitKind::Dangling;
     switch (target) {
     case ExitTarget::Door: return ExitKind::Door;
     case ExitTarget::CrossZone: return ExitKind::CrossZone;
-    case ExitTarget::Dangling: return ExitKind::Dangling;
+    case ExitTarget::Dangling: return ExitKind::Unchecked;
     case ExitTarget::Location: break;
     }
     if (plain) return ExitKind::Plain;
@@ -180,21 +181,16 @@ ExitKind MapExit::kind() const {
 
 const char* ExitKindName(ExitKind kind) {
     switch (kind) {
+    case ExitKind::Dangling: return "dangling";
     case ExitKind::Door: return "door";
     case ExitKind::CrossZone: return "cross-zone";
-    case ExitKind::Dangling: return "dangling";
+    case ExitKind::Unchecked: return "unchecked";
     case ExitKind::Plain: return "plain";
     case ExitKind::Bent: return "bent";
     case ExitKind::OneWay: return "one-way";
     case ExitKind::Normal: break;
     }
     return "normal";
-}
-
-std::optional<ZoneReference> SplitZoneReference(const std::string& target) {
-    const size_t at = target.rfind('@');
-    if (at == std::string::npos) return std::nullopt;
-    return ZoneReference{target.substr(0, at), target.substr(at + 1)};
 }
 
 // ---- the layout
@@ -205,12 +201,16 @@ MapLocation MapLayout::readLocation(const RecordEntry& entry) const {
     loc.name = entry.text;
     // One walk over the RecordString: each element is "head VS value FS";
     // the first field of a stat name counts, as the writer finds it.
-    std::vector<std::string_view> values(m_directions.exits.size());
+    struct Found {
+        std::string_view value;
+        size_t field = 0;  // its index in the record
+    };
+    std::vector<Found> values(m_directions.exits.size());
     std::vector<char> seen(m_directions.exits.size(), 0);
     bool titleSeen = false;
     const std::string_view rs = entry.recordString;
     size_t pos = rs.find(FieldSep);
-    while (pos != std::string_view::npos && pos + 1 < rs.size()) {
+    for (size_t field = 0; pos != std::string_view::npos && pos + 1 < rs.size(); ++field) {
         const size_t start = pos + 1;
         const size_t end = rs.find(FieldSep, start);
         const std::string_view element = rs.substr(start, (end == std::string_view::npos ? rs.size() : end) - start);
@@ -227,44 +227,60 @@ MapLocation MapLayout::readLocation(const RecordEntry& entry) const {
         }
         for (size_t d = 0; d < m_directions.exits.size(); ++d)
             if (!seen[d] && sameWord(stat, m_directions.exits[d].stat)) {
-                values[d] = value;
+                values[d] = {value, field};
                 seen[d] = 1;
                 break;
             }
     }
     for (size_t d = 0; d < values.size(); ++d) {
-        if (trimmed(values[d]).empty()) continue;
+        if (trimmed(values[d].value).empty()) continue;
         MapExit e;
         e.fromKey = loc.key;
+        e.field = values[d].field;
         e.direction = static_cast<int>(d);
         e.stat = m_directions.exits[d].stat;
-        e.value = std::string(values[d]);
+        e.value = std::string(values[d].value);
         e.plain = !m_directions.exits[d].step;
         loc.exits.push_back(std::move(e));
     }
+    if (!m_dangling.empty()) applyDangling(loc);
     return loc;
 }
 
+bool MapLayout::applyDangling(MapLocation& loc) const {
+    const auto it = m_dangling.find(loc.key);
+    bool changed = false;
+    for (MapExit& e : loc.exits) {
+        const bool dangling =
+            it != m_dangling.end() && std::find(it->second.begin(), it->second.end(), e.field) != it->second.end();
+        changed = changed || dangling != e.dangling;
+        e.dangling = dangling;
+    }
+    return changed;
+}
+
 void MapLayout::resolveExit(MapExit& e, const Zone&) const {
-    const std::string_view v = trimmed(e.value);
+    // Taken apart as the zone check takes it, so that both mean one place.
+    // Most values are a bare name, which that leaves as it is: those are
+    // not taken apart at all.
+    ReferenceValue r;
+    const bool bare = e.value.find_first_of(":^@ \t") == std::string::npos;
+    if (!bare) r = ParseReferenceValue(ReferenceUse::Exit, e.value);
+    const std::string_view name = bare ? std::string_view(e.value) : std::string_view(r.name);
     e.targetKey.clear();
     e.targetIndex = -1;
-    if (!v.empty() && v.front() == '^') {
+    e.targetName = r.zone.empty() ? std::string(name) : r.name + "@" + r.zone;
+    if (r.door) {
         e.target = ExitTarget::Door;
-        e.targetName = std::string(trimmed(v.substr(1)));
         return;
     }
-    e.targetName = std::string(v);
-    std::string local = e.targetName;
-    if (auto ref = SplitZoneReference(e.targetName)) {
-        if (!sameWord(ref->zone, m_zoneName)) {
-            e.target = ExitTarget::CrossZone;
-            return;
-        }
-        local = ref->room;  // this zone's own name: one of its locations
+    if (!r.zone.empty() && !sameWord(r.zone, m_zoneName)) {
+        e.target = ExitTarget::CrossZone;
+        return;
     }
-    const size_t to = m_byName.find(FlatIndex::hashOfLower(local),
-                                    [&](size_t i) { return sameWord(m_locations[i].name, local); });
+    // A name of this zone, or "room@zone" of its own name.
+    const size_t to = m_byName.find(FlatIndex::hashOfLower(name),
+                                    [&](size_t i) { return sameWord(m_locations[i].name, name); });
     if (to != FlatIndex::npos) {
         e.target = ExitTarget::Location;
         e.targetIndex = static_cast<int>(to);
@@ -516,7 +532,7 @@ std::uint64_t MapLayout::signature(const MapLocation& loc) const {
         h = h * 1000003 ^ std::hash<std::string>{}(e.value);
         h = h * 1000003 ^ std::hash<std::string>{}(e.targetKey);
         h = h * 1000003 ^ (static_cast<std::uint64_t>(e.target) << 3 | (e.plain ? 4u : 0u) | (e.oneWay ? 2u : 0u) |
-                           (e.bent ? 1u : 0u)) ^ static_cast<std::uint64_t>(e.direction) << 8;
+                           (e.bent ? 1u : 0u) | (e.dangling ? 64u : 0u)) ^ static_cast<std::uint64_t>(e.direction) << 8;
     }
     return h;
 }
@@ -615,6 +631,33 @@ MapUpdate MapLayout::updateLocation(const Zone& zone, const std::string& key) {
     for (size_t i = 0; i < m_locations.size(); ++i)
         if (i >= before.size() || before[i] != signature(m_locations[i]) || m_locations[i].key == key)
             u.touched.push_back(m_locations[i].key);
+    return u;
+}
+
+MapUpdate MapLayout::updateZoneName(const Zone& zone) {
+    MapUpdate u;
+    const std::string name = zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
+    if (name == m_zoneName) return u;
+    std::vector<std::uint64_t> before(m_locations.size());
+    for (size_t i = 0; i < m_locations.size(); ++i) before[i] = signature(m_locations[i]);
+    m_zoneName = name;
+    resolveAll(zone);
+    markExits();
+    for (size_t i = 0; i < m_locations.size(); ++i)
+        if (before[i] != signature(m_locations[i])) u.touched.push_back(m_locations[i].key);
+    return u;
+}
+
+MapUpdate MapLayout::markDangling(const ReferenceIndex& index) {
+    m_dangling.clear();
+    for (const ZoneProblem& p : index.problems()) {
+        if (p.recordKind != rkLocation || p.field == SIZE_MAX) continue;
+        if (p.kind != ZoneProblemKind::DanglingReference && p.kind != ZoneProblemKind::Door) continue;
+        m_dangling[p.key].push_back(p.field);
+    }
+    MapUpdate u;
+    for (MapLocation& loc : m_locations)
+        if (applyDangling(loc)) u.touched.push_back(loc.key);
     return u;
 }
 

@@ -21,7 +21,14 @@
 //
 // Exits to "room@zone" and through doors ("^door") are stubs with their
 // target's name; "room@zone" of this zone's own name is one of its
-// locations. Names are matched with letter case ignored.
+// locations. An exit's value is taken apart as the zone check takes it
+// ("n:yard" leads to yard); names are matched with letter case ignored.
+//
+// Which exits are dangling is the zone check's to say: markDangling takes
+// them from its reference index (a name no location has, a room of a
+// world zone that is not there, a door without its object, ...), so that
+// the map and the check never disagree. A layout no index has been given
+// marks none.
 //
 // Following the zone: updateLocation takes one added, changed or removed
 // location in, without moving any other location.
@@ -37,6 +44,7 @@
 #include "config/Result.h"
 #include "model/FlatIndex.h"
 #include "model/GridCells.h"  // GridPos
+#include "model/References.h"
 #include "model/Zone.h"
 
 namespace kestrane {
@@ -80,31 +88,36 @@ enum class ExitTarget {
     Location,   // a location of this zone (targetKey names it)
     CrossZone,  // "room@zone": a location of another zone, kept as a stub
     Door,       // "^door": through a door object, kept as a stub
-    Dangling,   // a name no location of this zone has
+    Dangling,   // a name no location of this zone has: a stub with that name
 };
 
 // What a window draws an exit as; one mark, the first that applies in this
 // order.
 enum class ExitKind {
+    Dangling,   // the zone check reports it (MapExit::dangling): drawn in red
     Door,       // a stub to the door's name
     CrossZone,  // a stub to "room@zone"
-    Dangling,   // a name no location has: drawn in red
+    Unchecked,  // to no location of this zone, and nothing the check looks at ("#1234",
+                // a location by number) or no check asked yet: a stub with its name
     Plain,      // a direction with no grid step: a plain link
     Bent,       // the target not in the exit's direction (or something between)
     OneWay,     // the target has no exit back: drawn with an arrow
     Normal,
 };
 
-// The mark's word, as `kestrane-zone dump --layout` prints it: "door",
-// "cross-zone", "dangling", "plain", "bent", "one-way", "normal".
+// The mark's word, as `kestrane-zone dump --layout` prints it: "dangling",
+// "door", "cross-zone", "unchecked", "plain", "bent", "one-way", "normal".
 const char* ExitKindName(ExitKind kind);
 
 struct MapExit {
     std::string fromKey;
+    size_t field = 0;            // the field's index in the record, as Reference::field counts it
     int direction = -1;          // into MapDirections::exits
     std::string stat;            // that direction's stat name
     std::string value;           // the field's value as stored: "yard", "^gate", "Rocky@moor"
-    std::string targetName;      // the name it leads to: the value trimmed, without a door's "^"
+    // The name it leads to, as the zone check reads the value: without a
+    // direction ("n:") or a door's "^", and "room@zone" kept whole.
+    std::string targetName;
     std::string targetKey;       // the location it leads to; "" unless target is Location
     int targetIndex = -1;        // that location's index in MapLayout::locations(); -1 unless Location
     ExitTarget target = ExitTarget::Dangling;
@@ -113,15 +126,11 @@ struct MapExit {
     // To a location of this zone that does not lie in its direction, or
     // with another location on the way: its line would not say where it goes.
     bool bent = false;
+    // The zone check reports the field as a dangling reference or a bad
+    // door (MapLayout::markDangling).
+    bool dangling = false;
     ExitKind kind() const;
 };
-
-// A "room@zone" reference split at its last "@"; nothing when there is none.
-struct ZoneReference {
-    std::string room;
-    std::string zone;
-};
-std::optional<ZoneReference> SplitZoneReference(const std::string& target);
 
 struct MapLocation {
     std::string key;
@@ -174,6 +183,16 @@ public:
     // stay where they are; the exits of all are resolved again (names may
     // have come or gone).
     MapUpdate updateLocation(const Zone& zone, const std::string& key);
+    // Takes in the zone's own name as the zone now holds it (a rename of
+    // the zone): "room@zone" of the new name leads into the zone, of the
+    // old one out of it. Nothing moves.
+    MapUpdate updateZoneName(const Zone& zone);
+    // Marks as dangling exactly the exits the index's zone check reports
+    // as dangling references or bad doors, by location and field; every
+    // other exit is not. The marks are kept for a location taken in again
+    // (updateLocation) until the next index comes. touched: the locations
+    // whose marks changed.
+    MapUpdate markDangling(const ReferenceIndex& index);
     // The builder put a location at a place (a drag); it is fixed from now
     // on. False (nothing changes) when the key is unknown or another
     // location is there.
@@ -189,6 +208,7 @@ private:
     };
 
     MapLocation readLocation(const RecordEntry& entry) const;
+    bool applyDangling(MapLocation& location) const;  // true when a mark changed
     void resolveExit(MapExit& exit, const Zone& zone) const;
     void resolveAll(const Zone& zone);
     void indexNames();
@@ -208,6 +228,8 @@ private:
     FlatIndex m_byName;
     GridCells m_byCell;  // place -> index in m_locations
     std::unordered_map<std::string, Remembered> m_removed;
+    // Location key -> the fields the zone check reports (markDangling).
+    std::unordered_map<std::string, std::vector<size_t>> m_dangling;
     int m_groupCount = 0;
 };
 

@@ -192,6 +192,8 @@ TEST(ZoneToolDump, LayoutGivesEachLocationItsPlace) {
     // The dump as it was, then the layout.
     ASSERT_EQ(r.out.compare(0, plain.out.size() - 3, plain.out, 0, plain.out.size() - 3), 0);  // all but "\n}\n"
     const std::string layout = r.out.substr(plain.out.size() - 3);
+    // Dangling is what the check reports: shed's north, and keep's door,
+    // whose object the zone lacks.
     EXPECT_TRUE(sameText(",\n"
                          "  \"layout\": {\"groups\": 2, \"levels\": [0], \"locations\": [\n"
                          "    {\"key\": \"LOCATION_0\", \"name\": \"gate\", \"x\": 0, \"y\": 0, \"level\": 0, \"group\": 0, "
@@ -201,7 +203,7 @@ TEST(ZoneToolDump, LayoutGivesEachLocationItsPlace) {
                          "\"exits\": [{\"direction\": \"north\", \"to\": \"keep\", \"key\": \"LOCATION_2\", \"kind\": \"one-way\"}, "
                          "{\"direction\": \"south\", \"to\": \"gate\", \"key\": \"LOCATION_0\", \"kind\": \"normal\"}]},\n"
                          "    {\"key\": \"LOCATION_2\", \"name\": \"keep\", \"x\": 0, \"y\": -2, \"level\": 0, \"group\": 0, "
-                         "\"exits\": [{\"direction\": \"south\", \"to\": \"portcullis\", \"key\": null, \"kind\": \"door\"}]},\n"
+                         "\"exits\": [{\"direction\": \"south\", \"to\": \"portcullis\", \"key\": null, \"kind\": \"dangling\"}]},\n"
                          "    {\"key\": \"LOCATION_3\", \"name\": \"shed\", \"x\": 2, \"y\": -2, \"level\": 0, \"group\": 1, "
                          "\"exits\": [{\"direction\": \"north\", \"to\": \"nowhere\", \"key\": null, \"kind\": \"dangling\"}]}\n"
                          "  ]}\n"

@@ -273,13 +273,14 @@ TEST(MapLayout, StubsForOtherZonesDoorsAndUnknownNames) {
     EXPECT_EQ(n.kind(), ExitKind::CrossZone);
     EXPECT_EQ(n.targetName, "Temple@Start");
     EXPECT_TRUE(n.targetKey.empty());
-    EXPECT_EQ(SplitZoneReference(n.targetName)->zone, "Start");
     const MapExit& s = exitOf(m, z, "gate", "s");
     EXPECT_EQ(s.kind(), ExitKind::Door);
     EXPECT_EQ(s.targetName, "door_yard");
     EXPECT_EQ(s.value, " ^door_yard ");
+    // A name no location has: a stub, red only once the check says so.
     const MapExit& e = exitOf(m, z, "gate", "e");
-    EXPECT_EQ(e.kind(), ExitKind::Dangling);
+    EXPECT_EQ(e.target, ExitTarget::Dangling);
+    EXPECT_EQ(e.kind(), ExitKind::Unchecked);
     EXPECT_EQ(e.targetName, "nowhere");
     // Its own zone's name (letter case ignored) leads into the zone itself.
     const MapExit& w = exitOf(m, z, "gate", "w");
@@ -296,6 +297,85 @@ TEST(MapLayout, StubsForOtherZonesDoorsAndUnknownNames) {
     EXPECT_TRUE(loc(m, z, "yard").exits.empty());
     EXPECT_EQ(std::string(ExitKindName(ExitKind::OneWay)), "one-way");
     EXPECT_EQ(std::string(ExitKindName(ExitKind::CrossZone)), "cross-zone");
+}
+
+// Red is the zone check's word: the exits its index reports as dangling
+// references or bad doors, by location and field, and no others.
+TEST(MapLayout, DanglingExitsAreTheOnesTheZoneCheckReports) {
+    const Zone z = zoneOf({{"a", {{"n", "nowhere"}, {"e", "^gate"}, {"s", "b"}, {"w", "Rocky@moor"},
+                                  {"u", "#12"}, {"portal", "n:B"}}},
+                           {"b", {{"n", "a"}, {"e", "Bog@moor"}, {"w", "Rocky@fen"}}}});
+    const ReferenceConfig config;
+    ReferenceWorld world;
+    world.addZone("moor", "moor.zone", zoneOf({{"Rocky", {}}}, "moor"), config);
+    struct Case {
+        const char* from;
+        const char* stat;
+        ExitKind alone;      // the zone checked by itself
+        ExitKind withWorld;  // with moor beside it
+    };
+    const Case cases[] = {
+        {"a", "n", ExitKind::Dangling, ExitKind::Dangling},
+        {"a", "e", ExitKind::Dangling, ExitKind::Dangling},    // no object gate
+        {"a", "s", ExitKind::Normal, ExitKind::Normal},
+        {"a", "w", ExitKind::CrossZone, ExitKind::CrossZone},  // moor has Rocky
+        {"a", "u", ExitKind::Unchecked, ExitKind::Unchecked},  // a location by number: not checked
+        {"a", "portal", ExitKind::Plain, ExitKind::Plain},     // leads to b, as the check reads it
+        {"b", "e", ExitKind::CrossZone, ExitKind::Dangling},   // moor has no Bog
+        {"b", "w", ExitKind::CrossZone, ExitKind::Dangling},   // no zone fen
+    };
+    MapLayout m = layoutOf(z);
+    expectSound(m);
+    const std::string a = byName(z, "a").key, b = byName(z, "b").key;
+    EXPECT_EQ(exitOf(m, z, "a", "portal").targetKey, b);
+
+    MapUpdate u = m.markDangling(ReferenceIndex::Build(z, config));
+    EXPECT_EQ(u.touched, std::vector<std::string>{a});
+    for (const Case& c : cases) EXPECT_EQ(exitOf(m, z, c.from, c.stat).kind(), c.alone) << c.from << " " << c.stat;
+    u = m.markDangling(ReferenceIndex::Build(z, config, &world));
+    EXPECT_EQ(u.touched, std::vector<std::string>{b});
+    for (const Case& c : cases)
+        EXPECT_EQ(exitOf(m, z, c.from, c.stat).kind(), c.withWorld) << c.from << " " << c.stat;
+    EXPECT_TRUE(m.markDangling(ReferenceIndex::Build(z, config, &world)).touched.empty());
+    // An index that reports nothing takes every mark away.
+    u = m.markDangling(ReferenceIndex());
+    EXPECT_EQ(std::set<std::string>(u.touched.begin(), u.touched.end()), (std::set<std::string>{a, b}));
+    EXPECT_EQ(exitOf(m, z, "a", "n").kind(), ExitKind::Unchecked);
+}
+
+TEST(MapLayout, MarksStayWithALocationTakenInAgainUntilTheNextIndex) {
+    Zone z = zoneOf({{"a", {{"n", "nowhere"}, {"e", "b"}}}, {"b", {{"w", "a"}}}});
+    MapLayout m = layoutOf(z);
+    m.markDangling(ReferenceIndex::Build(z, {}));
+    const std::string a = byName(z, "a").key;
+    RecordEntry e = *z.lists[rkLocation].findByKey(a);
+    e.recordString = recordOf({"a", {{"n", "nowhere"}, {"e", "b"}, {"s", "ghost"}}});
+    ASSERT_TRUE(z.lists[rkLocation].replace(e));
+    m.updateLocation(z, a);
+    EXPECT_EQ(exitOf(m, z, "a", "n").kind(), ExitKind::Dangling);
+    EXPECT_EQ(exitOf(m, z, "a", "s").kind(), ExitKind::Unchecked);  // not checked yet
+    EXPECT_EQ(m.markDangling(ReferenceIndex::Build(z, {})).touched, std::vector<std::string>{a});
+    EXPECT_EQ(exitOf(m, z, "a", "s").kind(), ExitKind::Dangling);
+}
+
+TEST(MapLayout, ARenameOfTheZoneRereadsItsOwnRoomAtZoneExits) {
+    Zone z = zoneOf({{"a", {{"e", "b@here"}}}, {"b", {{"w", "a"}}}}, "here");
+    MapLayout m = layoutOf(z);
+    const std::string a = byName(z, "a").key, b = byName(z, "b").key;
+    const GridPos at = posOf(m, z, "b");
+    EXPECT_EQ(exitOf(m, z, "a", "e").targetKey, b);
+    EXPECT_TRUE(m.updateZoneName(z).touched.empty());
+    z.ZoneValues[0] = "there";
+    // b@here now leads out of the zone, and b's way back is one way.
+    MapUpdate u = m.updateZoneName(z);
+    EXPECT_EQ(std::set<std::string>(u.touched.begin(), u.touched.end()), (std::set<std::string>{a, b}));
+    EXPECT_EQ(exitOf(m, z, "a", "e").kind(), ExitKind::CrossZone);
+    EXPECT_TRUE(exitOf(m, z, "b", "w").oneWay);
+    z.ZoneValues[0] = "HERE";
+    m.updateZoneName(z);
+    EXPECT_EQ(exitOf(m, z, "a", "e").targetKey, b);
+    EXPECT_EQ(posOf(m, z, "b"), at);
+    expectSound(m);
 }
 
 TEST(MapLayout, UnreachedLocationsFormGroupsBesideTheMainOne) {
@@ -365,7 +445,7 @@ TEST(MapLayout, MovingALocationFixesItAndBendsItsExits) {
 TEST(MapLayout, AddedLocationGoesNextToTheExitThatNamesIt) {
     Zone z = zoneOf({{"a", {{"e", "b"}, {"n", "new"}}}, {"b", {{"w", "a"}}}});
     MapLayout m = layoutOf(z);
-    EXPECT_EQ(exitOf(m, z, "a", "n").kind(), ExitKind::Dangling);
+    EXPECT_EQ(exitOf(m, z, "a", "n").target, ExitTarget::Dangling);
     const GridPos a = posOf(m, z, "a"), b = posOf(m, z, "b");
     addRoom(z, {"new", {{"s", "a"}}});
     const MapUpdate u = m.updateLocation(z, byName(z, "new").key);
@@ -415,7 +495,7 @@ TEST(MapLayout, ChangedAndRemovedLocationsLeaveTheOthersWhereTheyAre) {
     EXPECT_FALSE(u.added || u.removed);
     expectSound(m);
     EXPECT_EQ(m.find(bKey)->name, "b2");
-    EXPECT_EQ(exitOf(m, z, "a", "e").kind(), ExitKind::Dangling);
+    EXPECT_EQ(exitOf(m, z, "a", "e").target, ExitTarget::Dangling);
     EXPECT_EQ(exitOf(m, z, "b2", "n").kind(), ExitKind::Bent);
     EXPECT_TRUE(exitOf(m, z, "b2", "n").oneWay);
     for (const MapLocation& l : m.locations()) EXPECT_EQ(l.pos, was[l.key]) << l.name;
@@ -430,8 +510,8 @@ TEST(MapLayout, ChangedAndRemovedLocationsLeaveTheOthersWhereTheyAre) {
     expectSound(m);
     EXPECT_EQ(m.find(dKey), nullptr);
     EXPECT_EQ(m.at(was[dKey]), nullptr);
-    EXPECT_EQ(exitOf(m, z, "c", "e").kind(), ExitKind::Dangling);
-    EXPECT_EQ(exitOf(m, z, "b2", "n").kind(), ExitKind::Dangling);
+    EXPECT_EQ(exitOf(m, z, "c", "e").target, ExitTarget::Dangling);
+    EXPECT_EQ(exitOf(m, z, "b2", "n").target, ExitTarget::Dangling);
     ASSERT_TRUE(z.lists[rkLocation].putBack(std::move(*taken)));
     u = m.updateLocation(z, dKey);
     EXPECT_TRUE(u.added);
@@ -460,7 +540,10 @@ TEST(MapLayout, CorpusZonesKeepTheirDirectionsOrSayTheyBend) {
     const std::string config = dataPath("flags/Duskmarrow.kq");
     auto directions = ReadMapDirections(ops, config);
     ASSERT_TRUE(directions.ok()) << directions.error().message;
-    size_t zones = 0;
+    const ReferenceConfig references = ReadReferenceConfig(ops, config);
+    auto world = ReferenceWorld::Load(ops, config, 0, corpus);
+    ASSERT_TRUE(world.ok()) << world.error().message;
+    size_t zones = 0, redExits = 0;
     for (const auto& f : std::filesystem::directory_iterator(corpus)) {
         if (f.path().extension() != ".zone") continue;
         SCOPED_TRACE(f.path().filename().string());
@@ -472,6 +555,20 @@ TEST(MapLayout, CorpusZonesKeepTheirDirectionsOrSayTheyBend) {
         ASSERT_EQ(m.locations().size(), z.lists[rkLocation].count());
         expectSound(m);
         ++zones;
+        // Red exactly where the check, with the other zones beside, reports
+        // a dangling exit or a bad door.
+        const ReferenceIndex index = ReferenceIndex::Build(z, references, &*world);
+        m.markDangling(index);
+        std::set<std::tuple<std::string, size_t, std::string>> reported, marked;
+        for (const ZoneProblem& p : index.problems())
+            if (p.recordKind == rkLocation &&
+                (p.kind == ZoneProblemKind::DanglingReference || p.kind == ZoneProblemKind::Door))
+                reported.insert({p.key, p.field, p.stat});
+        for (const MapLocation& l : m.locations())
+            for (const MapExit& e : l.exits)
+                if (e.kind() == ExitKind::Dangling) marked.insert({l.key, e.field, e.stat});
+        EXPECT_EQ(marked, reported);
+        redExits += marked.size();
         // Taking the first location out and back in moves nobody else.
         if (z.lists[rkLocation].count() < 2) continue;
         std::map<std::string, GridPos> was;
@@ -486,4 +583,5 @@ TEST(MapLayout, CorpusZonesKeepTheirDirectionsOrSayTheyBend) {
         for (const MapLocation& l : m.locations()) EXPECT_EQ(l.pos, was[l.key]) << l.name;
     }
     EXPECT_GE(zones, 11u);
+    EXPECT_GT(redExits, 0u);  // the corpus has some, so the comparison means something
 }

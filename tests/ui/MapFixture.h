@@ -36,12 +36,23 @@ public:
         ASSERT_TRUE(list(2).insertTop(key, name));
         list(2).setRecordString(key, BuildRecordString(name, fields));
     }
+    // An object lying where placement says ("IN_ROOM:yard").
+    void addObject(const std::string& key, const std::string& name, const std::string& placement) {
+        ASSERT_TRUE(list(1).insertTop(key, name));
+        list(1).setRecordString(
+            key, BuildRecordString(name, {{"Name,0", name}, {"Desc,3", ""}, {"Location,5", placement}, {"End,0", name}}));
+    }
     // yard is the first location the zone lists (at the bottom of its list).
-    //   yard:  n hall, e nowhere (dangling), s ^gate (door), w Rocky@moor (another zone)
+    //   yard:  n hall, e nowhere (dangling), s ^gate (a door: the object gate lies in yard),
+    //          w Rocky@moor (another zone)
     //   hall:  s yard, e shed (one way), u attic, portal well (a plain link)
     //   attic: d hall      shed, well: no exits      pond: reached by none
+    // The zone is taken in as an opened one is, so the zone check knows it.
     void startWithZone() {
         start();
+        addObject("OBJECT_0", "gate", "IN_ROOM:yard");
+        list(1).setKeyCounter("1");
+        list(1).updateHeader();
         addLocation("LOCATION_0", "yard",
                     {{"n", "hall"}, {"e", "nowhere"}, {"s", "^gate"}, {"w", "Rocky@moor"}}, "The Yard");
         addLocation("LOCATION_1", "hall", {{"s", "yard"}, {"e", "shed"}, {"u", "attic"}, {"portal", "well"}},
@@ -52,7 +63,9 @@ public:
         addLocation("LOCATION_5", "well", {});
         list(2).setKeyCounter("6");
         list(2).updateHeader();
+        w->document().replaceZone(std::make_unique<Zone>(std::move(setupZone())));
         enableRecordMenus();
+        w->SetMenus(rkObject);
         w->SetMenus(rkLocation);
     }
 

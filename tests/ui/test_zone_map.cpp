@@ -97,6 +97,120 @@ TEST_F(MapTest, EachKindOfExitHasItsMark) {
     EXPECT_EQ(texts, (QStringList{"yard", "The Yard"}));
 }
 
+// Red is what the zone check reports, and it follows every change the
+// check sees: a door whose object is gone or lies elsewhere, a name no
+// location has; what the check does not look at (a location by number)
+// is a plain stub.
+TEST_F(MapTest, RedExitsAreTheOnesTheZoneCheckReports) {
+    startWithZone();
+    openMap();
+    const QColor red(210, 0, 0), door(140, 40, 170), dark(60, 60, 60);
+    const int so = direction("s"), e = direction("e");
+    ZoneDocument& doc = w->document();
+    EXPECT_EQ(penOf(scene(), "LOCATION_0", so), door);
+
+    // The door object moved to hall: the server would leave the exit out.
+    ASSERT_TRUE(doc.setRecordFields(rkObject, "OBJECT_0", {{"Location", ftPlacement, "IN_ROOM:hall"}}).ok());
+    flush();
+    EXPECT_EQ(penOf(scene(), "LOCATION_0", so), red);
+    EXPECT_EQ(labelOf(scene(), "LOCATION_0", so), "^gate");
+    act("mnuUndo")->trigger();
+    flush();
+    EXPECT_EQ(penOf(scene(), "LOCATION_0", so), door);
+
+    // The door object removed, then brought back.
+    w->selectKey(rkObject, "OBJECT_0");
+    act("mnuObjects2")->trigger();
+    flush();
+    ASSERT_EQ(list(1).findByKey("OBJECT_0"), nullptr);
+    EXPECT_EQ(penOf(scene(), "LOCATION_0", so), red);
+    act("mnuUndo")->trigger();
+    flush();
+    EXPECT_EQ(penOf(scene(), "LOCATION_0", so), door);
+
+    // East: from a name nothing has to a location by number, which the
+    // check leaves to the server.
+    EXPECT_EQ(penOf(scene(), "LOCATION_0", e), red);
+    ASSERT_TRUE(doc.setRecordFields(rkLocation, "LOCATION_0", {{"e", ftExit, "#1234"}}).ok());
+    flush();
+    EXPECT_EQ(penOf(scene(), "LOCATION_0", e), dark);
+    EXPECT_EQ(labelOf(scene(), "LOCATION_0", e), "#1234");
+    // And a name made good by a new location: a line to its box.
+    ASSERT_TRUE(doc.setRecordFields(rkLocation, "LOCATION_0", {{"e", ftExit, "barn"}}).ok());
+    flush();
+    EXPECT_EQ(penOf(scene(), "LOCATION_0", e), red);
+    w->selectKey(rkLocation, "LOCATION_3");  // a copy of shed, named barn
+    p.inputAnswers.push_back("barn");
+    act("mnuLocations3")->trigger();
+    flush();
+    EXPECT_NE(penOf(scene(), "LOCATION_0", e), red);
+    EXPECT_EQ(labelOf(scene(), "LOCATION_0", e), "<no label>");
+    ASSERT_EQ(messages().size(), 1u);  // the copy's name, and no message
+    EXPECT_EQ(messages()[0].kind, PromptRecord::Kind::Input);
+}
+
+// With the zone opened from a folder, that folder's zone files are the
+// world its room@zone exits are checked against.
+TEST_F(MapTest, ExitsToOtherZonesAreRedWhenTheWorldFolderLacksThem) {
+    writeFile(dir.file("Zones/moor.zone"), "%zone:moor\n\n%locations\n\nRocky;\nRocky Moor^\n^\n");
+    startWithZone();
+    // The zone saved as keep into the Zones folder and opened from there.
+    w->state().SaveDir = dir.file("Zones");
+    ASSERT_TRUE(w->document().commitZoneInformation({{"Name", 0, "keep"}, {"Author", 3, ""}}).ok());
+    ASSERT_TRUE(w->document().save(false).ok());
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(dir.file("Zones/keep.zonebk")),
+                              QString::fromStdString(dir.file("Zones/keep.zone"))));
+    ASSERT_TRUE(w->openZoneFile(dir.file("Zones/keep.zone")));
+    for (Form1* f : editors()) f->close();  // the zone information editor
+    flush();
+    p.records.clear();
+    const RecordEntry* yard = list(2).findByText("yard");
+    ASSERT_NE(yard, nullptr);
+    openMap();
+    const QColor red(210, 0, 0), blue(0, 90, 200);
+    const int wst = direction("w");
+    struct Case {
+        const char* value;
+        QColor pen;
+    };
+    const Case cases[] = {
+        {"Rocky@moor", blue},  // it is there
+        {"rocky@MOOR", blue},  // letter case ignored
+        {"Bog@moor", red},     // moor has no Bog
+        {"Rocky@fen", red},    // no zone fen in the folder
+        {"pond@keep", QColor(214, 120, 0)},  // this zone's own: a (bent) line to pond
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(w->document().setRecordFields(rkLocation, yard->key, {{"w", ftExit, c.value}}).ok());
+        flush();
+        EXPECT_EQ(penOf(scene(), yard->key, wst), c.pen) << c.value;
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+// A rename of the zone changes which room@zone exits lead into it.
+TEST_F(MapTest, ARenameOfTheZoneRedrawsItsOwnRoomAtZoneExits) {
+    startWithZone();
+    openMap();
+    const int wst = direction("w");
+    ZoneDocument& doc = w->document();
+    ASSERT_TRUE(doc.setRecordFields(rkLocation, "LOCATION_0", {{"w", ftExit, "pond@keep"}}).ok());
+    flush();
+    EXPECT_EQ(penOf(scene(), "LOCATION_0", wst), QColor(0, 90, 200));
+    EXPECT_EQ(labelOf(scene(), "LOCATION_0", wst), "pond@keep");
+    const GridPos pond = at("LOCATION_4")->pos;
+
+    ASSERT_TRUE(doc.commitZoneInformation({{"Name", 0, "Keep"}, {"Author", 3, ""}}).ok());
+    flush();
+    EXPECT_EQ(labelOf(scene(), "LOCATION_0", wst), "<no label>");  // a line to pond's box
+    for (const MapExit& x : at("LOCATION_0")->exits)
+        if (x.direction == wst) EXPECT_EQ(x.targetKey, "LOCATION_4");
+    EXPECT_EQ(at("LOCATION_4")->pos, pond);
+    act("mnuUndo")->trigger();
+    flush();
+    EXPECT_EQ(labelOf(scene(), "LOCATION_0", wst), "pond@keep");
+}
+
 TEST_F(MapTest, TheLevelSelectorShowsOneLevelAtATime) {
     startWithZone();
     frmZoneMap* map = openMap();

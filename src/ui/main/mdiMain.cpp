@@ -508,6 +508,7 @@ void mdiMain::rebuildIndex() {
     m_refConfig = ReadReferenceConfig(m_doc.fileOps(), state().FlagFilePath);
     m_refIndex = ReferenceIndex::Build(zone(), m_refConfig, m_world ? &*m_world : nullptr);
     m_refStale = false;
+    if (m_map) m_map->showIndex(m_refIndex);
 }
 
 const ReferenceIndex& mdiMain::referenceIndex() {

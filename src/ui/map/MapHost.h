@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "model/References.h"
 #include "model/ZoneDocument.h"
 
 class QWidget;
@@ -21,6 +22,10 @@ public:
     // Opens the record's editor, or brings it to the front, on row field
     // (from 1; SIZE_MAX for none).
     virtual void openRecord(RecordKind kind, const std::string& key, size_t field) = 0;
+    // The zone check's index of the zone as it is now, with the zone files
+    // of its world folder once one is known. Whenever the host brings it up
+    // to date it hands it to the open map (frmZoneMap::showIndex).
+    virtual const ReferenceIndex& referenceIndex() = 0;
 };
 
 }  // namespace kestrane

@@ -174,6 +174,7 @@ void MapScene::drawExit(const MapLocation& from, const MapExit& exit, size_t ind
         if (exit.oneWay) addArrowHead(path, a, b);
         if (kind == ExitKind::Plain) pen.setStyle(Qt::DashLine);
         if (exit.bent) pen.setColor(kBent);
+        if (kind == ExitKind::Dangling) pen.setColor(kDangling);
     } else {
         // A stub in the exit's direction with the name of where it leads.
         const ExitDirection* d =
@@ -198,6 +199,7 @@ void MapScene::drawExit(const MapLocation& from, const MapExit& exit, size_t ind
         path.lineTo(b);
         addArrowHead(path, a, b);
         label = qs(exit.targetName);
+        if (exit.target == ExitTarget::Door) label = "^" + label;
         switch (kind) {
             case ExitKind::Dangling:
                 pen.setColor(kDangling);
@@ -210,7 +212,6 @@ void MapScene::drawExit(const MapLocation& from, const MapExit& exit, size_t ind
             case ExitKind::Door:
                 pen.setColor(kDoor);
                 labelColour = kDoor;
-                label = "^" + label;
                 break;
             default:
                 if (kind == ExitKind::Plain) pen.setStyle(Qt::DashLine);

@@ -73,7 +73,12 @@ void frmZoneMap::layOut() {
         else
             ShowError(m_host.mainWidget(), kept.error(), "Zone Map");
     }
+    // The index first: bringing it up to date may read the world folder.
+    m_layingOut = true;
+    const ReferenceIndex& index = m_host.referenceIndex();
+    m_layingOut = false;
     m_layout = MapLayout::compute(m_host.document().zone(), m_directions, fixed);
+    m_layout.markDangling(index);
     m_scene->setMapLayout(&m_layout);
     const int first = m_layout.locations().empty() ? 0 : m_layout.locations().front().pos.level;
     showLevel(first);
@@ -133,6 +138,20 @@ void frmZoneMap::recordChanged(RecordKind kind, const std::string& key) {
     std::vector<std::string> keys = update.touched;
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
     m_scene->redraw(keys);
+    fillLevels();
+}
+
+void frmZoneMap::showIndex(const ReferenceIndex& index) {
+    if (m_layingOut) return;  // layOut takes it
+    const MapUpdate update = m_layout.markDangling(index);
+    if (!update.touched.empty()) m_scene->redraw(update.touched);
+}
+
+void frmZoneMap::zoneValuesChanged() {
+    // The zone's own name is what "room@zone" of this zone is matched with.
+    const MapUpdate update = m_layout.updateZoneName(m_host.document().zone());
+    if (update.touched.empty()) return;
+    m_scene->redraw(update.touched);
     fillLevels();
 }
 

@@ -6,6 +6,7 @@
 // for one way only) as one undo step, a right-click on an exit removes it,
 // a double-click opens the location's editor. It follows the zone: a
 // changed, added or removed location is drawn again, the rest stays put.
+// The exits drawn red are the ones the zone check reports dangling.
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -44,9 +45,14 @@ public:
     // file yet: nothing happens.
     Status keepPositions();
 
+    // The zone check's index brought up to date: its dangling exits are
+    // the ones drawn red.
+    void showIndex(const ReferenceIndex& index);
+
     // ZoneDocumentListener
     void zoneReplaced() override;
     void recordChanged(RecordKind kind, const std::string& key) override;
+    void zoneValuesChanged() override;
 
     // The commands the mouse gives, callable as they are.
     void moveLocation(const std::string& key, const GridPos& pos);
@@ -75,6 +81,7 @@ private:
     MapView* m_view = nullptr;
     QComboBox* m_level = nullptr;
     bool m_framed = false;  // put in view since it was laid out
+    bool m_layingOut = false;  // an index handed over meanwhile is taken at the end
 };
 
 }  // namespace kestrane
