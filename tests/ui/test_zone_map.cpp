@@ -203,8 +203,11 @@ TEST_F(MapTest, ARenameOfTheZoneRedrawsItsOwnRoomAtZoneExits) {
     ASSERT_TRUE(doc.commitZoneInformation({{"Name", 0, "Keep"}, {"Author", 3, ""}}).ok());
     flush();
     EXPECT_EQ(labelOf(scene(), "LOCATION_0", wst), "<no label>");  // a line to pond's box
-    for (const MapExit& x : at("LOCATION_0")->exits)
-        if (x.direction == wst) EXPECT_EQ(x.targetKey, "LOCATION_4");
+    for (const MapExit& x : at("LOCATION_0")->exits) {
+        if (x.direction == wst) {
+            EXPECT_EQ(x.targetKey, "LOCATION_4");
+        }
+    }
     EXPECT_EQ(at("LOCATION_4")->pos, pond);
     act("mnuUndo")->trigger();
     flush();
