@@ -748,9 +748,13 @@ std::vector<Reference> ReferenceIndex::referencesOf(RecordKind kind, const std::
 std::vector<Referrer> ReferenceIndex::referrersOf(RecordKind kind, const std::string& key) const {
     if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
     const std::string* ownName = m_impl->names[static_cast<size_t>(kind)].find(key);
-    if (!ownName) return {};
+    return ownName ? referrersOfName(kind, *ownName) : std::vector<Referrer>();
+}
+
+std::vector<Referrer> ReferenceIndex::referrersOfName(RecordKind kind, const std::string& name) const {
+    if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
     const auto& in = m_impl->incoming[static_cast<size_t>(kind)];
-    auto it = in.find(lower(*ownName));
+    auto it = in.find(lower(name));
     std::vector<Referrer> out;
     if (it == in.end()) return out;
     out.reserve(it->second.size());
@@ -765,9 +769,13 @@ std::vector<Referrer> ReferenceIndex::referrersOf(RecordKind kind, const std::st
 std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(RecordKind kind, const std::string& key) const {
     if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
     const std::string* ownName = m_impl->names[static_cast<size_t>(kind)].find(key);
-    if (!ownName) return {};
+    return ownName ? outsideReferrersOfName(kind, *ownName) : std::vector<OutsideReferrer>();
+}
+
+std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOfName(RecordKind kind, const std::string& name) const {
+    if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
     const auto& out = m_impl->outside[static_cast<size_t>(kind)];
-    auto it = out.find(lower(*ownName));
+    auto it = out.find(lower(name));
     return it == out.end() ? std::vector<OutsideReferrer>() : it->second;
 }
 

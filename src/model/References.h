@@ -254,6 +254,10 @@ public:
     std::vector<Referrer> referrersOf(RecordKind kind, const std::string& key) const;
     // The same for other zone files of the world.
     std::vector<OutsideReferrer> outsideReferrersOf(RecordKind kind, const std::string& key) const;
+    // Both by the name referred to, whether or not a record of that name is
+    // in the zone now (one removed, one not yet stored).
+    std::vector<Referrer> referrersOfName(RecordKind kind, const std::string& name) const;
+    std::vector<OutsideReferrer> outsideReferrersOfName(RecordKind kind, const std::string& name) const;
     // What renaming a record of kind from oldName to newName changes in
     // this zone, and what it leaves in the other zone files. Nothing to
     // change when oldName and newName are equal, letter case ignored.

@@ -293,6 +293,25 @@ TEST_F(ZoneCheckTest, WhereIsThisUsedListsTheRecordsThatReferToIt) {
     EXPECT_EQ(w->findChild<frmWhereUsed*>("frmWhereUsed"), nullptr);
 }
 
+// An editor left open on a removed record: what referred to it still
+// names it, and the zone check lists those references as dangling.
+TEST_F(ZoneCheckTest, WhereIsThisUsedOnARemovedRecordListsWhatStillNamesIt) {
+    openKeep();
+    QPointer<Form1> yard = edit(rkLocation, "yard");
+    ASSERT_NE(yard, nullptr);
+    ASSERT_TRUE(w->document().removeRecord(rkLocation, key(rkLocation, "yard")).ok());
+    flush();
+    ASSERT_FALSE(yard.isNull());  // a location's editor stays open on its removed record
+    rightClickAndChoose(*yard, 2, "mnuWhereUsed");
+    EXPECT_TRUE(p.records.empty());
+    auto* used = w->findChild<frmWhereUsed*>("frmWhereUsed");
+    ASSERT_NE(used, nullptr);
+    QStringList names;
+    for (int i = 0; i < used->lstReferrers()->topLevelItemCount(); ++i)
+        names << used->lstReferrers()->topLevelItem(i)->text(2);
+    EXPECT_EQ(names, QStringList({"mobile guard", "object lamp", "location gate", "location hall"}));
+}
+
 TEST_F(ZoneCheckTest, TheMenuKeyOpensTheMenuOfTheSelectedRow) {
     openKeep();
     Form1* guard = edit(rkMobile, "guard");

@@ -434,16 +434,15 @@ void Form1::showMenuOfCurrentRow() {
 void Form1::whereUsed() {
     if (MeObjTyp == rkZone) return;
     const std::string key = ss(m_tag);
-    // The record as the zone holds it; a new one nobody can refer to yet.
+    // The record as the zone holds it; one removed meanwhile, or not yet
+    // stored, by the name it shows: references to that name lead nowhere
+    // now, and the zone check lists them.
     const RecordEntry* e = m_host.document().zone().lists[static_cast<size_t>(MeObjTyp)].findByKey(key);
     const std::string name = e ? e->text : rowText(row(1));
-    std::vector<Referrer> inZone;
-    std::vector<OutsideReferrer> outside;
-    if (e) {
-        const ReferenceIndex& index = m_host.referenceIndex();
-        inZone = index.referrersOf(MeObjTyp, key);
-        outside = index.outsideReferrersOf(MeObjTyp, key);
-    }
+    const ReferenceIndex& index = m_host.referenceIndex();
+    std::vector<Referrer> inZone = e ? index.referrersOf(MeObjTyp, key) : index.referrersOfName(MeObjTyp, name);
+    std::vector<OutsideReferrer> outside =
+        e ? index.outsideReferrersOf(MeObjTyp, key) : index.outsideReferrersOfName(MeObjTyp, name);
     if (inZone.empty() && outside.empty()) {
         prompter().message(m_host.mainWidget(), qs(WhereUsedTitle()), qmsg(NothingRefersText(MeObjTyp, name)),
                            Prompter::Icon::Information);
