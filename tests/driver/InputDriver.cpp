@@ -163,9 +163,9 @@ class InputDriverPlugin : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "driver.json")
 public:
-    QObject* create(const QString& key, const QString& specification) override {
+    QObject* create(const QString& key, const QString& parameters) override {
         if (key.compare("kestranedriver", Qt::CaseInsensitive) != 0) return nullptr;
-        return new Driver(specification);
+        return new Driver(parameters);
     }
 };
 
