@@ -274,6 +274,7 @@ struct Tool {
                 err << "kestrane-zone: " << skipped << ": cannot be loaded; names in its zone are not resolved\n";
             world = std::move(*w);
         }
+        const ReferenceConfig references = ReadReferenceConfig(ops, o.config);
         for (const std::string& file : o.files) {
             ZoneDocument doc;
             LoadReport report;
@@ -292,8 +293,7 @@ struct Tool {
                 out << "\n";
             }
             if (!report.findings.empty()) anyProblem = true;
-            const ReferenceIndex index =
-                ReferenceIndex::Build(doc.zone(), ReadReferenceConfig(ops, o.config), world ? &*world : nullptr);
+            const ReferenceIndex index = ReferenceIndex::Build(doc.zone(), references, world ? &*world : nullptr);
             for (const ZoneProblem& p : index.problems()) {
                 if (o.noNotes && IsNote(p.kind)) continue;
                 out << file << ":" << p.line << ": " << ZoneProblemKindText(p.kind) << ": " << oneLine(p.text()) << "\n";
