@@ -54,14 +54,8 @@ constexpr KnownPlacement kKnownPlacements[] = {
     {"WORN_BY", rkMobile},      {"WIELDED_BY", rkMobile},   {"BOTH_BY", rkMobile},
 };
 
-const char* kindWord(RecordKind kind) {
-    switch (kind) {
-    case rkMobile: return "mobile";
-    case rkObject: return "object";
-    case rkLocation: return "location";
-    default: return "record";
-    }
-}
+// "mobile", "object", "location"; "record" for any other kind.
+std::string kindWord(RecordKind kind) { return kind >= rkMobile && kind <= rkLocation ? KindLower(kind) : "record"; }
 
 // A value inside a problem's text: on one line, long ones cut short.
 std::string shownValue(std::string_view value) {
@@ -402,7 +396,7 @@ struct ReferenceIndex::Impl {
 
 namespace {
 
-std::string recordLabel(RecordKind kind, const std::string& name) { return std::string(kindWord(kind)) + " " + inQuotes(name); }
+std::string recordLabel(RecordKind kind, const std::string& name) { return kindWord(kind) + " " + inQuotes(name); }
 
 // Moves the problems to the end of out in the order of their lines, those of
 // one line in the order they came. The order is found on their lines alone,
