@@ -287,7 +287,7 @@ void ReferenceWorld::addZone(const std::string& zoneName, const std::string& fil
     for (auto& n : wz.names) n.clear();
     for (size_t k = 0; k < 3; ++k) {
         const RecordList& list = zone.lists[k];
-        for (size_t p = 1; p <= list.count(); ++p) wz.names[k].emplace(lower(list.at(p).text), true);
+        for (size_t p = 1; p <= list.count(); ++p) wz.names[k].insert(lower(list.at(p).text));
     }
     collect(zone, config, [&](RecordKind kind, const RecordEntry& e, const std::vector<Reference>& refs, bool, bool) {
         for (const Reference& r : refs) {
@@ -302,7 +302,7 @@ void ReferenceWorld::addZone(const std::string& zoneName, const std::string& fil
             o.line = e.line;
             const std::string key = incomingKey(r.parsed.zone, r.targetKind, r.parsed.name);
             m_incoming[key].push_back(o);
-            if (r.use == ReferenceUse::Exit && !r.parsed.door) m_exitsInto[key] = true;
+            if (r.use == ReferenceUse::Exit && !r.parsed.door) m_exitsInto.insert(key);
         }
     });
 }
