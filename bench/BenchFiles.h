@@ -4,6 +4,7 @@
 // their own.
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,15 +22,28 @@ inline std::filesystem::path corpusDir() {
 // The configuration the program ships, which reads the corpus's zones.
 inline std::string shippedConfig() { return std::string(KESTRANE_SOURCE_DIR) + "/data/flags/Duskmarrow.kq"; }
 
-// One new folder of this process under the system's temporary folder (/tmp
-// itself when none can be made).
+// One new folder of this process under the system's temporary folder,
+// removed with what it holds when the program ends normally. A run that
+// cannot make one stops: it must not write into, nor clear, a shared folder.
 inline const std::string& scratchDir() {
-    static const std::string dir = [] {
-        std::string t = (std::filesystem::temp_directory_path() / "kestrane-bench-XXXXXX").string();
-        const char* made = mkdtemp(t.data());
-        return made ? std::string(made) : std::string("/tmp");
-    }();
-    return dir;
+    struct Folder {
+        std::string path;
+        Folder() {
+            std::string t = (std::filesystem::temp_directory_path() / "kestrane-bench-XXXXXX").string();
+            if (!mkdtemp(t.data())) {
+                std::fprintf(stderr, "cannot make a scratch folder in %s\n",
+                             std::filesystem::temp_directory_path().c_str());
+                std::exit(1);
+            }
+            path = t;
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 }  // namespace benchfiles

@@ -227,7 +227,5 @@ int main(int argc, char** argv) {
                         "%.0f%% for the save, %.0f%% for building the text (target 25%%)\n",
                         cb, worstRatio, worstSave * 100, worstBuild * 100);
     }
-    std::error_code ec;
-    fs::remove_all(benchfiles::scratchDir(), ec);
     return 0;
 }
