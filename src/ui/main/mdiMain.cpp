@@ -718,8 +718,7 @@ void mdiMain::dropEvent(QDropEvent* event) {
 // ---- Recent Zones -------------------------------------------------------
 
 void mdiMain::loadRecentZones() {
-    m_recentZones = ReadRecentZones(m_store);
-    m_recentMenu->setZones(m_recentZones);
+    m_recentMenu->setZones(ReadRecentZones(m_store));
 }
 
 void mdiMain::rememberRecentZone(const std::string& path) {
@@ -727,16 +726,16 @@ void mdiMain::rememberRecentZone(const std::string& path) {
     if (absolute.empty()) return;
     if (absolute[0] != '/') absolute = spath(QFileInfo(qpath(path)).absoluteFilePath());
     // Read again first: another Kestrane may have opened zones meanwhile.
-    m_recentZones = WithRecentZone(ReadRecentZones(m_store), absolute);
-    WriteRecentZones(m_store, m_recentZones);
-    m_recentMenu->setZones(m_recentZones);
-    reportSettingsProblem();
+    keepRecentZones(WithRecentZone(ReadRecentZones(m_store), absolute));
 }
 
 void mdiMain::forgetRecentZone(const std::string& path) {
-    m_recentZones = WithoutRecentZone(ReadRecentZones(m_store), path);
-    WriteRecentZones(m_store, m_recentZones);
-    m_recentMenu->setZones(m_recentZones);
+    keepRecentZones(WithoutRecentZone(ReadRecentZones(m_store), path));
+}
+
+void mdiMain::keepRecentZones(const std::vector<std::string>& paths) {
+    WriteRecentZones(m_store, paths);
+    m_recentMenu->setZones(paths);
     reportSettingsProblem();
 }
 
