@@ -770,10 +770,7 @@ void mdiMain::saveZone() {
 }
 
 void mdiMain::closeEvent(QCloseEvent* event) {
-    if (m_options[optConfirmExit] && hasPendingWork() &&
-        !prompter().yesNo(this, "Exit Kestrane",
-                          "The zone has changes that have not been saved." + CRLF + "Discard them?",
-                          Prompter::Icon::Question)) {
+    if (m_options[optConfirmExit] && !confirmDiscard("Exit Kestrane")) {
         event->ignore();
         return;
     }
