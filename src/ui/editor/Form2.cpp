@@ -467,7 +467,7 @@ void Form2::chooseColour(int index) {
 
 QString Form2::ClampPercent(const QString& text) {
     // Typed digits or a value loaded from the zone: Latin-1 either way.
-    return QString::fromLatin1(kestrane::ClampPercent(text.toLatin1().toStdString()));
+    return qs(kestrane::ClampPercent(ss(text)));
 }
 
 void Form2::Command1_Click() {
@@ -481,7 +481,7 @@ void Form2::Command1_Click() {
         const Options none;
         const Options& o = m_req.options ? *m_req.options : none;
         // The box holds Latin-1 only (GuardZoneText), so the round trip through bytes is exact.
-        s = QString::fromLatin1(ApplySpaceOptions(s.toLatin1().toStdString(), o[optReplaceSpace], o[optRemoveSpace]));
+        s = qs(ApplySpaceOptions(ss(s), o[optReplaceSpace], o[optRemoveSpace]));
         if (s != t->text()) t->setText(s);
         value = s;
         break;
