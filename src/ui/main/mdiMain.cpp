@@ -416,22 +416,25 @@ void mdiMain::closeAllChildren() {
         if (Form1* f = qobject_cast<Form1*>(sw->widget())) f->close();
         sw->close();
     }
-    if (m_help) m_help->close();
-    if (m_check) m_check->close();
-    for (frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) r->close();
-    for (frmWhereUsed* u : findChildren<frmWhereUsed*>(QString(), Qt::FindDirectChildrenOnly)) u->close();
+    // (they delete themselves later, so the list stays good while they close)
+    for (QWidget* w : toolWindows()) w->close();
+}
+
+QList<QWidget*> mdiMain::toolWindows() const {
+    QList<QWidget*> out;
+    if (m_help) out << m_help;
+    if (m_check) out << m_check;
+    for (frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) out << r;
+    for (frmWhereUsed* u : findChildren<frmWhereUsed*>(QString(), Qt::FindDirectChildrenOnly)) out << u;
+    return out;
 }
 
 int mdiMain::otherWindowCount() const {
     int n = 0;
     for (QMdiSubWindow* sw : m_mdi->subWindowList())
         if (!sw->isHidden()) ++n;
-    if (m_help && m_help->isVisible()) ++n;
-    if (m_check && m_check->isVisible()) ++n;
-    for (const frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly))
-        if (r->isVisible()) ++n;
-    for (const frmWhereUsed* u : findChildren<frmWhereUsed*>(QString(), Qt::FindDirectChildrenOnly))
-        if (u->isVisible()) ++n;
+    for (const QWidget* w : toolWindows())
+        if (w->isVisible()) ++n;
     return n;
 }
 

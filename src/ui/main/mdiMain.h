@@ -199,6 +199,9 @@ private:
     void readWorld();
     void showStep(const std::optional<StepTarget>& target);
     void closeAllChildren();
+    // The windows besides the editors and the map that the main window
+    // opens: help, zone check, load reports, "Where is this used?".
+    QList<QWidget*> toolWindows() const;
     void updateFlagCaption();
     // Says once per run that the settings store cannot keep the settings.
     void reportSettingsProblem();
