@@ -5,8 +5,6 @@
 #include <functional>
 #include <string_view>
 
-#include "model/FieldMatch.h"
-
 namespace kestrane {
 
 namespace {
