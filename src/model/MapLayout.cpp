@@ -18,6 +18,9 @@ bool sameWord(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The zone's own name, as "room@zone" of this zone writes it.
+std::string zoneNameOf(const Zone& zone) { return zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0]; }
+
 std::string_view trimmed(std::string_view v) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!v.empty() && blank(v.front())) v.remove_prefix(1);
@@ -371,7 +374,7 @@ void MapLayout::reindex() {
 MapLayout MapLayout::compute(const Zone& zone, const MapDirections& directions, const FixedPositions& fixed) {
     MapLayout m;
     m.m_directions = directions;
-    m.m_zoneName = zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
+    m.m_zoneName = zoneNameOf(zone);
     const RecordList& list = zone.lists[rkLocation];
     const size_t n = list.count();
     m.m_locations.reserve(n);
@@ -595,7 +598,7 @@ MapUpdate MapLayout::updateLocation(const Zone& zone, const std::string& key) {
     const RecordEntry* entry = zone.lists[rkLocation].findByKey(key);
     const size_t at = indexOfKey(key);
     if (!entry && at == FlatIndex::npos) return u;
-    m_zoneName = zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
+    m_zoneName = zoneNameOf(zone);
     std::vector<std::uint64_t> before(m_locations.size());
     for (size_t i = 0; i < m_locations.size(); ++i) before[i] = signature(m_locations[i]);
 
@@ -634,7 +637,7 @@ MapUpdate MapLayout::updateLocation(const Zone& zone, const std::string& key) {
 
 MapUpdate MapLayout::updateZoneName(const Zone& zone) {
     MapUpdate u;
-    const std::string name = zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
+    const std::string name = zoneNameOf(zone);
     if (name == m_zoneName) return u;
     std::vector<std::uint64_t> before(m_locations.size());
     for (size_t i = 0; i < m_locations.size(); ++i) before[i] = signature(m_locations[i]);
