@@ -303,8 +303,6 @@ struct Tool {
         return anyProblem ? 1 : 0;
     }
 
-    // Why a save of this load would not keep everything the file holds, or
-    // "" when it keeps it all.
     // "what its finding tells of, at line 3 (...)" or "what 10 of its 11
     // findings tell of, the first at line 11 (...)", of the findings of the
     // kinds `which` picks; "" when there are none.
@@ -325,6 +323,8 @@ struct Tool {
                " findings tell of, the first at " + at;
     }
 
+    // Why a save of this load would not keep everything the file holds, or
+    // "" when it keeps it all.
     static std::string whatASaveLoses(const LoadReport& report) {
         const std::string what = whatFindingsTell(report, LoadFindingLosesData);
         if (what.empty()) return "";
