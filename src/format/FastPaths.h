@@ -13,8 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "config/LetterCase.h"
 #include "format/Dialect.h"
 #include "model/Zone.h"
+
 
 namespace kestrane {
 
@@ -117,8 +119,6 @@ inline bool HasControl(std::string_view v) {
 
 // ---- The key of a line -------------------------------------------------------
 
-inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Key of a line: the text before its first "=" (at eq), upper case, spaces
 // trimmed at both ends, then every tab left out.
 inline void LineKey(std::string_view line, size_t eq, std::string& key) {
@@ -180,7 +180,7 @@ inline std::vector<std::string_view> CutLines(std::string_view text) {
 // ---- Matching a line to a field (MatchKeyLine, MatchFlagLine) -------------
 
 inline std::string Upper(std::string s) {
-    for (char& c : s) c = fast::UpperAscii(c);
+    for (char& c : s) c = UpperAscii(c);
     return s;
 }
 inline std::string TrimSpaces(const std::string& s) {

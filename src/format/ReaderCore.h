@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/LetterCase.h"
 #include "format/ZoneReader.h"
 
 namespace kestrane {
@@ -117,7 +118,6 @@ private:
     void afterClosingDelimiter(int sec, std::string_view rest);
 };
 
-inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 inline bool BlankChar(char c) { return c == ' ' || c == '\t'; }
 inline size_t FirstNonBlank(std::string_view s, size_t from = 0) {
     while (from < s.size() && BlankChar(s[from])) ++from;

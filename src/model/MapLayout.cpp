@@ -5,18 +5,12 @@
 #include <functional>
 #include <string_view>
 
+#include "config/LetterCase.h"
+
 namespace kestrane {
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 // The zone's own name, as "room@zone" of this zone writes it.
 std::string zoneNameOf(const Zone& zone) { return zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0]; }
@@ -112,7 +106,7 @@ struct Links {
 std::optional<ExitDirection> CompassStep(const std::string& stat) {
     std::string w;
     for (char c : stat)
-        if (c != '-' && c != '_' && c != ' ') w += lower(c);
+        if (c != '-' && c != '_' && c != ' ') w += LowerAscii(c);
     struct Word {
         const char* shortWord;
         const char* longWord;
@@ -131,7 +125,7 @@ std::optional<ExitDirection> CompassStep(const std::string& stat) {
 
 int MapDirections::indexOf(const std::string& stat) const {
     for (size_t i = 0; i < exits.size(); ++i)
-        if (sameWord(exits[i].stat, stat)) return static_cast<int>(i);
+        if (SameLetters(exits[i].stat, stat)) return static_cast<int>(i);
     return -1;
 }
 
@@ -221,13 +215,13 @@ MapLocation MapLayout::readLocation(const RecordEntry& entry) const {
         const std::string_view head = element.substr(0, vs);
         const std::string_view stat = head.substr(0, head.find(','));
         const std::string_view value = element.substr(element.rfind(ValueSep) + 1);
-        if (!titleSeen && !m_directions.titleStat.empty() && sameWord(stat, m_directions.titleStat)) {
+        if (!titleSeen && !m_directions.titleStat.empty() && SameLetters(stat, m_directions.titleStat)) {
             loc.title = std::string(value);
             titleSeen = true;
             continue;
         }
         for (size_t d = 0; d < m_directions.exits.size(); ++d)
-            if (!seen[d] && sameWord(stat, m_directions.exits[d].stat)) {
+            if (!seen[d] && SameLetters(stat, m_directions.exits[d].stat)) {
                 values[d] = {value, field};
                 seen[d] = 1;
                 break;
@@ -275,13 +269,13 @@ void MapLayout::resolveExit(MapExit& e) const {
         e.target = ExitTarget::Door;
         return;
     }
-    if (!r.zone.empty() && !sameWord(r.zone, m_zoneName)) {
+    if (!r.zone.empty() && !SameLetters(r.zone, m_zoneName)) {
         e.target = ExitTarget::CrossZone;
         return;
     }
     // A name of this zone, or "room@zone" of its own name.
     const size_t to = m_byName.find(FlatIndex::hashOfLower(name),
-                                    [&](size_t i) { return sameWord(m_locations[i].name, name); });
+                                    [&](size_t i) { return SameLetters(m_locations[i].name, name); });
     if (to != FlatIndex::npos) {
         e.target = ExitTarget::Location;
         e.targetIndex = static_cast<int>(to);
@@ -297,7 +291,7 @@ void MapLayout::indexNames() {
     // Zone order: the newest of a name comes last and stays.
     for (size_t i = 0; i < m_locations.size(); ++i)
         m_byName.put(FlatIndex::hashOfLower(m_locations[i].name), i,
-                     [&](size_t j) { return sameWord(m_locations[j].name, m_locations[i].name); });
+                     [&](size_t j) { return SameLetters(m_locations[j].name, m_locations[i].name); });
 }
 
 size_t MapLayout::indexOfKey(const std::string& key) const {

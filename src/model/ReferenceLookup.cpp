@@ -1,22 +1,11 @@
 #include "model/ReferenceLookup.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "config/LetterCase.h"
 #include "model/FieldMatch.h"
 
 namespace kestrane {
-
-namespace {
-
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
 
 std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const ReferenceConfig& config,
                                                 RecordKind kind, const std::string& stat, int type,
@@ -38,13 +27,13 @@ std::optional<ReferenceTarget> FollowFieldValue(const Zone& zone, const Referenc
     }
     const ReferenceValue v = ParseReferenceValue(use, value);
     if (v.name.empty()) return std::nullopt;
-    if (!v.zone.empty() && !sameName(v.zone, zoneName)) return std::nullopt;
+    if (!v.zone.empty() && !SameLetters(v.zone, zoneName)) return std::nullopt;
     if (use == ReferenceUse::Exit) {
         targetKind = v.door ? rkObject : rkLocation;
     } else if (use == ReferenceUse::Placement) {
         const auto& kinds = config.placementKinds;
         const auto p = std::find_if(kinds.begin(), kinds.end(),
-                                    [&](const PlacementKind& k) { return sameName(k.name, v.placement); });
+                                    [&](const PlacementKind& k) { return SameLetters(k.name, v.placement); });
         // A kind the configuration does not list places nothing (the check
         // reports it).
         targetKind = p != kinds.end() ? p->targetKind : rkNone;

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "config/Config.h"
+#include "config/LetterCase.h"
 #include "loader/Loader.h"
 #include "model/FlatIndex.h"
 #include "model/RecordFields.h"
@@ -13,23 +14,6 @@
 namespace kestrane {
 
 namespace {
-
-// The server compares names with strcasecmp in the C locale: ASCII letters
-// only are folded.
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = lowerAscii(c);
-    return out;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -39,7 +23,7 @@ std::string_view trimmed(std::string_view s) {
 
 RecordKind kindOfSection(std::string_view word) {
     for (RecordKind k : ListKinds)
-        if (sameName(word, KindSections[static_cast<size_t>(k)])) return k;
+        if (SameLetters(word, KindSections[static_cast<size_t>(k)])) return k;
     return rkNone;
 }
 
@@ -226,7 +210,7 @@ void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord)
                 } else {
                     const NamedReferenceField* n = nullptr;
                     for (const auto& c : named)
-                        if (sameName(c.stat, f.stat)) {
+                        if (SameLetters(c.stat, f.stat)) {
                             n = &c;
                             break;
                         }
@@ -267,11 +251,11 @@ void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord)
 std::string zoneNameOf(const Zone& zone) { return zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0]; }
 
 std::string incomingKey(std::string_view zone, RecordKind kind, std::string_view name) {
-    std::string k = lower(zone);
+    std::string k = LoweredAscii(zone);
     k += '\x01';
     k += static_cast<char>('0' + kind);
     k += '\x01';
-    k += lower(name);
+    k += LoweredAscii(name);
     return k;
 }
 
@@ -281,17 +265,17 @@ std::string incomingKey(std::string_view zone, RecordKind kind, std::string_view
 
 void ReferenceWorld::addZone(const std::string& zoneName, const std::string& file, const Zone& zone,
                              const ReferenceConfig& config) {
-    WorldZone& wz = m_zones[lower(zoneName)];
+    WorldZone& wz = m_zones[LoweredAscii(zoneName)];
     wz.name = zoneName;
     wz.file = file;
     for (auto& n : wz.names) n.clear();
     for (size_t k = 0; k < 3; ++k) {
         const RecordList& list = zone.lists[k];
-        for (size_t p = 1; p <= list.count(); ++p) wz.names[k].insert(lower(list.at(p).text));
+        for (size_t p = 1; p <= list.count(); ++p) wz.names[k].insert(LoweredAscii(list.at(p).text));
     }
     collect(zone, config, [&](RecordKind kind, const RecordEntry& e, const std::vector<Reference>& refs, bool, bool) {
         for (const Reference& r : refs) {
-            if (r.parsed.zone.empty() || sameName(r.parsed.zone, zoneName) || r.targetKind == rkNone) continue;
+            if (r.parsed.zone.empty() || SameLetters(r.parsed.zone, zoneName) || r.targetKind == rkNone) continue;
             OutsideReferrer o;
             o.file = file;
             o.zone = zoneName;
@@ -343,13 +327,13 @@ Result<ReferenceWorld> ReferenceWorld::Load(clsFileOps& ops, const std::string& 
     return world;
 }
 
-bool ReferenceWorld::hasZone(const std::string& zoneName) const { return m_zones.count(lower(zoneName)) != 0; }
+bool ReferenceWorld::hasZone(const std::string& zoneName) const { return m_zones.count(LoweredAscii(zoneName)) != 0; }
 
 std::string ReferenceWorld::findRecord(const std::string& zoneName, RecordKind kind, const std::string& name) const {
     if (kind < rkMobile || kind > rkLocation) return {};
-    auto z = m_zones.find(lower(zoneName));
+    auto z = m_zones.find(LoweredAscii(zoneName));
     if (z == m_zones.end()) return {};
-    return z->second.names[static_cast<size_t>(kind)].count(lower(name)) ? z->second.file : std::string();
+    return z->second.names[static_cast<size_t>(kind)].count(LoweredAscii(name)) ? z->second.file : std::string();
 }
 
 std::vector<OutsideReferrer> ReferenceWorld::referrersTo(const std::string& zoneName, RecordKind kind,
@@ -480,7 +464,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         // From the last to the first, so that the first of a name is the one kept.
         for (size_t i = list.count(); i-- > 0;) {
             const std::string& name = entries[k][i]->text;
-            byName[k].put(FlatIndex::hashOfLower(name), i, [&](size_t j) { return sameName(entries[k][j]->text, name); });
+            byName[k].put(FlatIndex::hashOfLower(name), i, [&](size_t j) { return SameLetters(entries[k][j]->text, name); });
         }
     }
     const auto nameOf = [&](RecordKind kind, const std::string& key) -> const std::string& {
@@ -491,7 +475,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
     const auto recordNamed = [&](RecordKind kind, std::string_view name) -> const RecordEntry* {
         const auto& all = entries[static_cast<size_t>(kind)];
         const size_t i = byName[static_cast<size_t>(kind)].find(FlatIndex::hashOfLower(name),
-                                                               [&](size_t j) { return sameName(all[j]->text, name); });
+                                                               [&](size_t j) { return SameLetters(all[j]->text, name); });
         return i == FlatIndex::npos ? nullptr : all[i];
     };
 
@@ -556,7 +540,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
                     r.status = ReferenceStatus::BadPlacement;
                     std::string_view near;  // the last kind that differs in letter case only
                     for (const PlacementKind& pk : config.placementKinds)
-                        if (sameName(pk.name, r.parsed.placement)) near = pk.name;
+                        if (SameLetters(pk.name, r.parsed.placement)) near = pk.name;
                     problem(ZoneProblemKind::Placement, ZoneProblemReason::PlacementKindNotListed, kind, e, &r,
                             r.parsed.placement, {}, near);
                     continue;
@@ -577,11 +561,11 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
                 r.status = ReferenceStatus::NotChecked;
                 continue;
             }
-            const bool local = r.parsed.zone.empty() || sameName(r.parsed.zone, own);
+            const bool local = r.parsed.zone.empty() || SameLetters(r.parsed.zone, own);
             if (local) {
                 // Who refers to whom, for the referrers and for renames.
                 const RecordEntry* hit = recordNamed(r.targetKind, r.parsed.name);
-                impl->incoming[static_cast<size_t>(r.targetKind)][lower(r.parsed.name)].push_back(
+                impl->incoming[static_cast<size_t>(r.targetKind)][LoweredAscii(r.parsed.name)].push_back(
                     {kind, e.line, &slot.first, &r});
                 if (hit) {
                     r.status = ReferenceStatus::Resolved;
@@ -626,13 +610,13 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             for (const auto& [key, name] : impl->names[k].records) {
                 (void)key;
                 auto out = world->referrersTo(own, ListKinds[k], name);
-                if (!out.empty()) impl->outside[k][lower(name)] = std::move(out);
+                if (!out.empty()) impl->outside[k][LoweredAscii(name)] = std::move(out);
             }
     }
 
     bool linkedKnown = false;
     for (const NamedReferenceField& f : config.named[rkObject])
-        if (f.targetKind == rkObject && sameName(f.stat, "Linked")) linkedKnown = true;
+        if (f.targetKind == rkObject && SameLetters(f.stat, "Linked")) linkedKnown = true;
 
     // A door leads to the location its linked object lies in.
     const auto& objectRefs = impl->refs[rkObject];
@@ -649,7 +633,7 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         auto it = objectRefs.find(objectKey);
         if (it == objectRefs.end()) return nullptr;
         for (const Reference& r : it->second)
-            if (r.use == ReferenceUse::Named && r.targetKind == rkObject && sameName(r.stat, "Linked")) return &r;
+            if (r.use == ReferenceUse::Named && r.targetKind == rkObject && SameLetters(r.stat, "Linked")) return &r;
         return nullptr;
     };
     for (const auto& [from, r] : doorExits) {
@@ -748,7 +732,7 @@ std::vector<Referrer> ReferenceIndex::referrersOf(RecordKind kind, const std::st
 std::vector<Referrer> ReferenceIndex::referrersOfName(RecordKind kind, const std::string& name) const {
     if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
     const auto& in = m_impl->incoming[static_cast<size_t>(kind)];
-    auto it = in.find(lower(name));
+    auto it = in.find(LoweredAscii(name));
     std::vector<Referrer> out;
     if (it == in.end()) return out;
     out.reserve(it->second.size());
@@ -769,14 +753,14 @@ std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(RecordKind kind,
 std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOfName(RecordKind kind, const std::string& name) const {
     if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
     const auto& out = m_impl->outside[static_cast<size_t>(kind)];
-    auto it = out.find(lower(name));
+    auto it = out.find(LoweredAscii(name));
     return it == out.end() ? std::vector<OutsideReferrer>() : it->second;
 }
 
 RenamePlan ReferenceIndex::renamePlan(RecordKind kind, const std::string& oldName, const std::string& newName) const {
     RenamePlan plan;
-    if (!m_impl || kind < rkMobile || kind > rkLocation || sameName(oldName, newName)) return plan;
-    const std::string lname = lower(oldName);
+    if (!m_impl || kind < rkMobile || kind > rkLocation || SameLetters(oldName, newName)) return plan;
+    const std::string lname = LoweredAscii(oldName);
     const auto& in = m_impl->incoming[static_cast<size_t>(kind)];
     if (auto it = in.find(lname); it != in.end()) {
         for (const Impl::Hit& h : it->second) {

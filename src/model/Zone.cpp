@@ -3,20 +3,17 @@
 #include <algorithm>
 #include <cassert>
 
+#include "config/LetterCase.h"
+
 namespace kestrane {
 
 const std::array<std::string, 4> KindSections = {"MOBILE", "OBJECT", "LOCATION", "ZONE"};
 
 namespace {
-std::string lowerCase(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 bool validKind(RecordKind kind) { return kind >= 0 && kind <= 3; }
 }  // namespace
 
-std::string KindLower(RecordKind kind) { return validKind(kind) ? lowerCase(KindSections[static_cast<size_t>(kind)]) : ""; }
+std::string KindLower(RecordKind kind) { return validKind(kind) ? LoweredAscii(KindSections[static_cast<size_t>(kind)]) : ""; }
 
 std::string KindProper(RecordKind kind) {
     std::string s = KindLower(kind);
@@ -60,11 +57,11 @@ size_t RecordList::positionOfKey(const std::string& key) const {
 }
 
 void RecordList::indexText(const std::string& text, const std::string& key) {
-    m_byText[lowerCase(text)].push_back(key);
+    m_byText[LoweredAscii(text)].push_back(key);
 }
 
 void RecordList::unindexText(const std::string& text, const std::string& key) {
-    const auto it = m_byText.find(lowerCase(text));
+    const auto it = m_byText.find(LoweredAscii(text));
     if (it == m_byText.end()) return;
     auto& keys = it->second;
     const auto k = std::find(keys.begin(), keys.end(), key);
@@ -77,7 +74,7 @@ void RecordList::unindexText(const std::string& text, const std::string& key) {
 const RecordEntry* RecordList::newestInBucket(const std::string& name, bool exact,
                                               const std::string* exceptKey) const {
     ensureIndexed();
-    const auto it = m_byText.find(lowerCase(name));
+    const auto it = m_byText.find(LoweredAscii(name));
     if (it == m_byText.end()) return nullptr;
     const RecordEntry* best = nullptr;
     size_t bestIndex = 0;
@@ -342,7 +339,7 @@ void RecordList::buildIndexes() const {
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const RecordEntry& e = *m_entries[i];
         m_byKey.emplace(e.key, m_seq[i]);
-        m_byText[lowerCase(e.text)].push_back(e.key);
+        m_byText[LoweredAscii(e.text)].push_back(e.key);
     }
     m_indexed = true;
 }
