@@ -299,7 +299,6 @@ Result<LoadReport> ZoneDocument::openWithConfiguration(const std::string& zoneFi
     // configuration changes under the open zone.
     if (auto defs = ReadDefinitions(m_ops, m_state.FlagFilePath, KindSections[rkZone]))
         fresh->ZoneHeads = std::move(*defs);
-    m_parse = parse;
     m_state.ZoneFilePath = zoneFilePath;
     adopt(std::move(fresh));
     m_saveChangesReport = loaded->saveWouldChange();
@@ -489,7 +488,6 @@ Result<LoadReport> ZoneDocument::restore(const RecoveryCopy& copy) {
     if (auto defs = ReadDefinitions(ops, copy.flagFilePath, KindSections[rkZone])) fresh->ZoneHeads = std::move(*defs);
 
     setConfiguration(copy.flagFilePath);
-    m_parse = parse;
     m_state.ZoneFilePath = copy.zoneFilePath;
     if (!copy.loadDir.empty()) m_state.LoadDir = copy.loadDir;
     if (!copy.saveDir.empty()) m_state.SaveDir = copy.saveDir;

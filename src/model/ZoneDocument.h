@@ -109,7 +109,6 @@ public:
     // with the file choosers, which set what the user picks.
     GlobalState& state() { return m_state; }
     const GlobalState& state() const { return m_state; }
-    const ParseState& parseState() const { return m_parse; }
     clsFileOps& fileOps() { return m_ops; }
 
     // ---- configuration
@@ -272,7 +271,6 @@ private:
 
     std::unique_ptr<Zone> m_zone;
     GlobalState m_state;
-    ParseState m_parse;
     clsFileOps m_ops;
     UndoStack m_history;
     std::vector<ZoneDocumentListener*> m_listeners;
