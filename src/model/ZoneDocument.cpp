@@ -314,8 +314,7 @@ void ZoneDocument::stamp(const std::string& path, bool saved) {
 
 std::optional<ZoneDocument::ZoneAlignment> ZoneDocument::matchZoneValues() const {
     if (m_zone->ZoneHeads.empty()) return std::nullopt;
-    clsFileOps ops;
-    auto fields = ReadEditorFields(ops, m_state.FlagFilePath, KindSections[rkZone]);
+    auto fields = ReadEditorFields(m_ops, m_state.FlagFilePath, KindSections[rkZone]);
     if (!fields) return std::nullopt;
     ZoneAlignment a;
     a.match = MatchFields(storedZoneFields(*m_zone), *fields, hasTiedLastField(rkZone));
@@ -444,9 +443,8 @@ Result<RecoveryCopy> BuildRecoveryCopy(const RecoverySnapshot& snap) {
 }
 
 Result<LoadReport> ZoneDocument::restore(const RecoveryCopy& copy) {
-    clsFileOps ops;
-    const int codeBase = ReadCodeBase(ops, copy.flagFilePath);
-    if (!ops.foFSO.FileExists(copy.flagFilePath)) {
+    const int codeBase = ReadCodeBase(m_ops, copy.flagFilePath);
+    if (!m_ops.foFSO.FileExists(copy.flagFilePath)) {
         Error e;
         e.message = "The configuration file \"" + copy.flagFilePath + "\" of the unsaved changes is gone.";
         e.file = copy.flagFilePath;
@@ -469,7 +467,7 @@ Result<LoadReport> ZoneDocument::restore(const RecoveryCopy& copy) {
     auto fresh = std::make_unique<Zone>();
     ParseState parse;
     Result<LoadReport> loaded =
-        LoadZoneBytes(ops, copy.flagFilePath, copy.codeBase, copy.zoneText, named, *fresh, parse);
+        LoadZoneBytes(m_ops, copy.flagFilePath, copy.codeBase, copy.zoneText, named, *fresh, parse);
     if (!loaded) return loaded.error();
     // Whatever a file name could not carry of it.
     if (!fresh->ZoneValues.empty() && !copy.zoneName.empty()) fresh->ZoneValues[0] = copy.zoneName;
@@ -485,7 +483,7 @@ Result<LoadReport> ZoneDocument::restore(const RecoveryCopy& copy) {
             l.replace(e);
         }
     }
-    if (auto defs = ReadDefinitions(ops, copy.flagFilePath, KindSections[rkZone])) fresh->ZoneHeads = std::move(*defs);
+    if (auto defs = ReadDefinitions(m_ops, copy.flagFilePath, KindSections[rkZone])) fresh->ZoneHeads = std::move(*defs);
 
     setConfiguration(copy.flagFilePath);
     m_state.ZoneFilePath = copy.zoneFilePath;

@@ -271,7 +271,10 @@ private:
 
     std::unique_ptr<Zone> m_zone;
     GlobalState m_state;
-    clsFileOps m_ops;
+    // Keeps the configuration it last read, so the checks that read it again
+    // and again (what a save would write, what to ask first) parse it only
+    // when it has changed; the window's thread only.
+    mutable clsFileOps m_ops;
     UndoStack m_history;
     std::vector<ZoneDocumentListener*> m_listeners;
     // The open group of steps (beginSteps): done, not yet on the stack.
