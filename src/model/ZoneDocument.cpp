@@ -22,7 +22,8 @@ Error refusal(std::string text, std::string title, MessageIcon icon) {
 
 bool recordKind(RecordKind kind) { return kind >= rkMobile && kind <= rkLocation; }
 
-std::string headOf(const EditorField& f) { return f.stat + "," + std::to_string(f.type); }
+// A field's head as records store it: stat name "," type code.
+std::string headOf(const std::string& stat, int type) { return stat + "," + std::to_string(type); }
 
 std::string zoneFieldsNotSavedText(const std::vector<KeptField>& kept) {
     std::string names;
@@ -319,7 +320,7 @@ std::optional<ZoneDocument::ZoneAlignment> ZoneDocument::matchZoneValues() const
     ZoneAlignment a;
     a.match = MatchFields(storedZoneFields(*m_zone), *fields, hasTiedLastField(rkZone));
     a.heads.reserve(fields->size());
-    for (const EditorField& f : *fields) a.heads.push_back(headOf(f));
+    for (const EditorField& f : *fields) a.heads.push_back(headOf(f.stat, f.type));
     return a;
 }
 
@@ -542,7 +543,7 @@ Result<CommitOutcome> ZoneDocument::commitRecord(const RecordCommit& c) {
         // A tied last field selected in the editor is mended to the name.
         if (tied && i + 1 == c.fields.size() && c.selectedField == c.fields.size()) value = name;
         if (value.empty() && StoresEmptyAsZero(f.type)) value = "0";
-        fields.push_back({f.stat + "," + std::to_string(f.type), value});
+        fields.push_back({headOf(f.stat, f.type), value});
         out.values.push_back(std::move(value));
     }
     // Which fields of the new RecordString the user touched: a row without
@@ -645,7 +646,7 @@ Result<CommitOutcome> ZoneDocument::commitZoneInformation(const std::vector<Fiel
     // configuration no longer has go between them and the empty entry.
     ZoneValuesStep::Fields after;
     after.values = out.values;
-    for (const FieldRow& r : rows) after.heads.push_back(r.stat + "," + std::to_string(r.type));
+    for (const FieldRow& r : rows) after.heads.push_back(headOf(r.stat, r.type));
     for (const KeptField& k : kept) {
         after.values.push_back(k.value);
         after.heads.push_back(k.head);
