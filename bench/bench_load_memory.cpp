@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
 #include "HostileGen.h"
 #include "config/Settings.h"
 #include "loader/Loader.h"
@@ -128,9 +129,8 @@ struct Inputs {
             std::ofstream(in.zoneFile, std::ios::binary) << s.text;
             list.push_back(in);
         }
-        const char* env = std::getenv("KESTRANE_CORPUS");
-        const fs::path corpus = env && *env ? fs::path(env) : fs::path(KESTRANE_SOURCE_DIR) / "../shared/corpus/dirt0";
-        const std::string config = std::string(KESTRANE_SOURCE_DIR) + "/data/flags/Duskmarrow.kq";
+        const fs::path corpus = benchfiles::corpusDir();
+        const std::string config = benchfiles::shippedConfig();
         std::error_code ec;
         std::vector<fs::path> zones;
         for (const auto& e : fs::directory_iterator(corpus, ec))

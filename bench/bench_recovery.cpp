@@ -4,14 +4,13 @@
 // The zone is a real one (the corpus's camelot.zone, or KESTRANE_CORPUS's),
 // its records copied through the document until there are 10,000.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "BenchFiles.h"
 #include "BenchReporter.h"
 #include "model/ZoneDocument.h"
 #include "model/ZoneRecovery.h"
@@ -29,23 +28,15 @@ struct Setup {
     size_t records = 0;
 };
 
-std::string corpusZone() {
-    const char* env = std::getenv("KESTRANE_CORPUS");
-    const fs::path corpus =
-        env && *env ? fs::path(env) : fs::path(KESTRANE_SOURCE_DIR) / "../shared/corpus/dirt0";
-    return (corpus / "camelot.zone").string();
-}
-
 Setup& setup(long records) {
     static std::unique_ptr<Setup> s;
     if (s) return *s;
     s = std::make_unique<Setup>();
-    std::string t = (fs::temp_directory_path() / "kestrane-bench-XXXXXX").string();
-    s->work = mkdtemp(t.data()) ? t : std::string("/tmp");
+    s->work = benchfiles::scratchDir();
     ZoneDocument& doc = s->doc;
-    doc.setConfiguration((fs::path(KESTRANE_SOURCE_DIR) / "data/flags/Duskmarrow.kq").string());
+    doc.setConfiguration(benchfiles::shippedConfig());
     doc.state().SaveDir = s->work;
-    const Result<LoadReport> opened = doc.open(corpusZone());
+    const Result<LoadReport> opened = doc.open((benchfiles::corpusDir() / "camelot.zone").string());
     if (!opened) {
         s->error = opened.error().message;
         return *s;

@@ -4,8 +4,8 @@
 // time per record at each size.
 #include <benchmark/benchmark.h>
 
+#include "BenchFiles.h"
 #include "BenchReporter.h"
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,17 +29,8 @@ namespace fs = std::filesystem;
 
 const long kSizes[] = {1000, 10000, 100000};
 
-std::string workDir() {
-    static const std::string dir = [] {
-        std::string t = (fs::temp_directory_path() / "kestrane-bench-XXXXXX").string();
-        const char* made = mkdtemp(t.data());
-        return made ? std::string(made) : std::string("/tmp");
-    }();
-    return dir;
-}
-
 std::string writeConfig(int codeBase) {
-    const std::string path = workDir() + "/bench" + std::to_string(codeBase) + ".kq";
+    const std::string path = benchfiles::scratchDir() + "/bench" + std::to_string(codeBase) + ".kq";
     std::ofstream out(path, std::ios::binary);
     out << "[GENERAL]\r\nCodeBase=" << codeBase << "\r\n"
         << "[INCLUDES]\r\nPARAM=2\r\nP1=undef.h\r\nP2=exits.h\r\n"
@@ -120,7 +111,7 @@ BenchZone& benchZone(int codeBase, long records) {
     slot = std::make_unique<BenchZone>();
     BenchZone& z = *slot;
     z.kq = writeConfig(codeBase);
-    z.saveDir = workDir() + "/d" + std::to_string(codeBase) + "-" + std::to_string(records);
+    z.saveDir = benchfiles::scratchDir() + "/d" + std::to_string(codeBase) + "-" + std::to_string(records);
     fs::create_directories(z.saveDir);
     for (long i = 0; i < records; ++i) {
         const RecordKind kind = ListKinds[static_cast<size_t>(i % 3)];
@@ -236,7 +227,5 @@ int main(int argc, char** argv) {
                         "%.0f%% for the save, %.0f%% for building the text (target 25%%)\n",
                         cb, worstRatio, worstSave * 100, worstBuild * 100);
     }
-    std::error_code ec;
-    fs::remove_all(workDir(), ec);
     return 0;
 }

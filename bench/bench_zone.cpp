@@ -19,6 +19,7 @@
 //   build/bin/bench_zone --benchmark_filter=Load   one part
 #include <benchmark/benchmark.h>
 
+#include "BenchFiles.h"
 #include "BenchReporter.h"
 
 #include <QApplication>
@@ -403,9 +404,7 @@ const char* const kDocSteps[] = {"Doc100k/Commit",           "Doc100k/UndoCommit
 // (configuration read, layout, drawing); closed again off the clock.
 
 std::string corpusZone(const std::string& name) {
-    const char* env = std::getenv("KESTRANE_CORPUS");
-    const std::string dir = env && *env ? env : std::string(KESTRANE_SOURCE_DIR) + "/../shared/corpus/dirt0";
-    const std::string path = dir + "/" + name;
+    const std::string path = (benchfiles::corpusDir() / name).string();
     return QFileInfo::exists(QString::fromStdString(path)) ? path : std::string();
 }
 
@@ -419,7 +418,7 @@ void MapOpen(benchmark::State& state) {
     }
     MemorySettingsStore store;
     mdiMain w(store, workDir().path());
-    w.document().setConfiguration(std::string(KESTRANE_SOURCE_DIR) + "/data/flags/Duskmarrow.kq");
+    w.document().setConfiguration(benchfiles::shippedConfig());
     w.show();
     if (!w.openZoneFile(zoneFile)) {
         state.SkipWithError("camelot.zone did not open");
@@ -638,13 +637,10 @@ struct CorpusMap {
 const CorpusMap& camelot() {
     static CorpusMap c = [] {
         CorpusMap m;
-        const char* env = std::getenv("KESTRANE_CORPUS");
-        const std::filesystem::path corpus =
-            env && *env ? std::filesystem::path(env) : std::filesystem::path(KESTRANE_SOURCE_DIR) / "../shared/corpus/dirt0";
-        const std::string config = std::string(KESTRANE_SOURCE_DIR) + "/data/flags/Duskmarrow.kq";
+        const std::string config = benchfiles::shippedConfig();
         clsFileOps ops;
         ParseState ps;
-        auto r = LoadZone(ops, config, 0, (corpus / "camelot.zone").string(), m.zone, ps);
+        auto r = LoadZone(ops, config, 0, (benchfiles::corpusDir() / "camelot.zone").string(), m.zone, ps);
         if (!r) m.problem = "camelot.zone: " + r.error().message + " (set KESTRANE_CORPUS)";
         auto d = ReadMapDirections(ops, config);
         if (d) m.directions = *d;

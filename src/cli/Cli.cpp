@@ -274,6 +274,7 @@ struct Tool {
                 err << "kestrane-zone: " << skipped << ": cannot be loaded; names in its zone are not resolved\n";
             world = std::move(*w);
         }
+        const ReferenceConfig references = ReadReferenceConfig(ops, o.config);
         for (const std::string& file : o.files) {
             ZoneDocument doc;
             LoadReport report;
@@ -292,8 +293,7 @@ struct Tool {
                 out << "\n";
             }
             if (!report.findings.empty()) anyProblem = true;
-            const ReferenceIndex index =
-                ReferenceIndex::Build(doc.zone(), ReadReferenceConfig(ops, o.config), world ? &*world : nullptr);
+            const ReferenceIndex index = ReferenceIndex::Build(doc.zone(), references, world ? &*world : nullptr);
             for (const ZoneProblem& p : index.problems()) {
                 if (o.noNotes && IsNote(p.kind)) continue;
                 out << file << ":" << p.line << ": " << ZoneProblemKindText(p.kind) << ": " << oneLine(p.text()) << "\n";
@@ -303,8 +303,6 @@ struct Tool {
         return anyProblem ? 1 : 0;
     }
 
-    // Why a save of this load would not keep everything the file holds, or
-    // "" when it keeps it all.
     // "what its finding tells of, at line 3 (...)" or "what 10 of its 11
     // findings tell of, the first at line 11 (...)", of the findings of the
     // kinds `which` picks; "" when there are none.
@@ -325,6 +323,8 @@ struct Tool {
                " findings tell of, the first at " + at;
     }
 
+    // Why a save of this load would not keep everything the file holds, or
+    // "" when it keeps it all.
     static std::string whatASaveLoses(const LoadReport& report) {
         const std::string what = whatFindingsTell(report, LoadFindingLosesData);
         if (what.empty()) return "";

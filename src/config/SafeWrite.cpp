@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstring>
 
+#include "config/FileOps.h"
+
 namespace kestrane {
 
 namespace {
@@ -37,13 +39,10 @@ Error errnoError(const std::string& path, int err) {
     }
 }
 
+// The folder of path; "." for a bare file name.
 std::string parentOf(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    const size_t slash = p.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return p.substr(0, slash);
+    const std::string folder = FileSystemObject().GetParentFolderName(path);
+    return folder.empty() ? "." : folder;
 }
 
 // Where a write to path lands: the end of its chain of symbolic links (a

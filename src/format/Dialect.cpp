@@ -27,6 +27,15 @@ FieldForm sharedFieldForm(RecordKind kind, long long type) {
     }
 }
 
+// A whole zone text through one dialect's reader.
+template <class Reader>
+ZoneReadOutput readWith(std::string_view text, const ZoneReadInput& input) {
+    ZoneReadOutput out;
+    Reader reader(input, out);
+    reader.run(text);
+    return out;
+}
+
 // ".zone" files: the sections %mobiles, %objects and %locations, the zone
 // information in the head comment, locations in blocks of their own.
 class Dialect0 final : public Dialect {
@@ -60,10 +69,7 @@ public:
     ZoneLayout zoneLayout() const override { return ZoneLayout::HeadComment; }
     const char* zoneInfoCaption() const override { return "Zone Properties"; }
     ZoneReadOutput read(std::string_view text, const ZoneReadInput& input) const override {
-        ZoneReadOutput out;
-        Dialect0Reader reader(input, out);
-        reader.run(text);
-        return out;
+        return readWith<Dialect0Reader>(text, input);
     }
 
 private:
@@ -97,10 +103,7 @@ public:
     ZoneLayout zoneLayout() const override { return ZoneLayout::ZoneBlock; }
     const char* zoneInfoCaption() const override { return "Area Properties"; }
     ZoneReadOutput read(std::string_view text, const ZoneReadInput& input) const override {
-        ZoneReadOutput out;
-        Dialect1Reader reader(input, out);
-        reader.run(text);
-        return out;
+        return readWith<Dialect1Reader>(text, input);
     }
 
 private:

@@ -68,9 +68,6 @@ std::string_view trimSpaces(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-}  // namespace
-
-namespace {
 // The letters that follow the blanks at the start of a "%zone:" line's text.
 std::pair<size_t, size_t> zoneLineName(std::string_view value) {
     const size_t b = FirstNonBlank(value);
@@ -534,11 +531,15 @@ void Dialect0Reader::flagValue(int s, size_t slot, std::string_view key, size_t 
         if (c == '\t') c = ' ';
     const std::string_view t = trimSpaces(v);
     v = std::string(t);
-    const std::string_view rest = key.substr(close + 1);
-    if (!OnlyBlanks(rest))
-        finding(lfTextNotRead, "after the \"}\" of " + ShownField(m_sec[static_cast<size_t>(s)].defs, slot) + ": \"" +
-                                   ShownValue(rest.substr(FirstNonBlank(rest))) + "\" is not read",
-                s, m_line);
+    textAfterFlags(s, slot, key.substr(close + 1), m_line);
+}
+
+void Dialect0Reader::textAfterFlags(int s, size_t slot, std::string_view rest, std::string_view line) {
+    if (OnlyBlanks(rest)) return;
+    finding(lfTextNotRead,
+            "after the \"}\" of " + ShownField(m_sec[static_cast<size_t>(s)].defs, slot) + ": \"" +
+                ShownValue(rest.substr(FirstNonBlank(rest))) + "\" is not read",
+            s, line);
 }
 
 bool Dialect0Reader::flagsGoOn(std::string_view l) {
@@ -570,12 +571,7 @@ bool Dialect0Reader::flagsGoOn(std::string_view l) {
     }
     if (close == std::string_view::npos) return true;
     m_openFlags = -1;
-    const std::string_view rest = l.substr(close + 1);
-    if (!OnlyBlanks(rest))
-        finding(lfTextNotRead,
-                "after the \"}\" of " + ShownField(d.defs, m_openFlagsSlot) + ": \"" + ShownValue(rest.substr(FirstNonBlank(rest))) +
-                    "\" is not read",
-                s, l);
+    textAfterFlags(s, m_openFlagsSlot, l.substr(close + 1), l);
     return true;
 }
 

@@ -49,6 +49,9 @@ private:
     // The line after a text's key line with nothing after its "=".
     bool wordOfNextLine(std::string_view line);
     void flagValue(int s, size_t slot, std::string_view key, size_t keyLength);
+    // Text after the "}" that closes the flag list in slot: told, as the
+    // server does not read it.
+    void textAfterFlags(int s, size_t slot, std::string_view rest, std::string_view line);
 
     // locations
     bool locationLineFirst(std::string_view line);

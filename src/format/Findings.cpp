@@ -75,7 +75,6 @@ bool LoadFindingLosesData(LoadFindingKind kindCode) {
 
 void FindingsLog::add(long line, LoadFindingKind kindCode, std::string_view detail, RecordKind recordKind, std::string_view recordName,
                       long recordLine, std::string_view text) {
-    ++m_total;
     KindTally& t = m_tally[kindCode >= 1 && kindCode <= kLoadFindingKindCount ? kindCode : 0];
     if (line != t.line) {
         t.line = line;

@@ -114,7 +114,6 @@ public:
     void add(long line, LoadFindingKind kindCode, std::string_view detail, RecordKind recordKind, std::string_view recordName,
              long recordLine, std::string_view text);
     size_t size() const { return m_findings.size(); }  // rows kept
-    size_t total() const { return m_total; }             // findings made
     bool empty() const { return m_findings.empty(); }
     const LoadFinding& back() const { return m_findings.back(); }
     // The findings in line order (those of one line in the order made).
@@ -124,7 +123,6 @@ private:
     // Counts one more finding into the row at index row.
     void count(size_t row, long line, RecordKind recordKind, long recordLine);
     std::vector<LoadFinding> m_findings;
-    size_t m_total = 0;
     struct KindTally {
         size_t kept = 0;             // findings kept in full
         long line = -1;              // the line of the latest finding

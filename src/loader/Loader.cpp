@@ -191,12 +191,6 @@ size_t LoadReport::findingCount() const {
     return n;
 }
 
-bool LoadReport::saveWouldLoseData() const {
-    for (const LoadFinding& f : findings)
-        if (LoadFindingLosesData(f.kindCode)) return true;
-    return false;
-}
-
 std::string LoadCountsText(const LoadReport& report) {
     return std::to_string(report.counts[0]) + " mobiles, " + std::to_string(report.counts[1]) + " objects, " +
            std::to_string(report.counts[2]) + " locations";

@@ -64,12 +64,6 @@ struct LoadReport {
     // How many findings the load made, counted rows included.
     size_t findingCount() const;
 
-    // Whether some finding tells of what the server reads that a save does
-    // not keep (LoadFindingLosesData): a record or a line not loaded, a value
-    // not written. A resave asks for --force before it writes such a zone
-    // over anything.
-    bool saveWouldLoseData() const;
-
     // Whether saving the zone as loaded would change what some finding tells
     // of (what the server reads, or text of the file the save leaves out):
     // Save Zone asks before it writes such a zone.

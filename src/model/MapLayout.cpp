@@ -5,8 +5,6 @@
 #include <functional>
 #include <string_view>
 
-#include "model/FieldMatch.h"
-
 namespace kestrane {
 
 namespace {
@@ -19,6 +17,9 @@ bool sameWord(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
 }
+
+// The zone's own name, as "room@zone" of this zone writes it.
+std::string zoneNameOf(const Zone& zone) { return zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0]; }
 
 std::string_view trimmed(std::string_view v) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -259,7 +260,7 @@ bool MapLayout::applyDangling(MapLocation& loc) const {
     return changed;
 }
 
-void MapLayout::resolveExit(MapExit& e, const Zone&) const {
+void MapLayout::resolveExit(MapExit& e) const {
     // Taken apart as the zone check takes it, so that both mean one place.
     // Most values are a bare name, which that leaves as it is: those are
     // not taken apart at all.
@@ -308,10 +309,10 @@ void MapLayout::indexKey(size_t index) {
                 [&](size_t j) { return m_locations[j].key == m_locations[index].key; });
 }
 
-void MapLayout::resolveAll(const Zone& zone) {
+void MapLayout::resolveAll() {
     indexNames();
     for (MapLocation& loc : m_locations)
-        for (MapExit& e : loc.exits) resolveExit(e, zone);
+        for (MapExit& e : loc.exits) resolveExit(e);
 }
 
 // One-way and bent follow from the positions and from the exits of the
@@ -373,7 +374,7 @@ void MapLayout::reindex() {
 MapLayout MapLayout::compute(const Zone& zone, const MapDirections& directions, const FixedPositions& fixed) {
     MapLayout m;
     m.m_directions = directions;
-    m.m_zoneName = zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
+    m.m_zoneName = zoneNameOf(zone);
     const RecordList& list = zone.lists[rkLocation];
     const size_t n = list.count();
     m.m_locations.reserve(n);
@@ -381,7 +382,7 @@ MapLayout MapLayout::compute(const Zone& zone, const MapDirections& directions, 
     for (size_t p = n; p >= 1; --p) m.m_locations.push_back(m.readLocation(list.at(p)));
     m.m_byKey.reserve(n);
     for (size_t i = 0; i < n; ++i) m.indexKey(i);
-    m.resolveAll(zone);
+    m.resolveAll();
 
     const Links links(m.m_locations);
     // The walk works on these; the locations take them at the end.
@@ -597,7 +598,7 @@ MapUpdate MapLayout::updateLocation(const Zone& zone, const std::string& key) {
     const RecordEntry* entry = zone.lists[rkLocation].findByKey(key);
     const size_t at = indexOfKey(key);
     if (!entry && at == FlatIndex::npos) return u;
-    m_zoneName = zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
+    m_zoneName = zoneNameOf(zone);
     std::vector<std::uint64_t> before(m_locations.size());
     for (size_t i = 0; i < m_locations.size(); ++i) before[i] = signature(m_locations[i]);
 
@@ -612,7 +613,7 @@ MapUpdate MapLayout::updateLocation(const Zone& zone, const std::string& key) {
     } else if (at == FlatIndex::npos) {
         m_locations.push_back(readLocation(*entry));
         indexKey(m_locations.size() - 1);
-        resolveAll(zone);
+        resolveAll();
         placeAdded(m_locations.size() - 1);
         u.added = true;
         namesMoved = false;  // resolved above, before it was placed
@@ -624,9 +625,9 @@ MapUpdate MapLayout::updateLocation(const Zone& zone, const std::string& key) {
         loc.title = std::move(fresh.title);
         loc.exits = std::move(fresh.exits);
         if (!namesMoved)
-            for (MapExit& e : loc.exits) resolveExit(e, zone);
+            for (MapExit& e : loc.exits) resolveExit(e);
     }
-    if (namesMoved) resolveAll(zone);
+    if (namesMoved) resolveAll();
     markExits();
     for (size_t i = 0; i < m_locations.size(); ++i)
         if (i >= before.size() || before[i] != signature(m_locations[i]) || m_locations[i].key == key)
@@ -636,12 +637,12 @@ MapUpdate MapLayout::updateLocation(const Zone& zone, const std::string& key) {
 
 MapUpdate MapLayout::updateZoneName(const Zone& zone) {
     MapUpdate u;
-    const std::string name = zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
+    const std::string name = zoneNameOf(zone);
     if (name == m_zoneName) return u;
     std::vector<std::uint64_t> before(m_locations.size());
     for (size_t i = 0; i < m_locations.size(); ++i) before[i] = signature(m_locations[i]);
     m_zoneName = name;
-    resolveAll(zone);
+    resolveAll();
     markExits();
     for (size_t i = 0; i < m_locations.size(); ++i)
         if (before[i] != signature(m_locations[i])) u.touched.push_back(m_locations[i].key);

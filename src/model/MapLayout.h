@@ -209,8 +209,8 @@ private:
 
     MapLocation readLocation(const RecordEntry& entry) const;
     bool applyDangling(MapLocation& location) const;  // true when a mark changed
-    void resolveExit(MapExit& exit, const Zone& zone) const;
-    void resolveAll(const Zone& zone);
+    void resolveExit(MapExit& exit) const;
+    void resolveAll();
     void indexNames();
     size_t indexOfKey(const std::string& key) const;  // FlatIndex::npos when not on the map
     void indexKey(size_t index);

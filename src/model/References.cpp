@@ -54,14 +54,8 @@ constexpr KnownPlacement kKnownPlacements[] = {
     {"WORN_BY", rkMobile},      {"WIELDED_BY", rkMobile},   {"BOTH_BY", rkMobile},
 };
 
-const char* kindWord(RecordKind kind) {
-    switch (kind) {
-    case rkMobile: return "mobile";
-    case rkObject: return "object";
-    case rkLocation: return "location";
-    default: return "record";
-    }
-}
+// "mobile", "object", "location"; "record" for any other kind.
+std::string kindWord(RecordKind kind) { return kind >= rkMobile && kind <= rkLocation ? KindLower(kind) : "record"; }
 
 // A value inside a problem's text: on one line, long ones cut short.
 std::string shownValue(std::string_view value) {
@@ -293,7 +287,7 @@ void ReferenceWorld::addZone(const std::string& zoneName, const std::string& fil
     for (auto& n : wz.names) n.clear();
     for (size_t k = 0; k < 3; ++k) {
         const RecordList& list = zone.lists[k];
-        for (size_t p = 1; p <= list.count(); ++p) wz.names[k].emplace(lower(list.at(p).text), true);
+        for (size_t p = 1; p <= list.count(); ++p) wz.names[k].insert(lower(list.at(p).text));
     }
     collect(zone, config, [&](RecordKind kind, const RecordEntry& e, const std::vector<Reference>& refs, bool, bool) {
         for (const Reference& r : refs) {
@@ -308,7 +302,7 @@ void ReferenceWorld::addZone(const std::string& zoneName, const std::string& fil
             o.line = e.line;
             const std::string key = incomingKey(r.parsed.zone, r.targetKind, r.parsed.name);
             m_incoming[key].push_back(o);
-            if (r.use == ReferenceUse::Exit && !r.parsed.door) m_exitsInto[key] = true;
+            if (r.use == ReferenceUse::Exit && !r.parsed.door) m_exitsInto.insert(key);
         }
     });
 }
@@ -402,7 +396,7 @@ struct ReferenceIndex::Impl {
 
 namespace {
 
-std::string recordLabel(RecordKind kind, const std::string& name) { return std::string(kindWord(kind)) + " " + inQuotes(name); }
+std::string recordLabel(RecordKind kind, const std::string& name) { return kindWord(kind) + " " + inQuotes(name); }
 
 // Moves the problems to the end of out in the order of their lines, those of
 // one line in the order they came. The order is found on their lines alone,

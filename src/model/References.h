@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "config/FileOps.h"
@@ -205,12 +206,12 @@ private:
     struct WorldZone {
         std::string name;  // as the zone names itself
         std::string file;
-        std::array<std::unordered_map<std::string, bool>, 3> names;  // lower-cased names per kind
+        std::array<std::unordered_set<std::string>, 3> names;  // lower-cased names per kind
     };
     std::unordered_map<std::string, WorldZone> m_zones;  // by lower-cased zone name
     // lower-cased "zone\x01kind\x01name" -> the references to it
     std::unordered_map<std::string, std::vector<OutsideReferrer>> m_incoming;
-    std::unordered_map<std::string, bool> m_exitsInto;  // the same keys, for exits (not doors) only
+    std::unordered_set<std::string> m_exitsInto;  // the same keys, for exits (not doors) only
     std::vector<std::string> m_skipped;
 };
 

@@ -66,19 +66,26 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 // The inherited environment without the names in `drop`, then `add` (an
-// entry of `add` replaces an inherited one of the same name).
+// entry of `add` replaces an inherited one of the same name, and an earlier
+// one of `add` itself).
 std::vector<std::string> environment(const std::vector<std::string>& add,
                                      const std::vector<std::string>& drop) {
     auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-    std::vector<std::string> names;
-    for (const std::string& a : add) names.push_back(nameOf(a));
+    std::vector<std::string> added, addedNames;
+    for (auto it = add.rbegin(); it != add.rend(); ++it) {
+        const std::string name = nameOf(*it);
+        if (std::find(addedNames.begin(), addedNames.end(), name) != addedNames.end()) continue;
+        addedNames.push_back(name);
+        added.insert(added.begin(), *it);
+    }
+    std::vector<std::string> names = addedNames;
     names.insert(names.end(), drop.begin(), drop.end());
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         if (std::find(names.begin(), names.end(), nameOf(entry)) == names.end()) env.push_back(entry);
     }
-    env.insert(env.end(), add.begin(), add.end());
+    env.insert(env.end(), added.begin(), added.end());
     return env;
 }
 
@@ -227,16 +234,8 @@ CommandRun runUnprivileged(const std::vector<std::string>& argv, const std::vect
                            const std::string& cwd, int seconds) {
     const PrivateHome home;
     std::vector<std::string> add = home.environment();
-    add.insert(add.end(), env.begin(), env.end());
-    // A later entry of the same name wins.
-    std::vector<std::string> unique;
-    for (auto it = add.rbegin(); it != add.rend(); ++it) {
-        const std::string name = it->substr(0, it->find('='));
-        if (std::none_of(unique.begin(), unique.end(),
-                         [&](const std::string& u) { return u.substr(0, u.find('=')) == name; }))
-            unique.insert(unique.begin(), *it);
-    }
-    return spawn(argv, environment(unique, {}), cwd, seconds);
+    add.insert(add.end(), env.begin(), env.end());  // the caller's entries win
+    return spawn(argv, environment(add, {}), cwd, seconds);
 }
 
 void handToUnprivileged(const std::string& path) {

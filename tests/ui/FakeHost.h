@@ -41,8 +41,7 @@ public:
     }
     // The references of the zone as it stands, read afresh each time.
     const ReferenceIndex& referenceIndex() override {
-        config = ReadReferenceConfig(ops, st.FlagFilePath);
-        index = ReferenceIndex::Build(doc.zone(), config);
+        index = ReferenceIndex::Build(doc.zone(), referenceConfig());
         return index;
     }
     const ReferenceConfig& referenceConfig() override {

@@ -9,27 +9,29 @@
 
 namespace {
 
-QColor penOf(MapScene* s, const std::string& key, int direction) {
+// The line drawn for one exit of a location, or nullptr.
+MapExitLine* lineOf(MapScene* s, const std::string& key, int direction) {
     for (MapExitLine* l : s->exitLines(key))
-        if (l->direction() == direction) return l->pen().color();
-    return {};
+        if (l->direction() == direction) return l;
+    return nullptr;
+}
+QColor penOf(MapScene* s, const std::string& key, int direction) {
+    const MapExitLine* l = lineOf(s, key, direction);
+    return l ? l->pen().color() : QColor();
 }
 QString labelOf(MapScene* s, const std::string& key, int direction) {
-    for (MapExitLine* l : s->exitLines(key))
-        if (l->direction() == direction)
-            for (QGraphicsItem* c : l->childItems())
-                if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(c)) return t->text();
+    if (const MapExitLine* l = lineOf(s, key, direction))
+        for (QGraphicsItem* c : l->childItems())
+            if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(c)) return t->text();
     return "<no label>";
 }
 bool hasArrow(MapScene* s, const std::string& key, int direction) {
-    for (MapExitLine* l : s->exitLines(key))
-        if (l->direction() == direction) return l->path().elementCount() > 2;
-    return false;
+    const MapExitLine* l = lineOf(s, key, direction);
+    return l && l->path().elementCount() > 2;
 }
 Qt::PenStyle styleOf(MapScene* s, const std::string& key, int direction) {
-    for (MapExitLine* l : s->exitLines(key))
-        if (l->direction() == direction) return l->pen().style();
-    return Qt::NoPen;
+    const MapExitLine* l = lineOf(s, key, direction);
+    return l ? l->pen().style() : Qt::NoPen;
 }
 
 TEST_F(MapTest, CtrlGOpensOneMapInTheZoneMenu) {

@@ -48,6 +48,9 @@ std::string rowText(const QTreeWidgetItem* item) {
     const QByteArray b = rowBytes(item);
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
+void setRowText(QTreeWidgetItem* item, const std::string& text) {
+    setRowBytes(item, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
 constexpr int kKeptRole = Qt::UserRole + 2;  // true on the row of a kept field
 
 const char* const kAppTitle = "Kestrane";
@@ -220,8 +223,7 @@ void Form1::SetMudObj(const std::vector<std::string>& Params) {
 
 void Form1::showFields(const FieldMatch& match) {
     for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= match.values.size(); ++n)
-        setRowBytes(row(n), QByteArray(match.values[static_cast<size_t>(n - 1)].data(),
-                                       static_cast<qsizetype>(match.values[static_cast<size_t>(n - 1)].size())));
+        setRowText(row(n), match.values[static_cast<size_t>(n - 1)]);
     while (m_list->topLevelItemCount() > rowCount()) delete m_list->takeTopLevelItem(rowCount());
     m_kept = match.kept;
     const QString tip =
@@ -232,7 +234,7 @@ void Form1::showFields(const FieldMatch& match) {
     QList<QTreeWidgetItem*> items;
     for (const KeptField& k : m_kept) {
         auto* item = new QTreeWidgetItem(QStringList{qs(KeptFieldLabel(HeadStat(k.head))), QString()});
-        setRowBytes(item, QByteArray(k.value.data(), static_cast<qsizetype>(k.value.size())));
+        setRowText(item, k.value);
         item->setData(0, kKeptRole, true);
         for (int c = 0; c < 2; ++c) {
             item->setForeground(c, greyColour());
@@ -297,7 +299,7 @@ void Form1::editSelectedField() {
     const bool changed = value(item) != before;
     for (const RowChange& c : EditFollowUps(rows(), static_cast<size_t>(n), changed, hasTiedLastField())) {
         QTreeWidgetItem* r = row(static_cast<int>(c.row));
-        setRowBytes(r, QByteArray(c.value.data(), static_cast<qsizetype>(c.value.size())));
+        setRowText(r, c.value);
         setValueGrey(r);
         if (c.row >= 1 && c.row <= m_changed.size()) m_changed[c.row - 1] = true;
     }
@@ -352,7 +354,7 @@ Form1::CommitResult Form1::commit() {
     // The rows show what was stored (empty numbers as "0", the tied field).
     for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= stored->values.size(); ++n) {
         const std::string& v = stored->values[static_cast<size_t>(n - 1)];
-        if (rowText(row(n)) != v) setRowBytes(row(n), QByteArray(v.data(), static_cast<qsizetype>(v.size())));
+        if (rowText(row(n)) != v) setRowText(row(n), v);
     }
     if (MeObjTyp == rkZone && stored->zoneNamed) m_host.enableRecordMenus();
     m_dirty = false;
@@ -479,7 +481,7 @@ void Form1::followValues(const FieldMatch& now) {
     for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= now.values.size(); ++n) {
         if (static_cast<size_t>(n) <= m_changed.size() && m_changed[static_cast<size_t>(n - 1)]) continue;
         const std::string& v = now.values[static_cast<size_t>(n - 1)];
-        if (rowText(row(n)) != v) setRowBytes(row(n), QByteArray(v.data(), static_cast<qsizetype>(v.size())));
+        if (rowText(row(n)) != v) setRowText(row(n), v);
     }
 }
 

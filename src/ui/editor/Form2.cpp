@@ -58,6 +58,14 @@ QStringList offered(const Zone* zone, RecordKind kind, const QString& except = Q
     return texts(OfferedTexts(zone->lists[static_cast<size_t>(kind)], other));
 }
 
+// A row of the flag list, with its check box.
+QTreeWidgetItem* flagItem(const std::string& flag, bool checked) {
+    auto* it = new QTreeWidgetItem(QStringList{qs(flag)});
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
+    it->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    return it;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -304,17 +312,10 @@ bool Form2::loadFlagList() {
     const std::vector<std::string> offeredFlags = DistinctFlags(*flags);
     const std::vector<bool> checked = CheckedFlags(offeredFlags, ss(m_req.value), m_req.codeBase);
     QList<QTreeWidgetItem*> items;
-    for (size_t i = 0; i < offeredFlags.size(); ++i) {
-        auto* it = new QTreeWidgetItem(QStringList{qs(offeredFlags[i])});
-        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
-        it->setCheckState(0, checked[i] ? Qt::Checked : Qt::Unchecked);
-        items.push_back(it);
-    }
+    for (size_t i = 0; i < offeredFlags.size(); ++i) items.push_back(flagItem(offeredFlags[i], checked[i]));
     // Stored flags the list lacks stay checked, shown grey, until unchecked.
     for (const std::string& f : UnlistedFlags(offeredFlags, ss(m_req.value), m_req.codeBase)) {
-        auto* it = new QTreeWidgetItem(QStringList{qs(f)});
-        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
-        it->setCheckState(0, Qt::Checked);
+        QTreeWidgetItem* it = flagItem(f, true);
         it->setForeground(0, QColor(192, 192, 192));  // the grey of the record editor
         it->setToolTip(0, QStringLiteral("Not in the configuration's list of ") + m_req.statName +
                               QStringLiteral(": kept while checked."));
@@ -467,7 +468,7 @@ void Form2::chooseColour(int index) {
 
 QString Form2::ClampPercent(const QString& text) {
     // Typed digits or a value loaded from the zone: Latin-1 either way.
-    return QString::fromLatin1(kestrane::ClampPercent(text.toLatin1().toStdString()));
+    return qs(kestrane::ClampPercent(ss(text)));
 }
 
 void Form2::Command1_Click() {
@@ -481,7 +482,7 @@ void Form2::Command1_Click() {
         const Options none;
         const Options& o = m_req.options ? *m_req.options : none;
         // The box holds Latin-1 only (GuardZoneText), so the round trip through bytes is exact.
-        s = QString::fromLatin1(ApplySpaceOptions(s.toLatin1().toStdString(), o[optReplaceSpace], o[optRemoveSpace]));
+        s = qs(ApplySpaceOptions(ss(s), o[optReplaceSpace], o[optRemoveSpace]));
         if (s != t->text()) t->setText(s);
         value = s;
         break;

@@ -416,22 +416,25 @@ void mdiMain::closeAllChildren() {
         if (Form1* f = qobject_cast<Form1*>(sw->widget())) f->close();
         sw->close();
     }
-    if (m_help) m_help->close();
-    if (m_check) m_check->close();
-    for (frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) r->close();
-    for (frmWhereUsed* u : findChildren<frmWhereUsed*>(QString(), Qt::FindDirectChildrenOnly)) u->close();
+    // (they delete themselves later, so the list stays good while they close)
+    for (QWidget* w : toolWindows()) w->close();
+}
+
+QList<QWidget*> mdiMain::toolWindows() const {
+    QList<QWidget*> out;
+    if (m_help) out << m_help;
+    if (m_check) out << m_check;
+    for (frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) out << r;
+    for (frmWhereUsed* u : findChildren<frmWhereUsed*>(QString(), Qt::FindDirectChildrenOnly)) out << u;
+    return out;
 }
 
 int mdiMain::otherWindowCount() const {
     int n = 0;
     for (QMdiSubWindow* sw : m_mdi->subWindowList())
         if (!sw->isHidden()) ++n;
-    if (m_help && m_help->isVisible()) ++n;
-    if (m_check && m_check->isVisible()) ++n;
-    for (const frmLoadReport* r : findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly))
-        if (r->isVisible()) ++n;
-    for (const frmWhereUsed* u : findChildren<frmWhereUsed*>(QString(), Qt::FindDirectChildrenOnly))
-        if (u->isVisible()) ++n;
+    for (const QWidget* w : toolWindows())
+        if (w->isVisible()) ++n;
     return n;
 }
 
@@ -718,8 +721,7 @@ void mdiMain::dropEvent(QDropEvent* event) {
 // ---- Recent Zones -------------------------------------------------------
 
 void mdiMain::loadRecentZones() {
-    m_recentZones = ReadRecentZones(m_store);
-    m_recentMenu->setZones(m_recentZones);
+    m_recentMenu->setZones(ReadRecentZones(m_store));
 }
 
 void mdiMain::rememberRecentZone(const std::string& path) {
@@ -727,16 +729,16 @@ void mdiMain::rememberRecentZone(const std::string& path) {
     if (absolute.empty()) return;
     if (absolute[0] != '/') absolute = spath(QFileInfo(qpath(path)).absoluteFilePath());
     // Read again first: another Kestrane may have opened zones meanwhile.
-    m_recentZones = WithRecentZone(ReadRecentZones(m_store), absolute);
-    WriteRecentZones(m_store, m_recentZones);
-    m_recentMenu->setZones(m_recentZones);
-    reportSettingsProblem();
+    keepRecentZones(WithRecentZone(ReadRecentZones(m_store), absolute));
 }
 
 void mdiMain::forgetRecentZone(const std::string& path) {
-    m_recentZones = WithoutRecentZone(ReadRecentZones(m_store), path);
-    WriteRecentZones(m_store, m_recentZones);
-    m_recentMenu->setZones(m_recentZones);
+    keepRecentZones(WithoutRecentZone(ReadRecentZones(m_store), path));
+}
+
+void mdiMain::keepRecentZones(const std::vector<std::string>& paths) {
+    WriteRecentZones(m_store, paths);
+    m_recentMenu->setZones(paths);
     reportSettingsProblem();
 }
 
@@ -771,10 +773,7 @@ void mdiMain::saveZone() {
 }
 
 void mdiMain::closeEvent(QCloseEvent* event) {
-    if (m_options[optConfirmExit] && hasPendingWork() &&
-        !prompter().yesNo(this, "Exit Kestrane",
-                          "The zone has changes that have not been saved." + CRLF + "Discard them?",
-                          Prompter::Icon::Question)) {
+    if (m_options[optConfirmExit] && !confirmDiscard("Exit Kestrane")) {
         event->ignore();
         return;
     }

@@ -181,6 +181,8 @@ private:
     void loadRecentZones();
     void rememberRecentZone(const std::string& path);
     void forgetRecentZone(const std::string& path);
+    // The list as it now stands: into the store and the menu.
+    void keepRecentZones(const std::vector<std::string>& paths);
     void recentZone_Click(const std::string& path);
     void openStartFilesWhenReady();
     // Work that would be lost: changes not saved, or edits not committed.
@@ -197,6 +199,9 @@ private:
     void readWorld();
     void showStep(const std::optional<StepTarget>& target);
     void closeAllChildren();
+    // The windows besides the editors and the map that the main window
+    // opens: help, zone check, load reports, "Where is this used?".
+    QList<QWidget*> toolWindows() const;
     void updateFlagCaption();
     // Says once per run that the settings store cannot keep the settings.
     void reportSettingsProblem();
@@ -239,7 +244,6 @@ private:
     QAction* m_windowListSep = nullptr;
     QMenu* m_windowMenu = nullptr;
     RecentZonesMenu* m_recentMenu = nullptr;
-    std::vector<std::string> m_recentZones;
     QStringList m_startFiles;  // named on the command line, not opened yet
     bool m_recoveryAtStart = false;  // offerRecoveryAtStart, not asked yet
     QPointer<QWidget> m_help;

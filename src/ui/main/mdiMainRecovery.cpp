@@ -11,6 +11,13 @@
 
 namespace kestrane {
 
+namespace {
+// Said in the status bar, where it does not interrupt: the copy before it stays.
+QString notWrittenText(const Status& written) {
+    return "No recovery copy of the unsaved changes: " + qmsg(written.error().message);
+}
+}  // namespace
+
 void mdiMain::startRecovery() {
     m_recoveryTimer = new QTimer(this);
     m_recoveryTimer->setObjectName("tmrRecovery");
@@ -33,7 +40,7 @@ void mdiMain::setRecoveryFolder(const std::string& folder) {
     // Told on the writer's thread; said on the window's.
     m_recovery->setOnWritten([this](const Status& written) {
         if (written) return;
-        const QString text = "No recovery copy of the unsaved changes: " + qmsg(written.error().message);
+        const QString text = notWrittenText(written);
         QMetaObject::invokeMethod(
             this, [this, text] { statusBar()->showMessage(text); }, Qt::QueuedConnection);
     });
@@ -43,9 +50,7 @@ void mdiMain::setRecoveryFolder(const std::string& folder) {
 void mdiMain::writeRecovery() {
     if (!m_recovery) return;
     const Status written = m_recovery->writeNow();
-    // Said where it does not interrupt: the copy before it stays.
-    if (!written)
-        statusBar()->showMessage("No recovery copy of the unsaved changes: " + qmsg(written.error().message));
+    if (!written) statusBar()->showMessage(notWrittenText(written));
 }
 
 void mdiMain::offerRecovery() {

@@ -12,6 +12,8 @@
 
 namespace kestrane {
 
+namespace {
+// Whether path names an SVG file.
 bool IsSvgPath(const std::string& path) {
     if (path.size() < 4) return false;
     std::string ext = path.substr(path.size() - 4);
@@ -20,7 +22,6 @@ bool IsSvgPath(const std::string& path) {
     return ext == ".svg";
 }
 
-namespace {
 Error exportError(const std::string& path, const std::string& why) {
     Error e;
     e.message = "The map could not be written to " + path + ": " + why;

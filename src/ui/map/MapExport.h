@@ -14,7 +14,4 @@ namespace kestrane {
 // PNG would pass 16384 pixels a side), written through the program's safe write.
 Status ExportMapPicture(QGraphicsScene& scene, const QRectF& rect, const std::string& path);
 
-// Whether path names an SVG file.
-bool IsSvgPath(const std::string& path);
-
 }  // namespace kestrane

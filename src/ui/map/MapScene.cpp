@@ -8,7 +8,6 @@
 #include <QPen>
 #include <cmath>
 
-#include "Prompter.h"
 #include "TextCodec.h"
 
 namespace kestrane {
