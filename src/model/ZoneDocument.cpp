@@ -22,7 +22,8 @@ Error refusal(std::string text, std::string title, MessageIcon icon) {
 
 bool recordKind(RecordKind kind) { return kind >= rkMobile && kind <= rkLocation; }
 
-std::string headOf(const EditorField& f) { return f.stat + "," + std::to_string(f.type); }
+// A field's head as records store it: stat name "," type code.
+std::string headOf(const std::string& stat, int type) { return stat + "," + std::to_string(type); }
 
 std::string zoneFieldsNotSavedText(const std::vector<KeptField>& kept) {
     std::string names;
@@ -299,7 +300,6 @@ Result<LoadReport> ZoneDocument::openWithConfiguration(const std::string& zoneFi
     // configuration changes under the open zone.
     if (auto defs = ReadDefinitions(m_ops, m_state.FlagFilePath, KindSections[rkZone]))
         fresh->ZoneHeads = std::move(*defs);
-    m_parse = parse;
     m_state.ZoneFilePath = zoneFilePath;
     adopt(std::move(fresh));
     m_saveChangesReport = loaded->saveWouldChange();
@@ -315,13 +315,12 @@ void ZoneDocument::stamp(const std::string& path, bool saved) {
 
 std::optional<ZoneDocument::ZoneAlignment> ZoneDocument::matchZoneValues() const {
     if (m_zone->ZoneHeads.empty()) return std::nullopt;
-    clsFileOps ops;
-    auto fields = ReadEditorFields(ops, m_state.FlagFilePath, KindSections[rkZone]);
+    auto fields = ReadEditorFields(m_ops, m_state.FlagFilePath, KindSections[rkZone]);
     if (!fields) return std::nullopt;
     ZoneAlignment a;
     a.match = MatchFields(storedZoneFields(*m_zone), *fields, hasTiedLastField(rkZone));
     a.heads.reserve(fields->size());
-    for (const EditorField& f : *fields) a.heads.push_back(headOf(f));
+    for (const EditorField& f : *fields) a.heads.push_back(headOf(f.stat, f.type));
     return a;
 }
 
@@ -445,9 +444,8 @@ Result<RecoveryCopy> BuildRecoveryCopy(const RecoverySnapshot& snap) {
 }
 
 Result<LoadReport> ZoneDocument::restore(const RecoveryCopy& copy) {
-    clsFileOps ops;
-    const int codeBase = ReadCodeBase(ops, copy.flagFilePath);
-    if (!ops.foFSO.FileExists(copy.flagFilePath)) {
+    const int codeBase = ReadCodeBase(m_ops, copy.flagFilePath);
+    if (!m_ops.foFSO.FileExists(copy.flagFilePath)) {
         Error e;
         e.message = "The configuration file \"" + copy.flagFilePath + "\" of the unsaved changes is gone.";
         e.file = copy.flagFilePath;
@@ -470,7 +468,7 @@ Result<LoadReport> ZoneDocument::restore(const RecoveryCopy& copy) {
     auto fresh = std::make_unique<Zone>();
     ParseState parse;
     Result<LoadReport> loaded =
-        LoadZoneBytes(ops, copy.flagFilePath, copy.codeBase, copy.zoneText, named, *fresh, parse);
+        LoadZoneBytes(m_ops, copy.flagFilePath, copy.codeBase, copy.zoneText, named, *fresh, parse);
     if (!loaded) return loaded.error();
     // Whatever a file name could not carry of it.
     if (!fresh->ZoneValues.empty() && !copy.zoneName.empty()) fresh->ZoneValues[0] = copy.zoneName;
@@ -486,10 +484,9 @@ Result<LoadReport> ZoneDocument::restore(const RecoveryCopy& copy) {
             l.replace(e);
         }
     }
-    if (auto defs = ReadDefinitions(ops, copy.flagFilePath, KindSections[rkZone])) fresh->ZoneHeads = std::move(*defs);
+    if (auto defs = ReadDefinitions(m_ops, copy.flagFilePath, KindSections[rkZone])) fresh->ZoneHeads = std::move(*defs);
 
     setConfiguration(copy.flagFilePath);
-    m_parse = parse;
     m_state.ZoneFilePath = copy.zoneFilePath;
     if (!copy.loadDir.empty()) m_state.LoadDir = copy.loadDir;
     if (!copy.saveDir.empty()) m_state.SaveDir = copy.saveDir;
@@ -546,7 +543,7 @@ Result<CommitOutcome> ZoneDocument::commitRecord(const RecordCommit& c) {
         // A tied last field selected in the editor is mended to the name.
         if (tied && i + 1 == c.fields.size() && c.selectedField == c.fields.size()) value = name;
         if (value.empty() && StoresEmptyAsZero(f.type)) value = "0";
-        fields.push_back({f.stat + "," + std::to_string(f.type), value});
+        fields.push_back({headOf(f.stat, f.type), value});
         out.values.push_back(std::move(value));
     }
     // Which fields of the new RecordString the user touched: a row without
@@ -649,7 +646,7 @@ Result<CommitOutcome> ZoneDocument::commitZoneInformation(const std::vector<Fiel
     // configuration no longer has go between them and the empty entry.
     ZoneValuesStep::Fields after;
     after.values = out.values;
-    for (const FieldRow& r : rows) after.heads.push_back(r.stat + "," + std::to_string(r.type));
+    for (const FieldRow& r : rows) after.heads.push_back(headOf(r.stat, r.type));
     for (const KeptField& k : kept) {
         after.values.push_back(k.value);
         after.heads.push_back(k.head);

@@ -109,7 +109,6 @@ public:
     // with the file choosers, which set what the user picks.
     GlobalState& state() { return m_state; }
     const GlobalState& state() const { return m_state; }
-    const ParseState& parseState() const { return m_parse; }
     clsFileOps& fileOps() { return m_ops; }
 
     // ---- configuration
@@ -272,8 +271,10 @@ private:
 
     std::unique_ptr<Zone> m_zone;
     GlobalState m_state;
-    ParseState m_parse;
-    clsFileOps m_ops;
+    // Keeps the configuration it last read, so the checks that read it again
+    // and again (what a save would write, what to ask first) parse it only
+    // when it has changed; the window's thread only.
+    mutable clsFileOps m_ops;
     UndoStack m_history;
     std::vector<ZoneDocumentListener*> m_listeners;
     // The open group of steps (beginSteps): done, not yet on the stack.

@@ -75,11 +75,15 @@ ZoneRecovery::ZoneRecovery(ZoneDocument& doc, std::string folder) : m_doc(doc), 
 ZoneRecovery::~ZoneRecovery() {
     m_doc.removeListener(this);
     m_writer.wait();
-    if (m_lockFd >= 0) {
-        // Unlinked first: nobody may take a lock on a file that is going.
-        ::unlink(m_lockPath.c_str());
-        ::close(m_lockFd);
-    }
+    releaseLock();
+}
+
+void ZoneRecovery::releaseLock() {
+    if (m_lockFd < 0) return;
+    // Unlinked first: nobody may take a lock on a file that is going.
+    ::unlink(m_lockPath.c_str());
+    ::close(m_lockFd);
+    m_lockFd = -1;
 }
 
 bool ZoneRecovery::claim() {
@@ -140,11 +144,7 @@ void ZoneRecovery::discard() {
     m_writer.remove(m_path);
     m_written = false;
     m_writer.wait();
-    if (m_lockFd >= 0) {
-        ::unlink(m_lockPath.c_str());
-        ::close(m_lockFd);
-        m_lockFd = -1;
-    }
+    releaseLock();
 }
 
 std::vector<ZoneRecovery::LeftBehind> ZoneRecovery::FindLeftBehind(const std::string& folder) {
