@@ -18,4 +18,9 @@ std::string ZoneTextFromPath(const std::string& path) {
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
+std::string LastPathPart(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace kestrane

@@ -12,4 +12,8 @@ std::string PathFromZoneText(const std::string& latin1);
 // The zone text for a file name; a character Latin-1 cannot hold becomes "?".
 std::string ZoneTextFromPath(const std::string& path);
 
+// The last part of a path, after its last "/" (or "\\", as a path from
+// another system may hold): how a window or a message names a file.
+std::string LastPathPart(const std::string& path);
+
 }  // namespace kestrane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "config/LetterCase.h"
+
 namespace kestrane {
 
 namespace {
@@ -25,7 +27,7 @@ std::string thisRecord(RecordKind kind) {
 
 std::string HeadStat(const std::string& head) { return head.substr(0, head.find(',')); }
 
-bool SameStat(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
+bool SameStat(const std::string& a, const std::string& b) { return SameLetters(a, b); }
 
 std::vector<StoredField> StoredFields(const std::vector<std::string>& elements) {
     std::vector<StoredField> out;

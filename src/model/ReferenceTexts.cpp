@@ -1,5 +1,6 @@
 #include "model/ReferenceTexts.h"
 
+#include "config/PathText.h"
 #include "model/Zone.h"
 
 namespace kestrane {
@@ -7,11 +8,6 @@ namespace kestrane {
 namespace {
 
 const std::string CRLF = "\r\n";
-
-std::string fileName(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string fieldText(RecordKind kind, const std::string& name, const std::string& stat,
                       const std::string& value) {
@@ -58,7 +54,7 @@ std::string NothingRefersText(RecordKind kind, const std::string& name) {
 
 std::string OutsideReferrerLine(const OutsideReferrer& r) {
     const std::string where =
-        fileName(r.file) + (r.line > 0 ? " line " + std::to_string(r.line) : std::string());
+        LastPathPart(r.file) + (r.line > 0 ? " line " + std::to_string(r.line) : std::string());
     return where + ": " + fieldText(r.kind, r.name, r.stat, r.value);
 }
 

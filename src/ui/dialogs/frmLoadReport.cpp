@@ -8,15 +8,11 @@
 #include <algorithm>
 
 #include "TextCodec.h"
+#include "config/PathText.h"
 
 namespace kestrane {
 
 namespace {
-
-std::string baseFileName(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 QString recordText(const LoadFinding& f) {
     if (f.recordKind < 0 || f.recordKind > 3) return QString();
@@ -28,7 +24,7 @@ QString recordText(const LoadFinding& f) {
 
 QString LoadSummary(const LoadReport& report, const std::string& zoneFilePath) {
     const size_t n = report.findingCount();
-    return qpath(baseFileName(zoneFilePath)) + ": " + qs(LoadCountsText(report)) + " loaded, " + QString::number(n) +
+    return qpath(LastPathPart(zoneFilePath)) + ": " + qs(LoadCountsText(report)) + " loaded, " + QString::number(n) +
            (n == 1 ? " finding" : " findings");
 }
 

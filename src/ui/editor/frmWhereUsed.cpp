@@ -6,6 +6,7 @@
 
 #include "TextCodec.h"
 #include "ZoneText.h"
+#include "config/PathText.h"
 #include "model/ReferenceTexts.h"
 
 namespace kestrane {
@@ -13,11 +14,6 @@ namespace kestrane {
 namespace {
 
 constexpr int kInZoneRole = Qt::UserRole;  // index into the zone's referrers, -1 another file's
-
-QString fileName(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return qpath(slash == std::string::npos ? path : path.substr(slash + 1));
-}
 
 QTreeWidgetItem* rowFor(const QString& file, long line, RecordKind kind, const std::string& name,
                         const std::string& stat, const std::string& value) {
@@ -57,7 +53,7 @@ frmWhereUsed::frmWhereUsed(const QString& heading, const std::vector<Referrer>& 
         rows.push_back(item);
     }
     for (const OutsideReferrer& r : outside) {
-        QTreeWidgetItem* item = rowFor(fileName(r.file), r.line, r.kind, r.name, r.stat, r.value);
+        QTreeWidgetItem* item = rowFor(qpath(LastPathPart(r.file)), r.line, r.kind, r.name, r.stat, r.value);
         item->setData(0, kInZoneRole, -1);
         item->setToolTip(0, qpath(r.file));
         rows.push_back(item);
