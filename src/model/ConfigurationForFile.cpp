@@ -19,6 +19,10 @@ Error refusal(std::string message) {
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
+QStringList ConfigurationFileNames(const QString& folder) {
+    return QDir(folder).entryList({"*.kq"}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+}
+
 Result<ConfigurationChoice> ConfigurationForFile(clsFileOps& ops, const std::string& zoneFilePath,
                                                  const std::string& activeFlagFile, int activeCodeBase,
                                                  const std::string& flagsFolder) {
@@ -36,9 +40,7 @@ Result<ConfigurationChoice> ConfigurationForFile(clsFileOps& ops, const std::str
     if (activeCodeBase == dialect->code()) return ConfigurationChoice{activeFlagFile, activeCodeBase, false};
 
     const QDir folder(QFile::decodeName(QByteArray::fromStdString(flagsFolder)));
-    const QStringList names =
-        folder.entryList({"*.kq"}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names) {
+    for (const QString& name : ConfigurationFileNames(folder.path())) {
         const QByteArray path = QFile::encodeName(folder.filePath(name));
         const std::string flagFile(path.constData(), static_cast<size_t>(path.size()));
         if (ReadCodeBase(ops, flagFile) == dialect->code())

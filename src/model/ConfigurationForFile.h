@@ -5,6 +5,7 @@
 // that dialect, otherwise the first configuration file of that dialect in
 // the folder of configurations, in the order the configuration chooser
 // lists them.
+#include <QStringList>
 #include <string>
 
 #include "config/FileOps.h"
@@ -17,6 +18,10 @@ struct ConfigurationChoice {
     int codeBase = 0;      // its dialect
     bool switched = false;  // not the active one
 };
+
+// The configuration files of a folder as the chooser lists them: readable
+// "*.kq" files, by name, letter case ignored.
+QStringList ConfigurationFileNames(const QString& folder);
 
 // Refused (title "Open Zone") when the name says no dialect, or when no
 // configuration of its dialect is there.

@@ -8,6 +8,7 @@
 
 #include "TextCodec.h"
 #include "Twips.h"
+#include "model/ConfigurationForFile.h"
 
 namespace kestrane {
 
@@ -33,8 +34,7 @@ frmFlagFiles::frmFlagFiles(const QString& flagsFolder, std::string& flagFilePath
     m_command2->setGeometry(twipsToPixelsX(1560), twipsToPixelsY(2040), twipsToPixelsX(1215), twipsToPixelsY(435));
 
     // Only regular files, by name; the user cannot browse elsewhere.
-    const QStringList names =
-        QDir(m_folder).entryList({"*.kq"}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    const QStringList names = ConfigurationFileNames(m_folder);
     m_file1->addItems(names);
     if (m_file1->count() > 0) {
         m_file1->setCurrentRow(0);
