@@ -21,9 +21,9 @@
 #include <memory>
 
 #include "config/Settings.h"
-#include "editor/Form1.h"
-#include "main/RecordListModel.h"
-#include "main/mdiMain.h"
+#include "ui/editor/Form1.h"
+#include "ui/main/RecordListModel.h"
+#include "ui/main/mdiMain.h"
 
 namespace kestrane {}
 using namespace kestrane;

@@ -27,8 +27,8 @@
 #include "BenchFiles.h"
 #include "HostileGen.h"
 #include "config/Settings.h"
-#include "loader/Loader.h"
-#include "main/mdiMain.h"
+#include "format/Loader.h"
+#include "ui/main/mdiMain.h"
 
 namespace kestrane {}
 using namespace kestrane;
@@ -159,10 +159,9 @@ void BM_Core(benchmark::State& state, const Input& in) {
     size_t peak = 0;
     for (auto _ : state) {
         Zone zone;
-        ParseState parse;
         const size_t before = g_live.load();
         g_peak.store(before);
-        auto r = LoadZone(ops, in.config, 0, in.zoneFile, zone, parse);
+        auto r = LoadZone(ops, in.config, 0, in.zoneFile, zone);
         if (!r) {
             state.SkipWithError(r.error().message.c_str());
             return;

@@ -16,7 +16,8 @@
 #include <string>
 
 #include "ZoneGen.h"
-#include "loader/Loader.h"
+#include "format/Loader.h"
+#include "format/LineSource.h"
 
 namespace kestrane {}
 using namespace kestrane;
@@ -38,7 +39,7 @@ const Input& input(int dialect, long lines) {
         in.bytes = zoneText(dialect, lines);
         in.config = "/tmp/bench_loader_" + std::to_string(dialect) + ".kq";
         std::ofstream(in.config, std::ios::binary) << configText(dialect);
-        ZoneLineCursor c(in.bytes);
+        LineSource c(in.bytes);
         std::string_view v;
         while (c.next(v)) ++in.lines;
     }
@@ -49,7 +50,7 @@ void BM_Floor(benchmark::State& state) {
     const Input& in = input(static_cast<int>(state.range(1)), state.range(0));
     for (auto _ : state) {
         std::string copy = in.bytes;  // the bytes as read
-        ZoneLineCursor c(copy);
+        LineSource c(copy);
         std::string_view v;
         size_t total = 0;
         while (c.next(v)) total += v.size();
@@ -63,8 +64,7 @@ void BM_Load(benchmark::State& state) {
     clsFileOps ops;
     for (auto _ : state) {
         Zone zone;
-        ParseState ps;
-        auto r = LoadZoneBytes(ops, in.config, static_cast<int>(state.range(1)), in.bytes, "/tmp/bench.zone", zone, ps);
+        auto r = LoadZoneBytes(ops, in.config, static_cast<int>(state.range(1)), in.bytes, "/tmp/bench.zone", zone);
         if (!r.ok()) state.SkipWithError(r.error().message.c_str());
         benchmark::DoNotOptimize(zone);
     }
@@ -97,8 +97,7 @@ int peak(int dialect, long megabytes, const std::string& folder) {
     if (child == 0) {
         clsFileOps ops;
         Zone z;
-        ParseState ps;
-        auto r = LoadZone(ops, config, dialect, zone, z, ps);
+        auto r = LoadZone(ops, config, dialect, zone, z);
         if (!r.ok()) _exit(1);
         std::printf("records: %zu %zu %zu, lines %ld\n", r->counts[0], r->counts[1], r->counts[2], r->lineCount);
         std::fflush(stdout);

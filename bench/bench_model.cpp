@@ -2,7 +2,7 @@
 // loaders and the record commands do. Time per entry should stay flat.
 #include <benchmark/benchmark.h>
 
-#include "model/Zone.h"
+#include "zone/Zone.h"
 
 namespace kestrane {}
 using namespace kestrane;

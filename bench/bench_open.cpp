@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "config/Settings.h"
-#include "loader/Loader.h"
-#include "main/RecordListModel.h"
-#include "main/mdiMain.h"
-#include "writer/Writer.h"
+#include "format/Loader.h"
+#include "ui/main/RecordListModel.h"
+#include "ui/main/mdiMain.h"
+#include "format/Writer.h"
 
 namespace kestrane {}
 using namespace kestrane;
@@ -103,8 +103,7 @@ void BM_CoreLoader(benchmark::State& state) {
     clsFileOps ops;
     for (auto _ : state) {
         Zone zone;
-        ParseState parse;
-        auto r = LoadZone(ops, f.flagFile, 0, f.zoneFile, zone, parse);
+        auto r = LoadZone(ops, f.flagFile, 0, f.zoneFile, zone);
         if (!r || zone.lists[0].count() != 50000) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(zone);
     }

@@ -12,8 +12,8 @@
 
 #include "BenchFiles.h"
 #include "BenchReporter.h"
-#include "model/ZoneDocument.h"
-#include "model/ZoneRecovery.h"
+#include "document/ZoneDocument.h"
+#include "document/ZoneRecovery.h"
 
 using namespace kestrane;
 

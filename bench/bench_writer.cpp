@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "model/Zone.h"
-#include "writer/Writer.h"
+#include "zone/Zone.h"
+#include "format/Writer.h"
 
 namespace kestrane {}
 using namespace kestrane;

@@ -42,14 +42,15 @@
 
 #include "ZoneGen.h"
 #include "config/Settings.h"
-#include "loader/Loader.h"
-#include "main/RecordListModel.h"
-#include "main/mdiMain.h"
-#include "map/frmZoneMap.h"
-#include "model/References.h"
-#include "model/MapLayout.h"
-#include "model/ZoneDocument.h"
-#include "writer/Writer.h"
+#include "format/Loader.h"
+#include "format/LineSource.h"
+#include "ui/main/RecordListModel.h"
+#include "ui/main/mdiMain.h"
+#include "ui/map/frmZoneMap.h"
+#include "check/References.h"
+#include "map/MapLayout.h"
+#include "document/ZoneDocument.h"
+#include "format/Writer.h"
 
 namespace kestrane {}
 using namespace kestrane;
@@ -65,7 +66,7 @@ QTemporaryDir& workDir() {
 std::string work(const std::string& name) { return workDir().filePath(QString::fromStdString(name)).toStdString(); }
 
 long countLines(const std::string& text) {
-    ZoneLineCursor c(text);
+    LineSource c(text);
     std::string_view v;
     long n = 0;
     while (c.next(v)) ++n;
@@ -98,8 +99,7 @@ Case& input(int dialect, long lines) {
     c.saveDir = work("save" + std::to_string(dialect) + "-" + std::to_string(lines));
     QDir().mkpath(QString::fromStdString(c.saveDir));
     clsFileOps ops;
-    ParseState ps;
-    auto r = LoadZoneBytes(ops, c.config, dialect, c.bytes, c.zoneFile, c.zone, ps);
+    auto r = LoadZoneBytes(ops, c.config, dialect, c.bytes, c.zoneFile, c.zone);
     if (!r) {
         std::fprintf(stderr, "generated zone does not load: %s\n", r.error().message.c_str());
         std::exit(1);
@@ -131,7 +131,7 @@ void LoadFloor(benchmark::State& state, int dialect) {
     const Case& c = input(dialect, state.range(0));
     for (auto _ : state) {
         std::string copy = c.bytes;  // the bytes as read
-        ZoneLineCursor cur(copy);
+        LineSource cur(copy);
         std::string_view v;
         size_t total = 0;
         while (cur.next(v)) total += v.size();
@@ -145,8 +145,7 @@ void Load(benchmark::State& state, int dialect) {
     clsFileOps ops;
     for (auto _ : state) {
         auto zone = std::make_unique<Zone>();
-        ParseState ps;
-        auto r = LoadZoneBytes(ops, c.config, dialect, c.bytes, c.zoneFile, *zone, ps);
+        auto r = LoadZoneBytes(ops, c.config, dialect, c.bytes, c.zoneFile, *zone);
         if (!r) state.SkipWithError(r.error().message.c_str());
         benchmark::DoNotOptimize(zone.get());
         state.PauseTiming();  // the zone of the last round goes, off the clock
@@ -186,8 +185,7 @@ void OpenFloor(benchmark::State& state, int dialect) {
     clsFileOps ops;
     for (auto _ : state) {
         auto zone = std::make_unique<Zone>();
-        ParseState ps;
-        auto r = LoadZone(ops, c.config, dialect, c.zoneFile, *zone, ps);
+        auto r = LoadZone(ops, c.config, dialect, c.zoneFile, *zone);
         if (!r) state.SkipWithError(r.error().message.c_str());
         benchmark::DoNotOptimize(zone.get());
         state.PauseTiming();
@@ -639,8 +637,7 @@ const CorpusMap& camelot() {
         CorpusMap m;
         const std::string config = benchfiles::shippedConfig();
         clsFileOps ops;
-        ParseState ps;
-        auto r = LoadZone(ops, config, 0, (benchfiles::corpusDir() / "camelot.zone").string(), m.zone, ps);
+        auto r = LoadZone(ops, config, 0, (benchfiles::corpusDir() / "camelot.zone").string(), m.zone);
         if (!r) m.problem = "camelot.zone: " + r.error().message + " (set KESTRANE_CORPUS)";
         auto d = ReadMapDirections(ops, config);
         if (d) m.directions = *d;

@@ -5,17 +5,16 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "loader/Loader.h"
-#include "model/References.h"
-#include "writer/Writer.h"
+#include "format/Loader.h"
+#include "check/References.h"
+#include "format/Writer.h"
 
 inline int FuzzLoad(const uint8_t* data, size_t size, int codeBase, bool thenWrite) {
     const auto [config, zoneBytes] = SplitInput(data, size);
     const std::string flagFile = ScratchFile("fuzz.kq", config);
     clsFileOps ops;
     Zone zone;
-    ParseState state;
-    auto loaded = LoadZoneBytes(ops, flagFile, codeBase, zoneBytes, "/fuzz/some.zone", zone, state);
+    auto loaded = LoadZoneBytes(ops, flagFile, codeBase, zoneBytes, "/fuzz/some.zone", zone);
     if (!loaded) return 0;
     size_t total = 0;
     for (const RecordList& l : zone.lists) total += l.count();
@@ -45,8 +44,7 @@ inline int FuzzLoad(const uint8_t* data, size_t size, int codeBase, bool thenWri
         // kind, and saving that must write the same text: one save is a
         // fixed point.
         Zone again;
-        ParseState s2;
-        const auto reloaded = LoadZoneBytes(ops, flagFile, codeBase, *text, "/fuzz/some.zone", again, s2);
+        const auto reloaded = LoadZoneBytes(ops, flagFile, codeBase, *text, "/fuzz/some.zone", again);
         if (!reloaded) __builtin_trap();
         for (size_t k = 0; k < zone.lists.size(); ++k)
             if (again.lists[k].count() != zone.lists[k].count()) __builtin_trap();

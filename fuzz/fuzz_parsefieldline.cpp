@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "loader/Loader.h"
+#include "ParseFieldLine.h"
 
 static std::vector<std::string> lines(const std::string& s) {
     std::vector<std::string> out;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "model/Zone.h"
+#include "zone/Zone.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string all(reinterpret_cast<const char*>(data), size);

@@ -7,9 +7,9 @@
 #include <unordered_map>
 
 #include "config/Config.h"
-#include "model/References.h"
-#include "model/MapLayout.h"
-#include "model/ZoneDocument.h"
+#include "check/References.h"
+#include "map/MapLayout.h"
+#include "document/ZoneDocument.h"
 
 namespace kestrane {
 

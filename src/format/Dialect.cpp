@@ -3,7 +3,7 @@
 #include "config/Config.h"
 #include "format/Dialect0Reader.h"
 #include "format/Dialect1Reader.h"
-#include "model/Zone.h"
+#include "zone/Zone.h"
 
 namespace kestrane {
 

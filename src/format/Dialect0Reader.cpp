@@ -161,9 +161,6 @@ void Dialect0Reader::run(std::string_view text) {
     }
     endOfFile();
     zoneValues();
-    m_out.finalSection = kSectionNames[m_cur];
-    m_out.finalInDescription = m_cur == sLocation && m_loc == Description;
-    m_out.finalCurrentField = m_cur == sLocation ? m_locCurrent : m_cur <= sObject ? std::max(0L, m_rec[m_cur].current) : 0;
     finish();
 }
 

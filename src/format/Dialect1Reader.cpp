@@ -35,8 +35,6 @@ void Dialect1Reader::run(std::string_view text) {
                   "no completed ZONE block, so the zone is named after the file: \"" + m_in.fileBaseName + "\"", rkNone, {}, 0,
                   {});
     }
-    m_out.finalSection = kSectionNames[m_cur];
-    m_out.finalCurrentField = m_cur == sNone ? 0 : std::max(0L, m_rec[m_cur].current);
     finish();
 }
 

@@ -15,7 +15,7 @@
 
 #include "config/LetterCase.h"
 #include "format/Dialect.h"
-#include "model/Zone.h"
+#include "zone/Zone.h"
 
 
 namespace kestrane {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Zone.h"
+#include "zone/Zone.h"
 
 namespace kestrane {
 

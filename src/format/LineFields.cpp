@@ -8,7 +8,7 @@
 
 #include "config/Config.h"
 #include "format/Dialect.h"
-#include "model/Zone.h"
+#include "zone/Zone.h"
 
 namespace kestrane {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/Zone.h"
+#include "zone/Zone.h"
 
 namespace kestrane {
 

@@ -10,7 +10,7 @@
 
 #include "format/LineFields.h"
 #include "format/Findings.h"
-#include "model/Zone.h"
+#include "zone/Zone.h"
 
 namespace kestrane {
 
@@ -38,11 +38,6 @@ struct ZoneReadOutput {
     std::string zoneMarker;  // dialect 0: the text after "%zone:", "" without that line
     long lineCount = 0;
     std::vector<LoadFinding> findings;  // in line order
-    // Where the reading ended: the section, whether inside a location's
-    // description, and the field continuation lines went to.
-    std::string finalSection;
-    bool finalInDescription = false;
-    long finalCurrentField = 0;
 };
 
 ZoneReadOutput ReadZoneText(std::string_view text, const ZoneReadInput& input);

@@ -4,10 +4,10 @@
 #include <QStringList>
 
 #include "config/Settings.h"
-#include "dialogs/AutoQuit.h"
-#include "dialogs/Splash.h"
-#include "main/OutsideFiles.h"
-#include "main/mdiMain.h"
+#include "ui/dialogs/AutoQuit.h"
+#include "ui/dialogs/Splash.h"
+#include "ui/main/OutsideFiles.h"
+#include "ui/main/mdiMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "loader/Loader.h"
-#include "model/References.h"
+#include "format/Loader.h"
+#include "check/References.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include "FakeHost.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
-#include "editor/Form1.h"
+#include "ui/editor/Form1.h"
 
 class EditorTest : public ::testing::Test {
 protected:

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/EditorHost.h"
-#include "editor/FieldEdit.h"
-#include "editor/Form1.h"
+#include "ui/editor/EditorHost.h"
+#include "ui/editor/FieldEdit.h"
+#include "ui/editor/Form1.h"
 
 class FakeHost : public EditorHost {
 public:

@@ -16,7 +16,7 @@
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
 #include "config/Config.h"
-#include "editor/Form2.h"
+#include "ui/editor/Form2.h"
 
 struct Form2Harness {
     Zone zone;

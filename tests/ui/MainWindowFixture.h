@@ -22,10 +22,10 @@
 #include "ScriptedPrompter.h"
 #include "Twips.h"
 #include "TestSupport.h"
-#include "editor/FieldEdit.h"
-#include "editor/Form1.h"
-#include "main/RecordListModel.h"
-#include "main/mdiMain.h"
+#include "ui/editor/FieldEdit.h"
+#include "ui/editor/Form1.h"
+#include "ui/main/RecordListModel.h"
+#include "ui/main/mdiMain.h"
 
 class MainWindowTest : public ::testing::Test {
 public:

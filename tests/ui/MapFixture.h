@@ -11,11 +11,11 @@
 #include <map>
 
 #include "MainWindowFixture.h"
-#include "map/MapScene.h"
-#include "map/MapView.h"
-#include "map/frmZoneMap.h"
-#include "model/MapSideFile.h"
-#include "model/Zone.h"
+#include "ui/map/MapScene.h"
+#include "ui/map/MapView.h"
+#include "ui/map/frmZoneMap.h"
+#include "map/MapSideFile.h"
+#include "zone/Zone.h"
 
 class MapTest : public MainWindowTest {
 public:

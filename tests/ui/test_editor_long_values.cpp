@@ -5,7 +5,7 @@
 
 #include "MainWindowFixture.h"
 #include "config/Config.h"
-#include "editor/Form2.h"
+#include "ui/editor/Form2.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "Form2Harness.h"
-#include "editor/ColourCodes.h"
+#include "ui/editor/ColourCodes.h"
 
 namespace {
 

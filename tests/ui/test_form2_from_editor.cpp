@@ -15,7 +15,7 @@
 #include "FakeHost.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
-#include "editor/Form2.h"
+#include "ui/editor/Form2.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // work, and a clear word when the manual is missing.
 #include "TestSupport.h"
 #include "Twips.h"
-#include "dialogs/Splash.h"
-#include "dialogs/frmHelp.h"
+#include "ui/dialogs/Splash.h"
+#include "ui/dialogs/frmHelp.h"
 
 #include <QApplication>
 #include <QDir>

@@ -14,7 +14,7 @@
 
 #include "MainWindowFixture.h"
 #include "AsUser.h"
-#include "dialogs/frmLoadZone.h"
+#include "ui/dialogs/frmLoadZone.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <QStatusBar>
 
 #include "MainWindowFixture.h"
-#include "dialogs/frmLoadReport.h"
+#include "ui/dialogs/frmLoadReport.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QFile>
 
 #include "MainWindowFixture.h"
-#include "dialogs/Splash.h"
-#include "dialogs/frmAbout.h"
+#include "ui/dialogs/Splash.h"
+#include "ui/dialogs/frmAbout.h"
 
 namespace {
 struct MenuItem {

@@ -3,7 +3,7 @@
 #include <QListWidget>
 
 #include "MainWindowFixture.h"
-#include "model/ZoneDocument.h"
+#include "document/ZoneDocument.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "TextCodec.h"
 #include "MainWindowFixture.h"
-#include "dialogs/frmFlagFiles.h"
-#include "dialogs/frmLoadZone.h"
+#include "ui/dialogs/frmFlagFiles.h"
+#include "ui/dialogs/frmLoadZone.h"
 
 namespace {
 QListWidgetItem* itemNamed(QListWidget* l, const QString& name) {

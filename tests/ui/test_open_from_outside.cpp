@@ -15,9 +15,9 @@
 
 #include "MainWindowFixture.h"
 #include "config/RecentZones.h"
-#include "main/OutsideFiles.h"
-#include "main/RecentZonesMenu.h"
-#include "model/ZoneDocument.h"
+#include "ui/main/OutsideFiles.h"
+#include "ui/main/RecentZonesMenu.h"
+#include "document/ZoneDocument.h"
 
 namespace {
 

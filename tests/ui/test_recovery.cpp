@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "MainWindowFixture.h"
-#include "dialogs/ZoneProblemModel.h"
-#include "model/ZoneRecovery.h"
+#include "ui/dialogs/ZoneProblemModel.h"
+#include "document/ZoneRecovery.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // what it writes on close and what it does to the main window.
 #include "TestSupport.h"
 #include "config/Settings.h"
-#include "dialogs/Splash.h"
-#include "dialogs/frmAbout.h"
+#include "ui/dialogs/Splash.h"
+#include "ui/dialogs/frmAbout.h"
 #include "TextCodec.h"
 #include "Twips.h"
 

@@ -8,9 +8,9 @@
 
 #include "MainWindowFixture.h"
 #include "TextCodec.h"
-#include "dialogs/ZoneProblemModel.h"
-#include "dialogs/frmZoneCheck.h"
-#include "editor/frmWhereUsed.h"
+#include "ui/dialogs/ZoneProblemModel.h"
+#include "ui/dialogs/frmZoneCheck.h"
+#include "ui/editor/frmWhereUsed.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "model/References.h"
+#include "check/References.h"
 
 namespace kestrane {
 

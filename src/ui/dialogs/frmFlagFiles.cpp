@@ -8,7 +8,7 @@
 
 #include "TextCodec.h"
 #include "Twips.h"
-#include "model/ConfigurationForFile.h"
+#include "document/ConfigurationForFile.h"
 
 namespace kestrane {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include "ListWindow.h"
 
-#include "loader/Loader.h"
+#include "format/Loader.h"
 
 class QLabel;
 class QPushButton;

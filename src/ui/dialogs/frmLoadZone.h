@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "model/Zone.h"
+#include "zone/Zone.h"
 
 class QComboBox;
 class QFileSystemModel;

@@ -6,7 +6,7 @@
 
 #include "ListWindow.h"
 
-#include "model/References.h"
+#include "check/References.h"
 
 class QLabel;
 class QPushButton;

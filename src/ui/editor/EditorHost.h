@@ -4,8 +4,8 @@
 #include <string>
 
 #include "config/Settings.h"
-#include "model/References.h"
-#include "model/ZoneDocument.h"
+#include "check/References.h"
+#include "document/ZoneDocument.h"
 
 class QWidget;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/Settings.h"
-#include "model/Zone.h"
+#include "zone/Zone.h"
 
 class QWidget;
 

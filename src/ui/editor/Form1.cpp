@@ -19,11 +19,11 @@
 #include "ZoneText.h"
 #include "frmWhereUsed.h"
 #include "config/Config.h"
-#include "model/FieldMatch.h"
-#include "model/RecordRules.h"
-#include "model/ReferenceLookup.h"
-#include "model/ReferenceTexts.h"
-#include "model/RenameReferences.h"
+#include "zone/FieldMatch.h"
+#include "document/RecordRules.h"
+#include "check/ReferenceLookup.h"
+#include "check/ReferenceTexts.h"
+#include "document/RenameReferences.h"
 
 namespace kestrane {
 

@@ -23,8 +23,8 @@
 #include "Twips.h"
 #include "ZoneText.h"
 #include "config/Config.h"
-#include "model/FieldValues.h"
-#include "model/RecordRules.h"
+#include "document/FieldValues.h"
+#include "document/RecordRules.h"
 
 namespace kestrane {
 

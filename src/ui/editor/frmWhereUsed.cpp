@@ -7,7 +7,7 @@
 #include "TextCodec.h"
 #include "ZoneText.h"
 #include "config/PathText.h"
-#include "model/ReferenceTexts.h"
+#include "check/ReferenceTexts.h"
 
 namespace kestrane {
 

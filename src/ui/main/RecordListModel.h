@@ -4,7 +4,7 @@
 // new record with one row insertion: nothing is copied into the view.
 #include <QAbstractListModel>
 
-#include "model/Zone.h"
+#include "zone/Zone.h"
 
 namespace kestrane {
 

@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "config/Settings.h"
-#include "dialogs/frmZoneCheck.h"
-#include "editor/EditorHost.h"
-#include "map/MapHost.h"
-#include "model/RecordRules.h"
-#include "model/ZoneDocument.h"
-#include "model/ZoneRecovery.h"
+#include "ui/dialogs/frmZoneCheck.h"
+#include "ui/editor/EditorHost.h"
+#include "ui/map/MapHost.h"
+#include "document/RecordRules.h"
+#include "document/ZoneDocument.h"
+#include "document/ZoneRecovery.h"
 
 class QAction;
 class QLabel;

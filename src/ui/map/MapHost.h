@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "model/References.h"
-#include "model/ZoneDocument.h"
+#include "check/References.h"
+#include "document/ZoneDocument.h"
 
 class QWidget;
 

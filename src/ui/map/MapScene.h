@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/MapLayout.h"
+#include "map/MapLayout.h"
 
 namespace kestrane {
 

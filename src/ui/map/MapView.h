@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/MapLayout.h"
+#include "map/MapLayout.h"
 
 namespace kestrane {
 

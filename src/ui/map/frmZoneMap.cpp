@@ -13,8 +13,8 @@
 #include "MapView.h"
 #include "Prompter.h"
 #include "TextCodec.h"
-#include "model/MapSideFile.h"
-#include "model/RecordRules.h"
+#include "map/MapSideFile.h"
+#include "document/RecordRules.h"
 
 namespace kestrane {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "config/Result.h"
-#include "model/MapLayout.h"
-#include "model/ZoneDocument.h"
+#include "map/MapLayout.h"
+#include "document/ZoneDocument.h"
 
 class QComboBox;
 
