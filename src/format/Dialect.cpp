@@ -2,7 +2,9 @@
 
 #include "config/Config.h"
 #include "format/Dialect0Reader.h"
+#include "format/Dialect0Writer.h"
 #include "format/Dialect1Reader.h"
+#include "format/Dialect1Writer.h"
 #include "zone/Zone.h"
 
 namespace kestrane {
@@ -71,6 +73,7 @@ public:
     ZoneReadOutput read(std::string_view text, const ZoneReadInput& input) const override {
         return readWith<Dialect0Reader>(text, input);
     }
+    Result<std::string> write(const ZoneWriteInput& input) const override { return WriteDialect0Zone(input); }
 
 private:
     const std::string m_extension = ".zone";
@@ -105,6 +108,7 @@ public:
     ZoneReadOutput read(std::string_view text, const ZoneReadInput& input) const override {
         return readWith<Dialect1Reader>(text, input);
     }
+    Result<std::string> write(const ZoneWriteInput& input) const override { return WriteDialect1Zone(input); }
 
 private:
     const std::string m_extension = ".area";

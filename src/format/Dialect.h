@@ -22,6 +22,7 @@
 
 #include "format/WriteRules.h"
 #include "format/ZoneReader.h"
+#include "format/ZoneWriter.h"
 
 namespace kestrane {
 
@@ -99,6 +100,11 @@ public:
     // Reads the text of a zone file of this dialect; input.codeBase names it
     // (ReadZoneText is the way in).
     virtual ZoneReadOutput read(std::string_view text, const ZoneReadInput& input) const = 0;
+
+    // ---- writing
+    // Writes the text of a zone file of this dialect from zone values that
+    // passed CheckZoneValues (WriteZoneText is the way in).
+    virtual Result<std::string> write(const ZoneWriteInput& input) const = 0;
 };
 
 // The dialect CodeBase names, or nullptr for a number that names none.

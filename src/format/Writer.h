@@ -1,11 +1,13 @@
 #pragma once
-// Building a zone file's text (pure) and writing it.
+// Saving a zone: the configuration read once for the writer, the text built
+// from it (format/ZoneWriter.h, which touches no file) and written.
 #include <string>
 #include <vector>
 
 #include "config/FileOps.h"
 #include "config/Result.h"
 #include "config/SafeWrite.h"  // WriteFileReplacing, which every save goes through
+#include "format/ZoneWriter.h"
 #include "zone/Zone.h"
 
 namespace kestrane {
@@ -15,14 +17,18 @@ struct WriterOptions {
     bool unixLineBreaks = false;  // "Save Zone As &Unix Text File"
 };
 
-// The whole text of the zone file, without the final CR LF that the write
-// adds. Every value is written so that loading the file gives it back (the
-// fields a loaded record's file left out stay out); a value no form of the
-// zone file gives back refuses the save, naming the record, the field and
-// why. Fails, naming what is wrong, before anything is written. zoneValues
-// are not changed.
+// What the writer needs of the configuration flagFile, for the dialect
+// codeBase: the zone fields, the include lines and the three optional lists.
+// Fails, naming file, section and key, on a codeBase that names no dialect,
+// on zone fields or include lines that cannot be read, and on a zone field
+// whose type code is not a whole number.
+Result<ZoneWriteConfig> ReadZoneWriteConfig(clsFileOps& ops, const std::string& flagFile, int codeBase);
+
+// ReadZoneWriteConfig, then WriteZoneText: the whole text of the zone file,
+// without the final CR LF that the write adds. Fails, naming what is wrong,
+// before anything is written. Nothing it is given is changed.
 Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
-                                  const Zone& zone, std::vector<std::string>& zoneValues);
+                                  const Zone& zone, const std::vector<std::string>& zoneValues);
 
 // The path the zone is saved under, without "bk": saveDir joined with the
 // zone's name plus ".zone" (dialect 0) or ".area" (dialect 1), the name
@@ -39,15 +45,22 @@ struct SaveOutcome {
     std::string writtenPath;   // zoneFilePath + "bk", once written
 };
 
-// Builds the text and writes it to ZoneFilePath + "bk" through a temporary
-// file that replaces the target only when complete. zone.ZoneValues may change.
+// Builds the text from zone.ZoneValues and writes it to ZoneFilePath + "bk"
+// through a temporary file that replaces the target only when complete. The
+// zone is not changed; a message of a save that fails ends "The zone was not
+// saved."
 Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
-                             const std::string& saveDir, Zone& zone);
+                             const std::string& saveDir, const Zone& zone);
 
 // The same, also telling the caller the new ZoneFilePath: it is set once the
 // text is built and the name accepted, so it holds the new name even when the
 // file then cannot be written. Left alone when the save stops earlier.
 Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
-                             const std::string& saveDir, Zone& zone, std::string& zoneFilePath);
+                             const std::string& saveDir, const Zone& zone, std::string& zoneFilePath);
+
+// The same with the configuration already read: for a caller that saves
+// several zones with one configuration.
+Result<SaveOutcome> SaveZone(const ZoneWriteConfig& config, bool unixLineBreaks, const std::string& saveDir,
+                             const Zone& zone, std::string& zoneFilePath);
 
 }  // namespace kestrane
