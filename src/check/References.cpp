@@ -7,6 +7,7 @@
 
 #include "config/Config.h"
 #include "config/LetterCase.h"
+#include "format/Dialect.h"
 #include "format/Loader.h"
 #include "zone/FlatIndex.h"
 #include "zone/RecordFields.h"
@@ -293,7 +294,9 @@ void ReferenceWorld::addZone(const std::string& zoneName, const std::string& fil
 
 Result<ReferenceWorld> ReferenceWorld::Load(clsFileOps& ops, const std::string& flagFile, int codeBase,
                                             const std::string& dir) {
-    const char* ext = codeBase == 1 ? ".area" : ".zone";
+    // A number that names no dialect lists dialect 0's files; loading them
+    // then refuses the configuration, and each is named in skipped.
+    const std::string& ext = EditingDialect(codeBase).extension();
     std::error_code ec;
     std::filesystem::directory_iterator it(dir, ec);
     if (ec) {
@@ -348,7 +351,10 @@ bool ReferenceWorld::exitLeadsInto(const std::string& zoneName, const std::strin
 
 // ---- the index
 
-struct ReferenceIndex::Impl {
+namespace {
+
+// What the index keeps of a zone once built.
+struct IndexData {
     std::string zoneName;
     // Per kind: record key -> its references.
     std::array<std::unordered_map<std::string, std::vector<Reference>>, 3> refs;
@@ -376,6 +382,10 @@ struct ReferenceIndex::Impl {
     // Per target kind: lower-cased name -> the references of other zones to it.
     std::array<std::unordered_map<std::string, std::vector<OutsideReferrer>>, 3> outside;
 };
+
+}  // namespace
+
+struct ReferenceIndex::Impl : IndexData {};
 
 namespace {
 
@@ -437,67 +447,82 @@ std::string ZoneProblem::text() const {
     return {};
 }
 
-ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& config, const ReferenceWorld* world,
-                                     const std::string& zoneName) {
-    auto impl = std::make_shared<Impl>();
-    impl->zoneName = zoneName.empty() ? zoneNameOf(zone) : zoneName;
-    ReferenceIndex index;
+// ---- the checks
 
-    // Per kind: the records in list order, and by name (letter case
-    // ignored) the first of them (by position) that has it.
-    std::array<std::vector<const RecordEntry*>, 3> entries;
-    std::array<FlatIndex, 3> byName;
-    for (size_t k = 0; k < 3; ++k) {
-        const RecordList& list = zone.lists[k];
-        Impl::Names& names = impl->names[k];
-        entries[k].reserve(list.count());
-        names.records.reserve(list.count());
-        names.byKey.reserve(list.count());
-        byName[k].reserve(list.count());
-        for (size_t p = 1; p <= list.count(); ++p) {
-            const RecordEntry& e = list.at(p);
-            entries[k].push_back(&e);
-            names.records.emplace_back(e.key, e.text);
-            names.byKey.put(FlatIndex::hashOf(e.key), p - 1, [&](size_t i) { return names.records[i].first == e.key; });
-        }
-        // From the last to the first, so that the first of a name is the one kept.
-        for (size_t i = list.count(); i-- > 0;) {
-            const std::string& name = entries[k][i]->text;
-            byName[k].put(FlatIndex::hashOfLower(name), i, [&](size_t j) { return SameLetters(entries[k][j]->text, name); });
+namespace {
+
+// An exit between two locations of the zone, for the notes.
+struct Way {
+    const RecordEntry* from;
+    const RecordEntry* to;
+    const Reference* ref;  // the exit
+};
+
+// A mobile or an object that has a field placing it, none of which holds a value.
+struct Placed {
+    RecordKind kind;
+    const RecordEntry* entry;
+};
+
+// What the checks of one zone share while its index is built: the zone, its
+// configuration and world, its records by name, what the checks found for
+// the later ones, and the problems found so far.
+class CheckRun {
+public:
+    CheckRun(const Zone& zone, const ReferenceConfig& config, const ReferenceWorld* world, IndexData& index)
+        : zone(zone), config(config), world(world), index(index) {}
+
+    const Zone& zone;
+    const ReferenceConfig& config;
+    const ReferenceWorld* world;  // null: "name@zone" of another zone is not checked
+    IndexData& index;
+
+    // The zone's own name, for "name@zone" that names it.
+    const std::string& own() const { return index.zoneName; }
+
+    // Fills the records of each kind in list order, and by name.
+    void indexRecords() {
+        for (size_t k = 0; k < 3; ++k) {
+            const RecordList& list = zone.lists[k];
+            IndexData::Names& names = index.names[k];
+            m_entries[k].reserve(list.count());
+            names.records.reserve(list.count());
+            names.byKey.reserve(list.count());
+            m_byName[k].reserve(list.count());
+            for (size_t p = 1; p <= list.count(); ++p) {
+                const RecordEntry& e = list.at(p);
+                m_entries[k].push_back(&e);
+                names.records.emplace_back(e.key, e.text);
+                names.byKey.put(FlatIndex::hashOf(e.key), p - 1,
+                                [&](size_t i) { return names.records[i].first == e.key; });
+            }
+            // From the last to the first, so that the first of a name is the one kept.
+            for (size_t i = list.count(); i-- > 0;) {
+                const std::string& name = m_entries[k][i]->text;
+                m_byName[k].put(FlatIndex::hashOfLower(name), i,
+                                [&](size_t j) { return SameLetters(m_entries[k][j]->text, name); });
+            }
         }
     }
-    const auto nameOf = [&](RecordKind kind, const std::string& key) -> const std::string& {
-        static const std::string none;
-        const std::string* name = impl->names[static_cast<size_t>(kind)].find(key);
-        return name ? *name : none;
-    };
-    const auto recordNamed = [&](RecordKind kind, std::string_view name) -> const RecordEntry* {
-        const auto& all = entries[static_cast<size_t>(kind)];
-        const size_t i = byName[static_cast<size_t>(kind)].find(FlatIndex::hashOfLower(name),
-                                                               [&](size_t j) { return SameLetters(all[j]->text, name); });
-        return i == FlatIndex::npos ? nullptr : all[i];
-    };
 
-    struct Placed {
-        RecordKind kind;
-        const RecordEntry* entry;
-    };
-    std::vector<ZoneProblem> errors;
-    std::vector<ZoneProblem> notes;
-    std::vector<Placed> nowhere;
-    // Exits between the zone's locations (by key) for the notes.
-    struct Way {
-        const RecordEntry* from;
-        const RecordEntry* to;
-        const Reference* ref;  // the exit
-    };
-    std::vector<Way> ways;
-    std::vector<std::pair<const RecordEntry*, Reference*>> doorExits;  // resolved later
+    // The name of the record of kind with that key, "" when none.
+    const std::string& nameOf(RecordKind kind, const std::string& key) const {
+        static const std::string none;
+        const std::string* name = index.names[static_cast<size_t>(kind)].find(key);
+        return name ? *name : none;
+    }
+    // The first record of kind (by position) with the name, letter case ignored.
+    const RecordEntry* recordNamed(RecordKind kind, std::string_view name) const {
+        const auto& all = m_entries[static_cast<size_t>(kind)];
+        const size_t i = m_byName[static_cast<size_t>(kind)].find(
+            FlatIndex::hashOfLower(name), [&](size_t j) { return SameLetters(all[j]->text, name); });
+        return i == FlatIndex::npos ? nullptr : all[i];
+    }
 
     // A problem's parts; its text is made from them when asked for.
-    auto problem = [&](ZoneProblemKind kind, ZoneProblemReason reason, RecordKind recordKind, const RecordEntry& e,
-                       const Reference* r, std::string_view target = {}, std::string_view inZone = {},
-                       std::string_view other = {}) {
+    void problem(ZoneProblemKind kind, ZoneProblemReason reason, RecordKind recordKind, const RecordEntry& e,
+                 const Reference* r, std::string_view target = {}, std::string_view inZone = {},
+                 std::string_view other = {}) {
         ZoneProblem p;
         p.kind = kind;
         p.reason = reason;
@@ -515,117 +540,133 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
         p.zone = inZone;
         p.other = other;
         (IsNote(kind) ? notes : errors).push_back(std::move(p));
-    };
-
-    const std::string& own = impl->zoneName;
-    collect(zone, config, [&](RecordKind kind, const RecordEntry& e, std::vector<Reference>& found, bool hasPlace,
-                              bool placed) {
-        if (hasPlace && !placed) nowhere.push_back({kind, &e});
-        if (found.empty()) return;
-        auto& slot = *impl->refs[static_cast<size_t>(kind)].try_emplace(e.key).first;
-        std::vector<Reference>& mine = slot.second;
-        mine = std::move(found);
-        for (Reference& r : mine) {
-            if (r.use == ReferenceUse::Placement) {
-                bool listed = false;
-                for (const PlacementKind& pk : config.placementKinds)
-                    if (pk.name == r.parsed.placement) listed = true;
-                if (r.parsed.placement.empty()) {
-                    r.status = ReferenceStatus::BadPlacement;
-                    problem(ZoneProblemKind::Placement, ZoneProblemReason::NoPlacementKind, kind, e, &r);
-                    continue;
-                }
-                if (!listed) {
-                    r.status = ReferenceStatus::BadPlacement;
-                    std::string_view near;  // the last kind that differs in letter case only
-                    for (const PlacementKind& pk : config.placementKinds)
-                        if (SameLetters(pk.name, r.parsed.placement)) near = pk.name;
-                    problem(ZoneProblemKind::Placement, ZoneProblemReason::PlacementKindNotListed, kind, e, &r,
-                            r.parsed.placement, {}, near);
-                    continue;
-                }
-                if (r.parsed.name.empty()) {
-                    r.status = ReferenceStatus::BadPlacement;
-                    problem(ZoneProblemKind::Placement, ZoneProblemReason::PlacementNamesNothing, kind, e, &r);
-                    continue;
-                }
-            }
-            if (r.parsed.name.empty()) {
-                r.status = ReferenceStatus::Dangling;
-                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference,
-                        ZoneProblemReason::NoName, kind, e, &r);
-                continue;
-            }
-            if (r.targetKind == rkNone) {
-                r.status = ReferenceStatus::NotChecked;
-                continue;
-            }
-            const bool local = r.parsed.zone.empty() || SameLetters(r.parsed.zone, own);
-            if (local) {
-                // Who refers to whom, for the referrers and for renames.
-                const RecordEntry* hit = recordNamed(r.targetKind, r.parsed.name);
-                impl->incoming[static_cast<size_t>(r.targetKind)][LoweredAscii(r.parsed.name)].push_back(
-                    {kind, e.line, &slot.first, &r});
-                if (hit) {
-                    r.status = ReferenceStatus::Resolved;
-                    r.targetKey = hit->key;
-                    if (kind == rkLocation && r.use == ReferenceUse::Exit) {
-                        if (r.parsed.door)
-                            doorExits.emplace_back(&e, &r);
-                        else
-                            ways.push_back({&e, hit, &r});
-                    }
-                    continue;
-                }
-                r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
-                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference,
-                        ZoneProblemReason::NotInZone, kind, e, &r, r.parsed.name);
-                continue;
-            }
-            if (!world) {
-                r.status = ReferenceStatus::NotChecked;
-                continue;
-            }
-            if (!world->hasZone(r.parsed.zone)) {
-                r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
-                problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference,
-                        ZoneProblemReason::NoSuchZone, kind, e, &r, r.parsed.name, r.parsed.zone);
-                continue;
-            }
-            const std::string file = world->findRecord(r.parsed.zone, r.targetKind, r.parsed.name);
-            if (!file.empty()) {
-                r.status = ReferenceStatus::Resolved;
-                r.targetFile = file;
-                continue;
-            }
-            r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
-            problem(r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference,
-                    ZoneProblemReason::NotInOtherZone, kind, e, &r, r.parsed.name, r.parsed.zone);
-        }
-    });
-
-    if (world) {
-        for (size_t k = 0; k < 3; ++k)
-            for (const auto& [key, name] : impl->names[k].records) {
-                (void)key;
-                auto out = world->referrersTo(own, ListKinds[k], name);
-                if (!out.empty()) impl->outside[k][LoweredAscii(name)] = std::move(out);
-            }
     }
 
+    // Found on the way for the checks after it.
+    std::vector<Placed> nowhere;
+    std::vector<Way> ways;
+    std::vector<std::pair<const RecordEntry*, Reference*>> doorExits;  // resolved in this zone, checked later
+
+    std::vector<ZoneProblem> errors;
+    std::vector<ZoneProblem> notes;
+
+private:
+    std::array<std::vector<const RecordEntry*>, 3> m_entries;
+    std::array<FlatIndex, 3> m_byName;
+};
+
+// ---- checks of one reference, in this order; the first that settles the
+// reference ends its checks.
+
+// The record (kind, e, key) holds the reference r; true when r is settled.
+using ReferenceCheck = bool (*)(CheckRun& run, RecordKind kind, const RecordEntry& e, const std::string& key,
+                                Reference& r);
+
+// A placement names a placement kind that CFLAGS lists, and a record after it.
+bool checkPlacement(CheckRun& run, RecordKind kind, const RecordEntry& e, const std::string&, Reference& r) {
+    if (r.use != ReferenceUse::Placement) return false;
+    bool listed = false;
+    for (const PlacementKind& pk : run.config.placementKinds)
+        if (pk.name == r.parsed.placement) listed = true;
+    if (r.parsed.placement.empty()) {
+        r.status = ReferenceStatus::BadPlacement;
+        run.problem(ZoneProblemKind::Placement, ZoneProblemReason::NoPlacementKind, kind, e, &r);
+        return true;
+    }
+    if (!listed) {
+        r.status = ReferenceStatus::BadPlacement;
+        std::string_view near;  // the last kind that differs in letter case only
+        for (const PlacementKind& pk : run.config.placementKinds)
+            if (SameLetters(pk.name, r.parsed.placement)) near = pk.name;
+        run.problem(ZoneProblemKind::Placement, ZoneProblemReason::PlacementKindNotListed, kind, e, &r,
+                    r.parsed.placement, {}, near);
+        return true;
+    }
+    if (r.parsed.name.empty()) {
+        r.status = ReferenceStatus::BadPlacement;
+        run.problem(ZoneProblemKind::Placement, ZoneProblemReason::PlacementNamesNothing, kind, e, &r);
+        return true;
+    }
+    return false;
+}
+
+// The name resolves: to a record of the target kind in this zone, or in the
+// zone of "name@zone" in the world. Who refers to whom in this zone is kept
+// on the way, for the referrers, renames and the checks after this one.
+bool checkTarget(CheckRun& run, RecordKind kind, const RecordEntry& e, const std::string& key, Reference& r) {
+    const ZoneProblemKind missing = r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference;
+    if (r.parsed.name.empty()) {
+        r.status = ReferenceStatus::Dangling;
+        run.problem(missing, ZoneProblemReason::NoName, kind, e, &r);
+        return true;
+    }
+    if (r.targetKind == rkNone) {
+        r.status = ReferenceStatus::NotChecked;
+        return true;
+    }
+    const bool local = r.parsed.zone.empty() || SameLetters(r.parsed.zone, run.own());
+    if (local) {
+        const RecordEntry* hit = run.recordNamed(r.targetKind, r.parsed.name);
+        run.index.incoming[static_cast<size_t>(r.targetKind)][LoweredAscii(r.parsed.name)].push_back(
+            {kind, e.line, &key, &r});
+        if (hit) {
+            r.status = ReferenceStatus::Resolved;
+            r.targetKey = hit->key;
+            if (kind == rkLocation && r.use == ReferenceUse::Exit) {
+                if (r.parsed.door)
+                    run.doorExits.emplace_back(&e, &r);
+                else
+                    run.ways.push_back({&e, hit, &r});
+            }
+            return true;
+        }
+        r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
+        run.problem(missing, ZoneProblemReason::NotInZone, kind, e, &r, r.parsed.name);
+        return true;
+    }
+    if (!run.world) {
+        r.status = ReferenceStatus::NotChecked;
+        return true;
+    }
+    if (!run.world->hasZone(r.parsed.zone)) {
+        r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
+        run.problem(missing, ZoneProblemReason::NoSuchZone, kind, e, &r, r.parsed.name, r.parsed.zone);
+        return true;
+    }
+    const std::string file = run.world->findRecord(r.parsed.zone, r.targetKind, r.parsed.name);
+    if (!file.empty()) {
+        r.status = ReferenceStatus::Resolved;
+        r.targetFile = file;
+        return true;
+    }
+    r.status = r.parsed.door ? ReferenceStatus::BadDoor : ReferenceStatus::Dangling;
+    run.problem(missing, ZoneProblemReason::NotInOtherZone, kind, e, &r, r.parsed.name, r.parsed.zone);
+    return true;
+}
+
+constexpr ReferenceCheck kReferenceChecks[] = {checkPlacement, checkTarget};
+
+// ---- checks of the whole zone, once every reference is resolved, in this order
+
+using ZoneCheck = void (*)(CheckRun& run);
+
+// A door exit ("^door") of a location: the door object lies in the
+// location, is linked to another object that is linked back and lies in a
+// location too; the server keeps the exit only then. A door leads to the
+// location its linked object lies in.
+void checkDoors(CheckRun& run) {
     bool linkedKnown = false;
-    for (const NamedReferenceField& f : config.named[rkObject])
+    for (const NamedReferenceField& f : run.config.named[rkObject])
         if (f.targetKind == rkObject && SameLetters(f.stat, "Linked")) linkedKnown = true;
 
-    // A door leads to the location its linked object lies in.
-    const auto& objectRefs = impl->refs[rkObject];
+    const auto& objectRefs = run.index.refs[rkObject];
     auto placedIn = [&](const std::string& objectKey) -> const RecordEntry* {
         auto it = objectRefs.find(objectKey);
         if (it == objectRefs.end()) return nullptr;
         for (const Reference& r : it->second)
             if (r.use == ReferenceUse::Placement && r.status == ReferenceStatus::Resolved &&
                 r.targetKind == rkLocation)
-                return zone.lists[rkLocation].findByKey(r.targetKey);
+                return run.zone.lists[rkLocation].findByKey(r.targetKey);
         return nullptr;
     };
     auto linkedTo = [&](const std::string& objectKey) -> const Reference* {
@@ -635,82 +676,125 @@ ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& co
             if (r.use == ReferenceUse::Named && r.targetKind == rkObject && SameLetters(r.stat, "Linked")) return &r;
         return nullptr;
     };
-    for (const auto& [from, r] : doorExits) {
-        const std::string& doorName = nameOf(rkObject, r->targetKey);
+    for (const auto& [from, r] : run.doorExits) {
+        const std::string& doorName = run.nameOf(rkObject, r->targetKey);
         if (placedIn(r->targetKey) != from) {
             r->status = ReferenceStatus::BadDoor;
-            problem(ZoneProblemKind::Door, ZoneProblemReason::DoorNotInLocation, rkLocation, *from, r, doorName);
+            run.problem(ZoneProblemKind::Door, ZoneProblemReason::DoorNotInLocation, rkLocation, *from, r, doorName);
             continue;
         }
-        // The server keeps a door exit only when the door object is linked
-        // to another that is linked back and lies in a location too.
         const Reference* link = linkedTo(r->targetKey);
         if (!link) {
             // Without a Linked field in the configuration the other side
             // cannot be known: no more to check.
             if (linkedKnown) {
                 r->status = ReferenceStatus::BadDoor;
-                problem(ZoneProblemKind::Door, ZoneProblemReason::DoorLinkedToNone, rkLocation, *from, r, doorName);
+                run.problem(ZoneProblemKind::Door, ZoneProblemReason::DoorLinkedToNone, rkLocation, *from, r,
+                            doorName);
             }
             continue;
         }
         // Not resolved: told with the object; in another zone: not followed.
         if (link->status != ReferenceStatus::Resolved || link->targetKey.empty()) continue;
-        const std::string& otherName = nameOf(rkObject, link->targetKey);
+        const std::string& otherName = run.nameOf(rkObject, link->targetKey);
         const Reference* back = linkedTo(link->targetKey);
         if (!back || back->status != ReferenceStatus::Resolved || back->targetKey != r->targetKey) {
             r->status = ReferenceStatus::BadDoor;
-            problem(ZoneProblemKind::Door, ZoneProblemReason::DoorNotLinkedBack, rkLocation, *from, r, doorName, {},
-                    otherName);
+            run.problem(ZoneProblemKind::Door, ZoneProblemReason::DoorNotLinkedBack, rkLocation, *from, r, doorName,
+                        {}, otherName);
             continue;
         }
         const RecordEntry* to = placedIn(link->targetKey);
         if (!to) {
             r->status = ReferenceStatus::BadDoor;
-            problem(ZoneProblemKind::Door, ZoneProblemReason::DoorOtherSideNowhere, rkLocation, *from, r, doorName,
-                    {}, otherName);
+            run.problem(ZoneProblemKind::Door, ZoneProblemReason::DoorOtherSideNowhere, rkLocation, *from, r,
+                        doorName, {}, otherName);
             continue;
         }
-        ways.push_back({from, to, r});
+        run.ways.push_back({from, to, r});
     }
+}
 
-    // Notes: one-way exits and locations no exit reaches.
+// Note: an exit from A to B when no exit of B leads back to A.
+void noteOneWayExits(CheckRun& run) {
     std::unordered_map<const RecordEntry*, std::vector<const RecordEntry*>> leadsTo;  // location -> where its exits lead
-    std::unordered_set<const RecordEntry*> reached;
-    leadsTo.reserve(zone.lists[rkLocation].count());
-    reached.reserve(zone.lists[rkLocation].count());
-    for (const Way& w : ways) {
-        leadsTo[w.from].push_back(w.to);
-        if (w.to != w.from) reached.insert(w.to);
-    }
-    for (const Way& w : ways) {
+    leadsTo.reserve(run.zone.lists[rkLocation].count());
+    for (const Way& w : run.ways) leadsTo[w.from].push_back(w.to);
+    for (const Way& w : run.ways) {
         if (w.to == w.from) continue;
         const auto back = leadsTo.find(w.to);
         const bool returns =
             back != leadsTo.end() && std::find(back->second.begin(), back->second.end(), w.from) != back->second.end();
         if (returns) continue;
         const std::string& direction = w.ref->parsed.direction.empty() ? w.ref->stat : w.ref->parsed.direction;
-        problem(ZoneProblemKind::OneWayExit, ZoneProblemReason::OneWayExit, rkLocation, *w.from, w.ref, direction, {},
-                w.to->text);
+        run.problem(ZoneProblemKind::OneWayExit, ZoneProblemReason::OneWayExit, rkLocation, *w.from, w.ref, direction,
+                    {}, w.to->text);
     }
-    {
-        const RecordList& locations = zone.lists[rkLocation];
-        for (size_t p = locations.count(); p >= 1; --p) {
-            const RecordEntry& e = locations.at(p);
-            if (reached.count(&e)) continue;
-            if (world && world->exitLeadsInto(own, e.text)) continue;
-            problem(ZoneProblemKind::UnreachedLocation,
-                    world ? ZoneProblemReason::UnreachedInWorld : ZoneProblemReason::UnreachedInZone, rkLocation, e,
-                    nullptr);
-        }
-    }
-    for (const Placed& p : nowhere)
-        problem(ZoneProblemKind::PlacedNowhere, ZoneProblemReason::PlacedNowhere, p.kind, *p.entry, nullptr);
+}
 
-    index.m_errors = errors.size();
-    index.m_problems.reserve(errors.size() + notes.size());
-    appendByLine(errors, index.m_problems);
-    appendByLine(notes, index.m_problems);
+// Note: a location that no exit of another location of the zone, nor of the
+// world, leads to.
+void noteUnreachedLocations(CheckRun& run) {
+    std::unordered_set<const RecordEntry*> reached;
+    reached.reserve(run.zone.lists[rkLocation].count());
+    for (const Way& w : run.ways)
+        if (w.to != w.from) reached.insert(w.to);
+    const RecordList& locations = run.zone.lists[rkLocation];
+    for (size_t p = locations.count(); p >= 1; --p) {
+        const RecordEntry& e = locations.at(p);
+        if (reached.count(&e)) continue;
+        if (run.world && run.world->exitLeadsInto(run.own(), e.text)) continue;
+        run.problem(ZoneProblemKind::UnreachedLocation,
+                    run.world ? ZoneProblemReason::UnreachedInWorld : ZoneProblemReason::UnreachedInZone, rkLocation,
+                    e, nullptr);
+    }
+}
+
+// Note: a mobile or an object whose placing fields are all empty.
+void notePlacedNowhere(CheckRun& run) {
+    for (const Placed& p : run.nowhere)
+        run.problem(ZoneProblemKind::PlacedNowhere, ZoneProblemReason::PlacedNowhere, p.kind, *p.entry, nullptr);
+}
+
+constexpr ZoneCheck kZoneChecks[] = {checkDoors, noteOneWayExits, noteUnreachedLocations, notePlacedNowhere};
+
+}  // namespace
+
+ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& config, const ReferenceWorld* world,
+                                     const std::string& zoneName) {
+    auto impl = std::make_shared<Impl>();
+    impl->zoneName = zoneName.empty() ? zoneNameOf(zone) : zoneName;
+    CheckRun run(zone, config, world, *impl);
+    run.indexRecords();
+
+    collect(zone, config, [&](RecordKind kind, const RecordEntry& e, std::vector<Reference>& found, bool hasPlace,
+                              bool placed) {
+        if (hasPlace && !placed) run.nowhere.push_back({kind, &e});
+        if (found.empty()) return;
+        auto& slot = *impl->refs[static_cast<size_t>(kind)].try_emplace(e.key).first;
+        std::vector<Reference>& mine = slot.second;
+        mine = std::move(found);
+        for (Reference& r : mine)
+            for (const ReferenceCheck check : kReferenceChecks)
+                if (check(run, kind, e, slot.first, r)) break;
+    });
+
+    if (world) {
+        for (size_t k = 0; k < 3; ++k)
+            for (const auto& [key, name] : impl->names[k].records) {
+                (void)key;
+                auto out = world->referrersTo(impl->zoneName, ListKinds[k], name);
+                if (!out.empty()) impl->outside[k][LoweredAscii(name)] = std::move(out);
+            }
+    }
+
+    for (const ZoneCheck check : kZoneChecks) check(run);
+
+    ReferenceIndex index;
+    index.m_errors = run.errors.size();
+    index.m_problems.reserve(run.errors.size() + run.notes.size());
+    appendByLine(run.errors, index.m_problems);
+    appendByLine(run.notes, index.m_problems);
     index.m_impl = std::move(impl);
     return index;
 }

@@ -15,7 +15,8 @@
 //    tied last fields, the separator of flag lists and the zone
 //    information's caption are dialect 0's, as are the answers of the few
 //    rules below the loader that take a number (ParseFieldLine, the key-line
-//    rule, ZoneFilePathFor).
+//    rule, ZoneFilePathFor) and the files a world folder of the reference
+//    check lists.
 #include <string>
 #include <string_view>
 #include <vector>
