@@ -2,9 +2,8 @@
 
 #include "config/Config.h"
 #include "format/Dialect0Reader.h"
-#include "format/Dialect0Writer.h"
 #include "format/Dialect1Reader.h"
-#include "format/Dialect1Writer.h"
+#include "format/ZoneWriter.h"
 #include "zone/Zone.h"
 
 namespace kestrane {

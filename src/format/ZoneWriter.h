@@ -51,4 +51,16 @@ Status CheckZoneValues(const ZoneWriteConfig& config, const std::vector<std::str
 // of the zone file gives back fails, naming the record, the field and why.
 Result<std::string> WriteZoneText(const ZoneWriteInput& input);
 
+// Each dialect's writer, which its Dialect::write names, for zone values that
+// passed CheckZoneValues.
+// Dialect 0 (".zone"): the zone fields before the first "%" one in the
+// comment at the head of the file, the include lines, the "%zone:" line and
+// the "%" fields as "name:value" lines, then each kind's records after its
+// section marker, locations in blocks.
+Result<std::string> WriteDialect0Zone(const ZoneWriteInput& input);
+// Dialect 1 (".area"): the include lines, every zone field as a key line
+// from ZONE to ENDZONE (read-only ones too), then the records of the three
+// kinds as key lines, with no section markers.
+Result<std::string> WriteDialect1Zone(const ZoneWriteInput& input);
+
 }  // namespace kestrane
