@@ -10,9 +10,9 @@
 #include "format/ZoneReader.h"
 
 // Both dialects' writers live in this one file with everything they share:
-// the builder below is called for every piece of every field, and kept
-// local to the file the compiler inlines it where the text's speed needs it
-// (shared through a header, it did not, and saving grew slower by a sixth).
+// the builder below is called for every piece of every field, and the
+// compiler inlines it only where it is local to the file (shared through a
+// header, it was called, and a save took a tenth longer).
 
 namespace kestrane {
 
@@ -200,7 +200,9 @@ struct FieldRef {
 
 // Walks the fields of one RecordString: the pieces between the first and the
 // last FieldSep. Each field is scanned once for its separators. visit returns
-// a Status; the first failure ends the walk.
+// a Status; the first failure ends the walk. The visitors are inlined into
+// the walk (always_inline): called, each made and dropped a Status for every
+// field, which cost a fifth of a save.
 template <class Visit>
 Status forEachField(RecordKind kind, const RecordEntry& entry, Visit&& visit) {
     const sv rs(entry.recordString);
@@ -261,7 +263,7 @@ Status writeKeyLineRecord(ZoneTextBuilder& b, const Dialect& dialect, RecordKind
         if (deferred.ok()) deferred = Status(std::move(e));
         return {};
     };
-    Status walked = forEachField(kind, entry, [&](const FieldRef& f) -> Status {
+    Status walked = forEachField(kind, entry, [&](const FieldRef& f) __attribute__((always_inline)) -> Status {
         const FieldPresence::State presence = entry.presence.state(static_cast<size_t>(f.index - 1));
         // A field its file left out stays out; one it held is written as it
         // is; the others follow the skip rule: a listed field whose value is
@@ -334,7 +336,7 @@ Status writeLocationBlock(ZoneTextBuilder& b, RecordKind kind, const RecordEntry
         if (deferred.ok()) deferred = Status(std::move(e));
         return {};
     };
-    Status walked = forEachField(kind, entry, [&](const FieldRef& f) -> Status {
+    Status walked = forEachField(kind, entry, [&](const FieldRef& f) __attribute__((always_inline)) -> Status {
         const sv value = f.value;
         std::string why = UnwritableCharacter(value);
         if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
