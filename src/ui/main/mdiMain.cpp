@@ -606,14 +606,21 @@ void mdiMain::startNewZone() {
 }
 
 void mdiMain::openZone() {
+    // The chooser fills in a copy: the file and folder it names become the
+    // program's only once the zone has opened, so a file that cannot be
+    // opened (or a No to the question) leaves them, and the recovery copy
+    // that records them, as they were.
+    GlobalState picked = state();
     {
-        frmLoadZone chooser(state(), m_store, m_programDir, this);
+        frmLoadZone chooser(picked, m_store, m_programDir, this);
         chooser.exec();
     }
     reportSettingsProblem();
-    if (!state().LoadConfirmed) return;
+    state().LoadConfirmed = picked.LoadConfirmed;
+    if (!picked.LoadConfirmed) return;
     if (!confirmDiscard("Open Zone")) return;
-    openZoneFile(state().ZoneFilePath);
+    if (!openZoneFile(picked.ZoneFilePath)) return;
+    state().LoadDir = picked.LoadDir;
 }
 
 bool mdiMain::openZoneFile(const std::string& zoneFilePath, const std::string& flagFilePath) {
