@@ -237,8 +237,8 @@ struct Tool {
         }
         codeBase = ReadCodeBase(ops, config);
         if (!DialectFor(codeBase)) {
-            err << "kestrane-zone: " << config << ": [GENERAL] CodeBase must be 0 or 1 (it is "
-                << oneLine(ops.uGetKeyValue(config, "GENERAL", "CodeBase", "")) << ")\n";
+            err << "kestrane-zone: " << config << ": [GENERAL] CodeBase "
+                << CodeBaseProblem(codeBase, oneLine(ops.uGetKeyValue(config, "GENERAL", "CodeBase", ""))) << "\n";
             return false;
         }
         return true;
