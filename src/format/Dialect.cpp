@@ -159,10 +159,8 @@ const Dialect* DialectOfZoneFile(std::string_view path) {
         const char before = path[path.size() - tail.size() - 1];
         return before != '/';
     };
-    for (int code : {0, 1}) {
-        const Dialect* d = DialectFor(code);
+    for (int code = 0; const Dialect* d = DialectFor(code); ++code)
         if (endsWith(d->extension()) || endsWith(d->savedExtension())) return d;
-    }
     return nullptr;
 }
 }  // namespace kestrane

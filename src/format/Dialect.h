@@ -101,7 +101,9 @@ public:
     virtual ZoneReadOutput read(std::string_view text, const ZoneReadInput& input) const = 0;
 };
 
-// The dialect CodeBase names, or nullptr for a number that names none.
+// The dialect CodeBase names, or nullptr for a number that names none. The
+// one place a dialect is registered: they are numbered from 0 without gaps,
+// and whatever lists them counts up until nullptr.
 const Dialect* DialectFor(int codeBase);
 
 // The CodeBase numbers that name a dialect, as messages list them: "0 or 1".
