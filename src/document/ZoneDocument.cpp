@@ -240,6 +240,25 @@ void ZoneDocument::endSteps() {
     m_history.push(std::make_unique<GroupStep>(*this, std::move(text), std::move(done)));
 }
 
+size_t ZoneDocument::openSteps(const std::string& text) {
+    beginSteps(text);
+    return m_group.size();
+}
+
+void ZoneDocument::rollBackSteps(size_t mark) {
+    if (m_groupDepth == 0) return;  // another zone came meanwhile: nothing of it is left
+    const bool undid = m_group.size() > mark;
+    while (m_group.size() > mark) {
+        std::unique_ptr<Step> last = std::move(m_group.back());
+        m_group.pop_back();
+        last->undo();
+    }
+    endSteps();
+    // The views saw the changes come; undo and redo are offered again as
+    // they were.
+    if (undid && m_groupDepth == 0) notify([](ZoneDocumentListener& l) { l.historyChanged(); });
+}
+
 void ZoneDocument::setConfiguration(const std::string& flagFilePath) {
     m_state.FlagFilePath = flagFilePath;
     m_state.CodeBase = ReadCodeBase(m_ops, flagFilePath);

@@ -24,6 +24,9 @@
 
 namespace kestrane {
 
+class MapLayout;
+struct RenamePlan;
+
 // One row of a record editor, as it is committed.
 struct FieldRow {
     std::string stat;
@@ -218,6 +221,30 @@ public:
     // The user's selection in a list (what the record commands act on).
     void select(RecordKind kind, const std::string& key);
 
+    // ---- changes of several steps
+    // Each is one undo step, made whole or not at all (Transaction): when
+    // a part is refused, the zone and the steps to undo and to redo are as
+    // they were, and the refusal is returned.
+    // An exit drawn on a map, from one location to another in a direction
+    // of the layout's (an index into its MapDirections::exits), with the
+    // way back in the opposite direction when wayBack: "New Exit hall n".
+    // Refused when the layout's rule does not allow it
+    // (MapLayout::mayAddExit) or a record cannot take its field.
+    Status addExit(const MapLayout& layout, const std::string& fromKey, const std::string& toKey, int direction,
+                   bool wayBack);
+    // An exit of the layout taken away, with the exit that leads back
+    // (MapLayout::wayBackOf), when wayBack and there is one: "Remove Exit hall n".
+    Status removeExit(const MapLayout& layout, const std::string& fromKey, int direction, bool wayBack);
+    // A commit of a record (commitRecord) that renames it, with the
+    // references that follow the new name (a ReferenceIndex's renamePlan
+    // for it): one step, "Rename Location yard to court". follow is asked
+    // once the record is stored whether the references are to follow (the
+    // user's answer); without it, or when it says no, the rename is the
+    // step alone. A reference that cannot be changed takes the rename back
+    // with it.
+    Result<CommitOutcome> commitRename(const RecordCommit& commit, const RenamePlan& plan,
+                                       const std::function<bool()>& follow = {});
+
     // ---- undo
     bool canUndo() const { return m_groupDepth == 0 && m_history.canUndo(); }
     bool canRedo() const { return m_groupDepth == 0 && m_history.canRedo(); }
@@ -239,6 +266,7 @@ public:
     void removeListener(ZoneDocumentListener* listener);
 
 private:
+    friend class Transaction;
     class Step;
     class RecordStep;
     class RemoveStep;
@@ -249,6 +277,11 @@ private:
     void adopt(std::unique_ptr<Zone> zone);
     void push(std::unique_ptr<Step> step);
     void notify(const std::function<void(ZoneDocumentListener&)>& call);
+    // A transaction's side of a group: beginSteps, returning where its
+    // changes will begin in the group; and taking those changes back, the
+    // last first, before the group is closed as endSteps closes it.
+    size_t openSteps(const std::string& text);
+    void rollBackSteps(size_t mark);
     void tellRecordChanged(RecordKind kind, const std::string& key);
     void tellZoneValuesChanged();
     // Forgets what this document knew of files and what it has told: a
