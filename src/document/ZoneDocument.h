@@ -258,7 +258,9 @@ public:
     // step, named text (the outermost's when nested): undone and redone
     // together, the last change undone first. A group with no change in it
     // leaves no step. For changes made in one go, not across user input:
-    // undo and redo are not offered while a group is open.
+    // undo and redo are not offered while a group is open. A change whose
+    // later part may be refused is a Transaction, which takes the earlier
+    // parts back.
     void beginSteps(const std::string& text);
     void endSteps();
 
