@@ -52,8 +52,9 @@ public:
     void enableSaveZone() override;
     void setCloseAllEnabled(bool enabled) override;
     int otherWindowCount() const override;
-    // The index is built again when the zone has changed since; asking for
-    // it reads the other zone files of the zone's folder once.
+    // The document's index, built again when the zone has changed since;
+    // asking for it reads the other zone files of the zone's folder the
+    // first time, and again once one of them has changed on disk.
     const ReferenceIndex& referenceIndex() override;
     const ReferenceConfig& referenceConfig() override;
     // (also the map's: a double-click on a location)
