@@ -21,8 +21,7 @@
 #include "config/Config.h"
 #include "zone/FieldMatch.h"
 #include "document/RecordRules.h"
-#include "check/ReferenceLookup.h"
-#include "check/ReferenceTexts.h"
+#include "document/ZoneReferences.h"
 
 namespace kestrane {
 
@@ -155,12 +154,9 @@ bool Form1::SetUp(RecordKind iType, const QString& sCaption) {
     MeObjTyp = iType;
     m_tag = sCaption;
 
-    clsFileOps ops;
-    const std::string section = KindSections[static_cast<size_t>(iType)];
-    auto fields =
-        ReadEditorFields(ops, m_host.document().state().FlagFilePath, section, [this](const std::string& text) {
-            prompter().message(m_host.mainWidget(), kAppTitle, qs(text), Prompter::Icon::None);
-        });
+    auto fields = m_host.document().editorFields(iType, [this](const std::string& text) {
+        prompter().message(m_host.mainWidget(), kAppTitle, qs(text), Prompter::Icon::None);
+    });
     if (!fields) {
         prompter().message(m_host.mainWidget(), kAppTitle, qmsg(fields.error().message),
                            Prompter::Icon::Critical);
@@ -442,23 +438,15 @@ void Form1::showMenuOfCurrentRow() {
 
 void Form1::whereUsed() {
     if (MeObjTyp == rkZone) return;
-    const std::string key = ss(m_tag);
-    // The record as the zone holds it; one removed meanwhile, or not yet
-    // stored, by the name it shows: references to that name lead nowhere
-    // now, and the zone check lists them.
-    const RecordEntry* e = m_host.document().zone().lists[static_cast<size_t>(MeObjTyp)].findByKey(key);
-    const std::string name = e ? e->text : rowText(row(1));
     const ReferenceIndex& index = m_host.referenceIndex();
-    std::vector<Referrer> inZone = e ? index.referrersOf(MeObjTyp, key) : index.referrersOfName(MeObjTyp, name);
-    std::vector<OutsideReferrer> outside =
-        e ? index.outsideReferrersOf(MeObjTyp, key) : index.outsideReferrersOfName(MeObjTyp, name);
-    if (inZone.empty() && outside.empty()) {
-        prompter().message(m_host.mainWidget(), qs(WhereUsedTitle()), qmsg(NothingRefersText(MeObjTyp, name)),
+    const WhereUsed used = FindWhereUsed(m_host.document().zone(), index, MeObjTyp, ss(m_tag), rowText(row(1)));
+    if (used.empty()) {
+        prompter().message(m_host.mainWidget(), qs(WhereUsedTitle()), qmsg(NothingRefersText(MeObjTyp, used.name)),
                            Prompter::Icon::Information);
         return;
     }
     EditorHost* host = &m_host;
-    frmWhereUsed::ShowFor(m_host.mainWidget(), qmsg(WhereUsedHeading(MeObjTyp, name)), inZone, outside,
+    frmWhereUsed::ShowFor(m_host.mainWidget(), qmsg(WhereUsedHeading(MeObjTyp, used.name)), used.inZone, used.outside,
                           [host](RecordKind kind, const std::string& k, size_t field) { host->openRecord(kind, k, field); });
 }
 
