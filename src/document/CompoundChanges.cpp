@@ -32,13 +32,15 @@ Status ZoneDocument::addExit(const MapLayout& layout, const std::string& fromKey
     const bool known = direction >= 0 && static_cast<size_t>(direction) < directions.exits.size();
     const std::string stat = known ? directions.exits[static_cast<size_t>(direction)].stat : std::string();
     if (!layout.mayAddExit(fromKey, toKey, direction, wayBack))
-        return refusal("The location " + from->name + " cannot have a new exit " + stat + " to " + to->name + ".",
-                       "Zone Map", MessageIcon::Warning);
+        return refusal(
+            "The location " + from->name + " cannot have a new exit " + stat + " to " + to->name + ".",
+            "Zone Map", MessageIcon::Warning);
     // Copied before anything changes: the layout follows the zone (a map
     // window takes each change in), and its locations may move meanwhile.
     const std::string fromName = from->name, toName = to->name;
     const std::string backStat =
-        wayBack ? directions.exits[static_cast<size_t>(directions.oppositeOf(direction))].stat : std::string();
+        wayBack ? directions.exits[static_cast<size_t>(directions.oppositeOf(direction))].stat
+                : std::string();
 
     Transaction both(*this, "New Exit " + fromName + " " + stat);
     if (Status s = setRecordFields(rkLocation, fromKey, {{stat, ftExit, toName}}); !s) return s;
@@ -48,7 +50,8 @@ Status ZoneDocument::addExit(const MapLayout& layout, const std::string& fromKey
     return {};
 }
 
-Status ZoneDocument::removeExit(const MapLayout& layout, const std::string& fromKey, int direction, bool wayBack) {
+Status ZoneDocument::removeExit(const MapLayout& layout, const std::string& fromKey, int direction,
+                                bool wayBack) {
     const MapLocation* from = layout.find(fromKey);
     if (!from) return locationGone();
     const MapExit* e = layout.exitOf(fromKey, direction);
@@ -73,8 +76,9 @@ Status ZoneDocument::removeExit(const MapLayout& layout, const std::string& from
 
 Result<CommitOutcome> ZoneDocument::commitRename(const RecordCommit& commit, const RenamePlan& plan,
                                                  const std::function<bool()>& follow) {
-    const RecordEntry* e =
-        commit.kind >= rkMobile && commit.kind <= rkLocation ? list(commit.kind).findByKey(commit.key) : nullptr;
+    const RecordEntry* e = commit.kind >= rkMobile && commit.kind <= rkLocation
+                               ? list(commit.kind).findByKey(commit.key)
+                               : nullptr;
     const std::string oldName = e ? e->text : std::string();
     const std::string newName = commit.fields.empty() ? std::string() : commit.fields[0].value;
 

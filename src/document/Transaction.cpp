@@ -4,7 +4,8 @@
 
 namespace kestrane {
 
-Transaction::Transaction(ZoneDocument& doc, const std::string& text) : m_doc(doc), m_mark(doc.openSteps(text)) {}
+Transaction::Transaction(ZoneDocument& doc, const std::string& text)
+    : m_doc(doc), m_mark(doc.openSteps(text)) {}
 
 Transaction::~Transaction() {
     if (m_open) rollBack();

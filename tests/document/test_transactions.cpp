@@ -101,7 +101,8 @@ protected:
     // A location as a record holds it: every field of the configuration
     // but the ones left out, the exits given, the others empty.
     static void location(Zone& z, const std::string& key, const std::string& name,
-                         const std::map<std::string, std::string>& exits, const std::vector<std::string>& without = {}) {
+                         const std::map<std::string, std::string>& exits,
+                         const std::vector<std::string>& without = {}) {
         std::vector<FieldValue> fields{{"Id,0", name}};
         for (const char* s : {"n", "e", "s", "w", "u", "d", "portal"}) {
             if (std::find(without.begin(), without.end(), s) != without.end()) continue;
@@ -126,7 +127,8 @@ protected:
         if (!e) return "(none)";
         for (const std::string& piece : RecordElements(e->recordString)) {
             const size_t vs = piece.find(ValueSep);
-            if (vs != std::string::npos && piece.compare(0, piece.find(','), stat) == 0) return piece.substr(vs + 1);
+            if (vs != std::string::npos && piece.compare(0, piece.find(','), stat) == 0)
+                return piece.substr(vs + 1);
         }
         return "(none)";
     }
@@ -212,7 +214,8 @@ TEST_P(Refused, LeavesTheZoneAndBothStacksAsTheyWere) {
 
 const char* const kShedHasNoS = "The location shed has no field s to set.";
 const char* const kWellGone =
-    "This location is no longer in the list: it was removed while this editor was open.\r\nNothing was stored.";
+    "This location is no longer in the list: it was removed while this editor was open.\r\nNothing was "
+    "stored.";
 
 INSTANTIATE_TEST_SUITE_P(
     TwoParts, Refused,
@@ -250,10 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
                         plan.changes.push_back({rkLocation, "LOCATION_0", "yard", 1, "n", "hall", "court"});
                         plan.changes.push_back({rkLocation, "LOCATION_2", "well", 6, "d", "hall", "court"});
                         bool asked = false;
-                        Result<CommitOutcome> r = t.doc.commitRename(t.renameOf("LOCATION_1", "court"), plan, [&] {
-                            asked = true;
-                            return true;
-                        });
+                        Result<CommitOutcome> r =
+                            t.doc.commitRename(t.renameOf("LOCATION_1", "court"), plan, [&] {
+                                asked = true;
+                                return true;
+                            });
                         EXPECT_TRUE(asked);
                         return r ? Status() : Status(r.error());
                     },
@@ -273,10 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"RenameToANameInUse",
                     [](Refused& t, const MapLayout&) {
                         const RenamePlan plan = t.index().renamePlan(rkLocation, "hall", "yard");
-                        Result<CommitOutcome> r = t.doc.commitRename(t.renameOf("LOCATION_1", "yard"), plan, [] {
-                            ADD_FAILURE() << "asked after a refused commit";
-                            return true;
-                        });
+                        Result<CommitOutcome> r =
+                            t.doc.commitRename(t.renameOf("LOCATION_1", "yard"), plan, [] {
+                                ADD_FAILURE() << "asked after a refused commit";
+                                return true;
+                            });
                         return r ? Status() : Status(r.error());
                     },
                     false, "There is already a location named yard.\r\nPlease change the name."}),

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::vector<EditorField> kFields = {{"Label", 0}, {"n", 7}, {"e", 7},      {"s", 7},     {"w", 7},
+const std::vector<EditorField> kFields = {{"Label", 0}, {"n", 7}, {"e", 7},      {"s", 7},    {"w", 7},
                                           {"u", 7},     {"d", 7}, {"portal", 7}, {"Title", 3}};
 
 //   yard:  n hall, e Rocky@moor      hall: s yard, e shed, n attic
@@ -33,8 +33,9 @@ protected:
             std::vector<FieldValue> fields;
             for (const EditorField& f : kFields) {
                 const auto it = exits.find(f.stat);
-                fields.push_back({f.stat + "," + std::to_string(f.type),
-                                  f.stat == "Label" ? name : it == exits.end() ? "" : it->second});
+                fields.push_back({f.stat + "," + std::to_string(f.type), f.stat == "Label"   ? name
+                                                                         : it == exits.end() ? ""
+                                                                                             : it->second});
             }
             records.push_back(BuildRecordString(name, fields));
         }
@@ -62,8 +63,8 @@ class NewExit : public ExitRules, public ::testing::WithParamInterface<NewExitCa
 
 TEST_P(NewExit, IsAllowedOnlyWhereNothingIsReplaced) {
     const NewExitCase& c = GetParam();
-    EXPECT_EQ(layout.mayAddExit(key(c.from), c.to ? key(c.to) : "LOCATION_99", c.stat ? direction(c.stat) : 99,
-                                c.wayBack),
+    EXPECT_EQ(layout.mayAddExit(key(c.from), c.to ? key(c.to) : "LOCATION_99",
+                                c.stat ? direction(c.stat) : 99, c.wayBack),
               c.allowed);
 }
 
