@@ -10,7 +10,6 @@
 #include <QCommandLineParser>
 
 #include "config/Config.h"
-#include "check/References.h"
 #include "map/MapLayout.h"
 #include "document/ZoneDocument.h"
 
@@ -337,20 +336,21 @@ struct Tool {
         int codeBase = 0;
         if (!dialect(o.config, codeBase)) return 1;
         bool anyProblem = false;
-        std::optional<ReferenceWorld> world;
+        // One document for every file: the world folder is read once, and
+        // again only when one of its files changes meanwhile.
+        ZoneDocument doc;
+        doc.setConfiguration(o.config);
+        doc.setWorldFolder(o.worldDir);
         if (!o.worldDir.empty()) {
-            auto w = ReferenceWorld::Load(ops, o.config, codeBase, o.worldDir);
+            auto w = doc.readWorld();
             if (!w) {
                 err << "kestrane-zone: " << oneLine(w.error().message, std::string::npos) << "\n";
                 return 1;
             }
-            for (const std::string& skipped : w->skipped())
+            for (const std::string& skipped : (*w)->skipped())
                 err << "kestrane-zone: " << skipped << ": cannot be loaded; names in its zone are not resolved\n";
-            world = std::move(*w);
         }
-        const ReferenceConfig references = ReadReferenceConfig(ops, o.config);
         for (const std::string& file : o.files) {
-            ZoneDocument doc;
             LoadReport report;
             bool configBroken = false;
             if (!load(o, file, doc, report, &configBroken)) {
@@ -367,7 +367,10 @@ struct Tool {
                 out << "\n";
             }
             if (!report.findings.empty()) anyProblem = true;
-            const ReferenceIndex index = ReferenceIndex::Build(doc.zone(), references, world ? &*world : nullptr);
+            // Opening set the file's own folder: name@zone resolves against
+            // the folder named, or, without one, is not checked.
+            doc.setWorldFolder(o.worldDir);
+            const ReferenceIndex& index = o.worldDir.empty() ? doc.references() : doc.referencesWithWorld();
             for (const ZoneProblem& p : index.problems()) {
                 if (o.noNotes && IsNote(p.kind)) continue;
                 out << file << ":" << p.line << ": " << ZoneProblemKindText(p.kind) << ": " << oneLine(p.text()) << "\n";
@@ -548,7 +551,7 @@ struct Tool {
         LoadReport report;
         if (!load(o, o.files[0], doc, report)) return 1;
         const Zone& zone = doc.zone();
-        const ReferenceIndex index = ReferenceIndex::Build(zone, ReadReferenceConfig(ops, o.config));
+        const ReferenceIndex& index = doc.references();  // this zone's own: the dump reads no world folder
         out << "{\n  \"zone\": [";
         for (size_t i = 0; i < zone.ZoneValues.size(); ++i) out << (i ? ", " : "") << JsonString(zone.ZoneValues[i]);
         out << "],\n  \"mobiles\": ";

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "check/References.h"
+#include "document/ZoneReferences.h"
 #include "document/ZoneDocument.h"
 
 class QWidget;
