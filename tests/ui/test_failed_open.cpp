@@ -135,16 +135,22 @@ TEST_P(FailedOpen, LeavesEverythingAsItWas) {
     openAndChange(bad);
     p.yesNoAnswers = {true};  // discard the change: then the file cannot be read
     switch (c.way) {
-    case Way::Chooser: pickInChooser(c.file); break;
-    case Way::RecentZones: {
-        QAction* item = w->recentZonesMenu()->item(2);  // castle.zone came in above it
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->text().endsWith(QString::fromStdString(bad)));
-        item->trigger();
-        break;
-    }
-    case Way::CommandLine: w->openAtStart({QString::fromStdString(bad)}); break;
-    case Way::Drop: dropOnWindow(bad); break;
+        case Way::Chooser:
+            pickInChooser(c.file);
+            break;
+        case Way::RecentZones: {
+            QAction* item = w->recentZonesMenu()->item(2);  // castle.zone came in above it
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(item->text().endsWith(QString::fromStdString(bad)));
+            item->trigger();
+            break;
+        }
+        case Way::CommandLine:
+            w->openAtStart({QString::fromStdString(bad)});
+            break;
+        case Way::Drop:
+            dropOnWindow(bad);
+            break;
     }
     flush();
     flush();
@@ -168,13 +174,14 @@ TEST_P(FailedOpen, LeavesEverythingAsItWas) {
     expectCopyAsBefore();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, FailedOpen,
-    ::testing::Values(FailedOpenCase{"Chooser", Way::Chooser, "bad.zone"},
-                      FailedOpenCase{"RecentZones", Way::RecentZones, "bad.area"},
-                      FailedOpenCase{"CommandLine", Way::CommandLine, "bad.area"},
-                      FailedOpenCase{"Drop", Way::Drop, "bad.zone"}),
-    [](const ::testing::TestParamInfo<FailedOpenCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, FailedOpen,
+                         ::testing::Values(FailedOpenCase{"Chooser", Way::Chooser, "bad.zone"},
+                                           FailedOpenCase{"RecentZones", Way::RecentZones, "bad.area"},
+                                           FailedOpenCase{"CommandLine", Way::CommandLine, "bad.area"},
+                                           FailedOpenCase{"Drop", Way::Drop, "bad.zone"}),
+                         [](const ::testing::TestParamInfo<FailedOpenCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // A file picked, then No to the question: nothing is opened, nothing changes.
 TEST_F(OpenLeavesAll, PickAnsweredNoLeavesEverything) {
