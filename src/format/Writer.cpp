@@ -25,8 +25,8 @@ Result<ZoneWriteConfig> ReadZoneWriteConfig(clsFileOps& ops, const std::string& 
     config.dialect = DialectFor(codeBase);
     if (!config.dialect)
         return makeError("The configuration file \"" + flagFile + "\" names the dialect " + std::to_string(codeBase) +
-                             " (section [GENERAL], key \"CodeBase\"); only zone files of dialect 0 or 1 can be "
-                             "written.",
+                             " (section [GENERAL], key \"CodeBase\"); only zone files of dialect " +
+                             DialectCodesText() + " can be written.",
                          flagFile, "GENERAL", "CodeBase");
     config.flagFile = flagFile;
     for (RecordKind kind : {rkMobile, rkObject, rkLocation})
