@@ -435,7 +435,8 @@ Result<SaveOutcome> ZoneDocument::save(bool unixLineBreaks) {
     // The file now holds what the zone holds: the report is of the old one.
     m_saveChangesReport = false;
     m_history.setClean();
-    // The writer may have quoted a zone value in place.
+    // Aligning may have put the zone values in another order; the writer
+    // changes none of them.
     tellZoneValuesChanged();
     return saved;
 }

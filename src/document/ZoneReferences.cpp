@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "format/Dialect.h"
+
 namespace kestrane {
 
 namespace {
@@ -45,7 +47,7 @@ ZoneReferences::WorldStamp ZoneReferences::stampWorld(const std::string& folder,
     stamp.codeBase = codeBase;
     // The files ReferenceWorld::Load reads: the regular files of the folder
     // (not its subfolders) with the dialect's extension.
-    const char* ext = codeBase == 1 ? ".area" : ".zone";
+    const std::string& ext = EditingDialect(codeBase).extension();
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     stamp.readable = !ec;
