@@ -14,6 +14,7 @@
 
 #include "MainWindowFixture.h"
 #include "AsUser.h"
+#include "HostileGen.h"
 #include "ui/dialogs/frmLoadZone.h"
 
 namespace fs = std::filesystem;
@@ -307,16 +308,7 @@ TEST_F(HostileOpen, LinesOf1MB) {
 TEST_F(HostileOpen, TwoHundredMegabytes) {
     startEditing();
     const std::string path = dir.file("Zones/big.zone");
-    {
-        std::ofstream f(path, std::ios::binary);
-        const std::string comment = "/* " + std::string(76, '*') + "\r\n";
-        const std::string text = std::string(78, 'd') + "\r\n";
-        for (int i = 0; i < 200000; ++i) f << comment;
-        f << "%mobiles\r\nName = guard\r\nPname = \"The Guard\"\r\nEnd = guard\r\n%locations\r\ngate;\r\nThe "
-             "Gate^\r\n";
-        for (long long size = 0; size < 186LL << 20; size += static_cast<long long>(text.size())) f << text;
-        f << "^\r\n";
-    }
+    hostilegen::writeTwoHundredMegabytes(path, "Pname");
     ASSERT_GE(fs::file_size(path), 200u << 20);
     openThroughChooser("big.zone");
     EXPECT_TRUE(p.records.empty()) << p.records[0].text.toStdString();
