@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,20 @@ TempDir::~TempDir() {
     for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(m_path, ec);
+}
+
+const std::string& useOwnSettingsFolder() {
+    static TempDir* folder = nullptr;
+    static pid_t owner = 0;
+    if (folder) return folder->path();
+    folder = new TempDir();
+    owner = ::getpid();
+    ::setenv("XDG_CONFIG_HOME", folder->path().c_str(), 1);
+    // Only by this process: not by a child forked from it that exits.
+    std::atexit([] {
+        if (::getpid() == owner) delete folder;
+    });
+    return folder->path();
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

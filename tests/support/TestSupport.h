@@ -18,6 +18,12 @@ private:
     std::string m_path;
 };
 
+// Points XDG_CONFIG_HOME at a settings folder of this process alone, removed
+// when it ends: each case of a test program may run in a process of its own,
+// side by side with the others. The test programs' main() calls it first.
+// Returns that folder.
+const std::string& useOwnSettingsFolder();
+
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
