@@ -6,8 +6,10 @@
 #include <optional>
 #include <unordered_map>
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
 #include "config/Config.h"
-#include "check/References.h"
 #include "map/MapLayout.h"
 #include "document/ZoneDocument.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: kestrane-zone COMMAND [OPTIONS] ZONEFILE...\n"
+    "       kestrane-zone --help | --version\n"
     "\n"
     "Checks, re-saves and prints zone files with the rules of a configuration\n"
     "(flag file); the dialect comes from the configuration's CodeBase.\n"
@@ -175,47 +178,117 @@ struct ToolOptions {
     std::vector<std::string> files;
 };
 
-// Parses the arguments after the command; returns an error text or "".
-std::string parseOptions(const std::vector<std::string>& args, ToolOptions& o) {
-    bool onlyFiles = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto valueOf = [&](const std::string& name, std::string& into) -> std::string {
-            if (a == name) {
-                if (i + 1 >= args.size()) return name + " needs a value";
-                into = args[++i];
-                return "";
-            }
-            into = a.substr(name.size() + 1);
-            return "";
-        };
-        if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
-            o.files.push_back(a);
-        } else if (a == "--") {
-            onlyFiles = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--config" || a.rfind("--config=", 0) == 0) {
-            const std::string e = valueOf("--config", o.config);
-            if (!e.empty()) return e;
-        } else if (o.command == "resave" && (a == "--out" || a.rfind("--out=", 0) == 0)) {
-            const std::string e = valueOf("--out", o.outDir);
-            if (!e.empty()) return e;
-        } else if (o.command == "check" && (a == "--world" || a.rfind("--world=", 0) == 0)) {
-            const std::string e = valueOf("--world", o.worldDir);
-            if (!e.empty()) return e;
-        } else if (o.command == "check" && a == "--no-notes") {
-            o.noNotes = true;
-        } else if (o.command == "resave" && a == "--unix") {
-            o.unixBreaks = true;
-        } else if (o.command == "resave" && a == "--force") {
-            o.force = true;
-        } else if (o.command == "dump" && a == "--layout") {
-            o.layout = true;
-        } else {
-            return "unknown option " + a;
+// Arguments pass through QString as Latin-1, one character per byte, so a
+// file name that is not valid in the locale's encoding comes back unchanged.
+QString argText(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
+std::string argBytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+const QCommandLineOption* findOption(const QList<QCommandLineOption>& options, const QString& name) {
+    for (const QCommandLineOption& o : options)
+        if (o.names().contains(name)) return &o;
+    return nullptr;
+}
+
+// Where QCommandLineParser stopped, found again in the arguments so that
+// the message names the argument as it was written ("--bogus=1", "-x"):
+// the first argument from `from` on that is none of `options` as written,
+// or a valued option that ends the line without its value. Past "--", and
+// past the first argument that is no option when `firstPositionalEnds`,
+// nothing is an option.
+struct Refusal {
+    qsizetype at = -1;
+    bool missingValue = false;
+};
+Refusal firstRefused(const QStringList& args, qsizetype from, const QList<QCommandLineOption>& options,
+                     bool firstPositionalEnds) {
+    for (qsizetype i = from; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--")) break;
+        if (a.size() < 2 || a[0] != QLatin1Char('-')) {
+            if (firstPositionalEnds) break;
+            continue;
         }
+        if (a.startsWith(QLatin1String("--"))) {
+            const qsizetype eq = a.indexOf(QLatin1Char('='));
+            const QCommandLineOption* o = findOption(options, a.mid(2, eq < 0 ? -1 : eq - 2));
+            if (!o) return {i, false};
+            const bool valued = !o->valueName().isEmpty();
+            if (valued && eq < 0) {
+                if (i + 1 >= args.size()) return {i, true};
+                ++i;  // its value, whatever it looks like
+            } else if (!valued && eq >= 0) {
+                return {i, false};
+            }
+            continue;
+        }
+        for (qsizetype c = 1; c < a.size(); ++c)  // short options, several in one ("-h")
+            if (!findOption(options, QString(a[c]))) return {i, false};
     }
+    return {};
+}
+
+// Whether --help came before argument `end`: help asked for before a
+// mistake is help, as it has always been.
+bool helpBefore(const QStringList& args, qsizetype end, const QList<QCommandLineOption>& options) {
+    QCommandLineParser before;
+    before.addOptions(options);
+    before.parse(args.mid(0, end));
+    return before.isSet(QStringLiteral("help"));
+}
+
+QCommandLineOption helpOption(const char* what) {
+    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QString::fromLatin1(what));
+}
+
+// A command's options; each command has its own, and --config.
+QList<QCommandLineOption> commandOptions(const std::string& command) {
+    QList<QCommandLineOption> o{helpOption("print this command's help"),
+                                {QStringLiteral("config"), QStringLiteral("the configuration (flag file)"),
+                                 QStringLiteral("FILE.kq")}};
+    if (command == "check") {
+        o.append({QStringLiteral("world"), QStringLiteral("resolve name@zone against the zone files in DIR"),
+                  QStringLiteral("DIR")});
+        o.append({QStringLiteral("no-notes"), QStringLiteral("leave the notes out")});
+    } else if (command == "resave") {
+        o.append({QStringLiteral("out"), QStringLiteral("the folder written into"), QStringLiteral("DIR")});
+        o.append({QStringLiteral("unix"), QStringLiteral("end lines with a line feed alone")});
+        o.append({QStringLiteral("force"), QStringLiteral("write also what a save would not keep whole")});
+    } else if (command == "dump") {
+        o.append({QStringLiteral("layout"), QStringLiteral("add the zone's map")});
+    }
+    return o;
+}
+
+// Parses a command's arguments (args[0] is the command); returns an error
+// text or "".
+std::string parseOptions(const QStringList& args, ToolOptions& o) {
+    const QList<QCommandLineOption> options = commandOptions(o.command);
+    QCommandLineParser parser;
+    parser.addOptions(options);
+    if (!parser.parse(args)) {
+        const Refusal r = firstRefused(args, 1, options, false);
+        if (r.at < 0) return argBytes(parser.errorText());  // not expected: every refusal is found again
+        if (helpBefore(args, r.at, options)) {
+            o.help = true;
+            return "";
+        }
+        return r.missingValue ? argBytes(args[r.at]) + " needs a value" : "unknown option " + argBytes(args[r.at]);
+    }
+    // Only a command's own options are asked about: the parser warns of any other.
+    auto isSet = [&](const char* name) {
+        const QString n = QString::fromLatin1(name);
+        return findOption(options, n) && parser.isSet(n);
+    };
+    auto value = [&](const char* name) { return isSet(name) ? argBytes(parser.value(QString::fromLatin1(name))) : std::string(); };
+    o.help = isSet("help");
+    o.config = value("config");
+    o.outDir = value("out");
+    o.worldDir = value("world");
+    o.noNotes = isSet("no-notes");
+    o.unixBreaks = isSet("unix");
+    o.force = isSet("force");
+    o.layout = isSet("layout");
+    for (const QString& file : parser.positionalArguments()) o.files.push_back(argBytes(file));
     if (o.help) return "";
     if (o.config.empty()) return "--config FILE.kq is required";
     if (o.command == "resave" && o.outDir.empty()) return "--out DIR is required";
@@ -237,8 +310,8 @@ struct Tool {
         }
         codeBase = ReadCodeBase(ops, config);
         if (!DialectFor(codeBase)) {
-            err << "kestrane-zone: " << config << ": [GENERAL] CodeBase must be 0 or 1 (it is "
-                << oneLine(ops.uGetKeyValue(config, "GENERAL", "CodeBase", "")) << ")\n";
+            err << "kestrane-zone: " << config << ": [GENERAL] CodeBase "
+                << CodeBaseProblem(codeBase, oneLine(ops.uGetKeyValue(config, "GENERAL", "CodeBase", ""))) << "\n";
             return false;
         }
         return true;
@@ -263,20 +336,21 @@ struct Tool {
         int codeBase = 0;
         if (!dialect(o.config, codeBase)) return 1;
         bool anyProblem = false;
-        std::optional<ReferenceWorld> world;
+        // One document for every file: the world folder is read once, and
+        // again only when one of its files changes meanwhile.
+        ZoneDocument doc;
+        doc.setConfiguration(o.config);
+        doc.setWorldFolder(o.worldDir);
         if (!o.worldDir.empty()) {
-            auto w = ReferenceWorld::Load(ops, o.config, codeBase, o.worldDir);
+            auto w = doc.readWorld();
             if (!w) {
                 err << "kestrane-zone: " << oneLine(w.error().message, std::string::npos) << "\n";
                 return 1;
             }
-            for (const std::string& skipped : w->skipped())
+            for (const std::string& skipped : (*w)->skipped())
                 err << "kestrane-zone: " << skipped << ": cannot be loaded; names in its zone are not resolved\n";
-            world = std::move(*w);
         }
-        const ReferenceConfig references = ReadReferenceConfig(ops, o.config);
         for (const std::string& file : o.files) {
-            ZoneDocument doc;
             LoadReport report;
             bool configBroken = false;
             if (!load(o, file, doc, report, &configBroken)) {
@@ -293,7 +367,10 @@ struct Tool {
                 out << "\n";
             }
             if (!report.findings.empty()) anyProblem = true;
-            const ReferenceIndex index = ReferenceIndex::Build(doc.zone(), references, world ? &*world : nullptr);
+            // Opening set the file's own folder: name@zone resolves against
+            // the folder named, or, without one, is not checked.
+            doc.setWorldFolder(o.worldDir);
+            const ReferenceIndex& index = o.worldDir.empty() ? doc.references() : doc.referencesWithWorld();
             for (const ZoneProblem& p : index.problems()) {
                 if (o.noNotes && IsNote(p.kind)) continue;
                 out << file << ":" << p.line << ": " << ZoneProblemKindText(p.kind) << ": " << oneLine(p.text()) << "\n";
@@ -474,7 +551,7 @@ struct Tool {
         LoadReport report;
         if (!load(o, o.files[0], doc, report)) return 1;
         const Zone& zone = doc.zone();
-        const ReferenceIndex index = ReferenceIndex::Build(zone, ReadReferenceConfig(ops, o.config));
+        const ReferenceIndex& index = doc.references();  // this zone's own: the dump reads no world folder
         out << "{\n  \"zone\": [";
         for (size_t i = 0; i < zone.ZoneValues.size(); ++i) out << (i ? ", " : "") << JsonString(zone.ZoneValues[i]);
         out << "],\n  \"mobiles\": ";
@@ -561,18 +638,43 @@ int RunZoneTool(const std::vector<std::string>& args, std::ostream& out, std::os
         err << kUsage;
         return 2;
     }
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h" || command == "help") {
+    // The program's own options come before the command; everything from
+    // the command on is the command's.
+    QStringList line{QStringLiteral("kestrane-zone")};
+    for (const std::string& a : args) line << argText(a);
+    const QList<QCommandLineOption> ownOptions{
+        helpOption("print this help"),
+        QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("print the version"))};
+    QCommandLineParser parser;
+    parser.addOptions(ownOptions);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check, resave or dump"));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    auto unknownCommand = [&](const QString& command) {
+        err << "kestrane-zone: unknown command \"" << argBytes(command) << "\"\n\n" << kUsage;
+        return 2;
+    };
+    if (!parser.parse(line)) {
+        const Refusal r = firstRefused(line, 1, ownOptions, true);
+        if (r.at < 0 || !helpBefore(line, r.at, ownOptions)) return unknownCommand(r.at < 0 ? line[1] : line[r.at]);
         out << kUsage;
         return 0;
     }
-    if (command != "check" && command != "resave" && command != "dump") {
-        err << "kestrane-zone: unknown command \"" << command << "\"\n\n" << kUsage;
-        return 2;
+    const QStringList commandLine = parser.positionalArguments();
+    if (parser.isSet(QStringLiteral("help")) || (!commandLine.isEmpty() && commandLine[0] == QLatin1String("help"))) {
+        out << kUsage;
+        return 0;
     }
+    if (parser.isSet(QStringLiteral("version"))) {
+        out << "kestrane-zone " << KESTRANE_VERSION_MAJOR << "." << KESTRANE_VERSION_MINOR << "."
+            << KESTRANE_VERSION_PATCH << "\n";
+        return 0;
+    }
+    if (commandLine.isEmpty()) return unknownCommand(line[1]);  // "--" alone
+    const std::string command = argBytes(commandLine[0]);
+    if (command != "check" && command != "resave" && command != "dump") return unknownCommand(commandLine[0]);
     ToolOptions o;
     o.command = command;
-    const std::string problem = parseOptions(args, o);
+    const std::string problem = parseOptions(commandLine, o);
     const char* help = command == "check" ? kCheckHelp : command == "resave" ? kResaveHelp : kDumpHelp;
     if (o.help) {
         out << help;

@@ -3,6 +3,8 @@
 #include <map>
 #include <utility>
 
+#include "document/Transaction.h"
+
 namespace kestrane {
 
 Status ApplyReferenceChanges(ZoneDocument& doc, const std::vector<ReferenceChange>& changes,
@@ -19,10 +21,12 @@ Status ApplyReferenceChanges(ZoneDocument& doc, const std::vector<ReferenceChang
         row.value = c.newValue;
         it->second.push_back(std::move(row));
     }
+    Transaction whole(doc, text);
     for (const auto& id : order) {
         Status s = doc.setRecordFields(id.first, id.second, rows[id], text);
         if (!s) return s;
     }
+    whole.commit();
     return {};
 }
 

@@ -11,11 +11,12 @@
 namespace kestrane {
 
 // Sets every changed field (ReferenceIndex::renamePlan) through
-// ZoneDocument::setRecordFields, the changes of one record together. Each
-// record is one change of the document: the caller groups them (with the
-// rename itself) between beginSteps and endSteps to make them one undo
-// step. Stops at the first record that refuses (it was removed meanwhile)
-// and returns its error; what was set before stays set, inside the group.
+// ZoneDocument::setRecordFields, the changes of one record together, as
+// one transaction: inside the caller's (ZoneDocument::commitRename, with
+// the rename itself) it is part of that step, alone it is a step of its
+// own. The first record that refuses (it was removed meanwhile, or lacks
+// the field) ends it: its error is returned, and what was set before it
+// is taken back.
 Status ApplyReferenceChanges(ZoneDocument& doc, const std::vector<ReferenceChange>& changes,
                              const std::string& text = {});
 

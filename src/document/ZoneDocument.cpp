@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "config/Config.h"
 #include "format/Dialect0Reader.h"
 #include "document/RecordRules.h"
@@ -39,6 +42,13 @@ std::string changedOnDiskText(const std::string& path, bool saved) {
 
 Error noSuchKind(RecordKind kind) {
     return refusal("There is no record kind " + std::to_string(kind) + ".", kAppTitle, MessageIcon::Critical);
+}
+
+// The folder a zone file is in, as an absolute path.
+std::string folderOf(const std::string& path) {
+    const QByteArray b = QFile::encodeName(
+        QFileInfo(QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())))).absolutePath());
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
 // Every field whose whole value was the old name takes the new one; a value
@@ -211,10 +221,12 @@ void ZoneDocument::notify(const std::function<void(ZoneDocumentListener&)>& call
 }
 
 void ZoneDocument::tellRecordChanged(RecordKind kind, const std::string& key) {
+    m_references.zoneChanged();
     notify([&](ZoneDocumentListener& l) { l.recordChanged(kind, key); });
 }
 
 void ZoneDocument::tellZoneValuesChanged() {
+    m_references.zoneChanged();  // the zone's name is what name@zone of this zone matches
     notify([](ZoneDocumentListener& l) { l.zoneValuesChanged(); });
 }
 
@@ -240,6 +252,25 @@ void ZoneDocument::endSteps() {
     m_history.push(std::make_unique<GroupStep>(*this, std::move(text), std::move(done)));
 }
 
+size_t ZoneDocument::openSteps(const std::string& text) {
+    beginSteps(text);
+    return m_group.size();
+}
+
+void ZoneDocument::rollBackSteps(size_t mark) {
+    if (m_groupDepth == 0) return;  // another zone came meanwhile: nothing of it is left
+    const bool undid = m_group.size() > mark;
+    while (m_group.size() > mark) {
+        std::unique_ptr<Step> last = std::move(m_group.back());
+        m_group.pop_back();
+        last->undo();
+    }
+    endSteps();
+    // The views saw the changes come; undo and redo are offered again as
+    // they were.
+    if (undid && m_groupDepth == 0) notify([](ZoneDocumentListener& l) { l.historyChanged(); });
+}
+
 void ZoneDocument::setConfiguration(const std::string& flagFilePath) {
     m_state.FlagFilePath = flagFilePath;
     m_state.CodeBase = ReadCodeBase(m_ops, flagFilePath);
@@ -247,18 +278,37 @@ void ZoneDocument::setConfiguration(const std::string& flagFilePath) {
 
 bool ZoneDocument::hasTiedLastField(RecordKind kind) const { return editingDialect().hasTiedLastField(kind); }
 
+Result<std::vector<EditorField>> ZoneDocument::editorFields(
+    RecordKind kind, const std::function<void(const std::string&)>& onWee) const {
+    if (kind < rkMobile || kind > rkZone) return noSuchKind(kind);
+    clsFileOps ops;  // read afresh: the editor shows the file as it is now
+    return ReadEditorFields(ops, m_state.FlagFilePath, KindSections[static_cast<size_t>(kind)], onWee);
+}
+
+Result<std::vector<std::string>> ZoneDocument::FlagList(const std::string& flagFile, const std::string& statName) {
+    clsFileOps ops;
+    return ReadFlagList(ops, flagFile, statName);
+}
+
+Result<std::vector<std::string>> ZoneDocument::PlacementKinds(const std::string& flagFile) {
+    clsFileOps ops;
+    return ReadFlagList(ops, flagFile, "CFLAGS");
+}
+
 void ZoneDocument::beginZone() {
     m_group.clear();
     m_groupDepth = 0;
     m_toldFieldsChanged = false;
     m_saveChangesReport = false;
     m_known.clear();
+    m_references.zoneReplaced();
 }
 
 void ZoneDocument::newZone() {
     m_zone->newZone();
     m_history.clear();
     beginZone();
+    m_references.setWorldFolder({});
     notify([](ZoneDocumentListener& l) { l.zoneReplaced(); });
 }
 
@@ -273,7 +323,9 @@ void ZoneDocument::adopt(std::unique_ptr<Zone> zone) {
 }
 
 void ZoneDocument::replaceZone(std::unique_ptr<Zone> zone) {
-    if (zone) adopt(std::move(zone));
+    if (!zone) return;
+    adopt(std::move(zone));
+    m_references.setWorldFolder({});
 }
 
 Result<LoadReport> ZoneDocument::open(const std::string& zoneFilePath) {
@@ -301,6 +353,8 @@ Result<LoadReport> ZoneDocument::openWithConfiguration(const std::string& zoneFi
         fresh->ZoneHeads = std::move(*defs);
     m_state.ZoneFilePath = zoneFilePath;
     adopt(std::move(fresh));
+    // Its folder holds the zone files its name@zone references lead to.
+    m_references.setWorldFolder(folderOf(zoneFilePath));
     m_saveChangesReport = loaded->saveWouldChange();
     // What a save would replace, as it is now: a save asks before writing
     // over it once someone else has changed it.
@@ -489,10 +543,28 @@ Result<LoadReport> ZoneDocument::restore(const RecoveryCopy& copy) {
     if (!copy.loadDir.empty()) m_state.LoadDir = copy.loadDir;
     if (!copy.saveDir.empty()) m_state.SaveDir = copy.saveDir;
     adopt(std::move(fresh));
+    // Checked against the zone files beside its file, as when it was opened.
+    m_references.setWorldFolder(copy.zoneFilePath.empty() ? std::string() : folderOf(copy.zoneFilePath));
     m_saveChangesReport = copy.saveChangesReport;
     for (const RecoveryKnownFile& k : copy.known) m_known[k.path] = KnownFile{k.stamp, k.saved};
     if (copy.modified) m_history.setCleanUnreachable();
     return loaded;
+}
+
+// ---- references ---------------------------------------------------------
+
+const ReferenceIndex& ZoneDocument::references() {
+    return m_references.index(*m_zone, m_state.FlagFilePath, m_state.CodeBase, false);
+}
+
+const ReferenceIndex& ZoneDocument::referencesWithWorld() {
+    return m_references.index(*m_zone, m_state.FlagFilePath, m_state.CodeBase, true);
+}
+
+const ReferenceConfig& ZoneDocument::referenceConfig() { return m_references.config(*m_zone, m_state.FlagFilePath); }
+
+Result<const ReferenceWorld*> ZoneDocument::readWorld() {
+    return m_references.readWorld(m_state.FlagFilePath, m_state.CodeBase);
 }
 
 // ---- records ------------------------------------------------------------

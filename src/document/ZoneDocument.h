@@ -3,6 +3,7 @@
 // to a zone goes through here, so the rules live in one place, each change
 // can be undone, and "modified" means what it says. The windows and the
 // command-line tool are views and callers of it.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Config.h"
 #include "config/FileOps.h"
 #include "config/FileStamp.h"
 #include "config/Result.h"
@@ -19,10 +21,14 @@
 #include "zone/FieldMatch.h"
 #include "document/RecoveryCopy.h"
 #include "document/UndoStack.h"
+#include "document/ZoneReferences.h"
 #include "zone/Zone.h"
 #include "format/Writer.h"
 
 namespace kestrane {
+
+class MapLayout;
+struct RenamePlan;
 
 // One row of a record editor, as it is committed.
 struct FieldRow {
@@ -123,6 +129,18 @@ public:
     // The one the record editor works with (dialect 0 for a CodeBase naming none).
     const Dialect& editingDialect() const { return EditingDialect(m_state.CodeBase); }
     bool hasTiedLastField(RecordKind kind) const;
+    // What a record editor shows and offers, read from the configuration
+    // file each time it is asked, so an edit of the file shows in the next
+    // editor or dialog opened. The fields of the kind's section (kinds 0..3),
+    // onWee told of each type code of exactly 1000 (ReadEditorFields).
+    Result<std::vector<EditorField>> editorFields(RecordKind kind,
+                                                  const std::function<void(const std::string&)>& onWee = {}) const;
+    // The flags a flag field offers: FLAGS and F1..Fn of the section its
+    // stat name names, in the configuration flagFile (the one the editor
+    // handed the field value dialog).
+    static Result<std::vector<std::string>> FlagList(const std::string& flagFile, const std::string& statName);
+    // The placement kinds (CFLAGS) a placement field offers, as listed.
+    static Result<std::vector<std::string>> PlacementKinds(const std::string& flagFile);
 
     // ---- the zone and its file
     // Every list cleared, counters "0", headers reset, one empty zone value;
@@ -218,6 +236,52 @@ public:
     // The user's selection in a list (what the record commands act on).
     void select(RecordKind kind, const std::string& key);
 
+    // ---- changes of several steps
+    // Each is one undo step, made whole or not at all (Transaction): when
+    // a part is refused, the zone and the steps to undo and to redo are as
+    // they were, and the refusal is returned.
+    // An exit drawn on a map, from one location to another in a direction
+    // of the layout's (an index into its MapDirections::exits), with the
+    // way back in the opposite direction when wayBack: "New Exit hall n".
+    // Refused when the layout's rule does not allow it
+    // (MapLayout::mayAddExit) or a record cannot take its field.
+    Status addExit(const MapLayout& layout, const std::string& fromKey, const std::string& toKey, int direction,
+                   bool wayBack);
+    // An exit of the layout taken away, with the exit that leads back
+    // (MapLayout::wayBackOf), when wayBack and there is one: "Remove Exit hall n".
+    Status removeExit(const MapLayout& layout, const std::string& fromKey, int direction, bool wayBack);
+    // A commit of a record (commitRecord) that renames it, with the
+    // references that follow the new name (a ReferenceIndex's renamePlan
+    // for it): one step, "Rename Location yard to court". follow is asked
+    // once the record is stored whether the references are to follow (the
+    // user's answer); without it, or when it says no, the rename is the
+    // step alone. A reference that cannot be changed takes the rename back
+    // with it.
+    Result<CommitOutcome> commitRename(const RecordCommit& commit, const RenamePlan& plan,
+                                       const std::function<bool()>& follow = {});
+
+    // ---- references (document/ZoneReferences.h)
+    // The folder whose other zone files name@zone resolves against: the
+    // folder of the zone file opened, or of the file of a restored copy;
+    // "" for a new zone. kestrane-zone sets the one it is given instead.
+    const std::string& worldFolder() const { return m_references.worldFolder(); }
+    void setWorldFolder(const std::string& dir) { m_references.setWorldFolder(dir); }
+    // The references of the zone as it stands, built again after a change,
+    // with the world folder's zone files as last read for this zone (none
+    // until one asks for them): cheap enough for every change.
+    const ReferenceIndex& references();
+    // The same with the world folder's zone files read first: the first
+    // time for this zone, and again once one of them has changed on disk.
+    const ReferenceIndex& referencesWithWorld();
+    // What the index took from the configuration (as references() builds it).
+    const ReferenceConfig& referenceConfig();
+    // The world folder's zone files read now, as referencesWithWorld reads
+    // them: the world (nullptr with no folder), or why the folder cannot be read.
+    Result<const ReferenceWorld*> readWorld();
+    // Moves with each build of the index: a view showing the index shows it
+    // again when this differs from what it last saw.
+    std::uint64_t referenceBuilds() const { return m_references.builds(); }
+
     // ---- undo
     bool canUndo() const { return m_groupDepth == 0 && m_history.canUndo(); }
     bool canRedo() const { return m_groupDepth == 0 && m_history.canRedo(); }
@@ -231,7 +295,9 @@ public:
     // step, named text (the outermost's when nested): undone and redone
     // together, the last change undone first. A group with no change in it
     // leaves no step. For changes made in one go, not across user input:
-    // undo and redo are not offered while a group is open.
+    // undo and redo are not offered while a group is open. A change whose
+    // later part may be refused is a Transaction, which takes the earlier
+    // parts back.
     void beginSteps(const std::string& text);
     void endSteps();
 
@@ -239,6 +305,7 @@ public:
     void removeListener(ZoneDocumentListener* listener);
 
 private:
+    friend class Transaction;
     class Step;
     class RecordStep;
     class RemoveStep;
@@ -249,6 +316,11 @@ private:
     void adopt(std::unique_ptr<Zone> zone);
     void push(std::unique_ptr<Step> step);
     void notify(const std::function<void(ZoneDocumentListener&)>& call);
+    // A transaction's side of a group: beginSteps, returning where its
+    // changes will begin in the group; and taking those changes back, the
+    // last first, before the group is closed as endSteps closes it.
+    size_t openSteps(const std::string& text);
+    void rollBackSteps(size_t mark);
     void tellRecordChanged(RecordKind kind, const std::string& key);
     void tellZoneValuesChanged();
     // Forgets what this document knew of files and what it has told: a
@@ -275,6 +347,7 @@ private:
     // and again (what a save would write, what to ask first) parse it only
     // when it has changed; the window's thread only.
     mutable clsFileOps m_ops;
+    ZoneReferences m_references{m_ops};
     UndoStack m_history;
     std::vector<ZoneDocumentListener*> m_listeners;
     // The open group of steps (beginSteps): done, not yet on the stack.

@@ -125,6 +125,23 @@ const Dialect* DialectFor(int codeBase) {
     }
 }
 
+std::string DialectCodesText() {
+    std::vector<int> codes;
+    for (int code = 0; DialectFor(code); ++code) codes.push_back(code);
+    std::string text;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (i > 0) text += i + 1 == codes.size() ? " or " : ", ";
+        text += std::to_string(codes[i]);
+    }
+    return text;
+}
+
+std::string CodeBaseProblem(int codeBase, std::string_view asWritten) {
+    if (DialectFor(codeBase)) return {};
+    const std::string value = asWritten.empty() ? std::to_string(codeBase) : std::string(asWritten);
+    return "must be " + DialectCodesText() + " (it is " + value + ")";
+}
+
 const Dialect& EditingDialect(int codeBase) {
     const Dialect* d = DialectFor(codeBase);
     return d ? *d : *DialectFor(0);
@@ -142,10 +159,8 @@ const Dialect* DialectOfZoneFile(std::string_view path) {
         const char before = path[path.size() - tail.size() - 1];
         return before != '/';
     };
-    for (int code : {0, 1}) {
-        const Dialect* d = DialectFor(code);
+    for (int code = 0; const Dialect* d = DialectFor(code); ++code)
         if (endsWith(d->extension()) || endsWith(d->savedExtension())) return d;
-    }
     return nullptr;
 }
 }  // namespace kestrane

@@ -101,8 +101,18 @@ public:
     virtual ZoneReadOutput read(std::string_view text, const ZoneReadInput& input) const = 0;
 };
 
-// The dialect CodeBase names, or nullptr for a number that names none.
+// The dialect CodeBase names, or nullptr for a number that names none. The
+// one place a dialect is registered: they are numbered from 0 without gaps,
+// and whatever lists them counts up until nullptr.
 const Dialect* DialectFor(int codeBase);
+
+// The CodeBase numbers that name a dialect, as messages list them: "0 or 1".
+std::string DialectCodesText();
+// What a message says of a CodeBase that names no dialect, for the caller to
+// put in its own frame: "must be 0 or 1 (it is 2)", with the value as given
+// (the configuration's own text where the caller has it, else the number);
+// "" for a CodeBase that names a dialect.
+std::string CodeBaseProblem(int codeBase, std::string_view asWritten = {});
 
 // The dialect the record editor and the rules that take a bare number work
 // with: the one CodeBase names, dialect 0 for any other number.

@@ -37,13 +37,13 @@ Error fileError(const std::string& path, const std::string& why) {
 
 Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, int codeBase, const std::string& bytes,
                                  const std::string& zoneFilePath, Zone& zone) {
-    if (!DialectFor(codeBase)) {
+    if (const std::string problem = CodeBaseProblem(codeBase); !problem.empty()) {
         Error e;
         e.file = flagFile;
         e.section = "GENERAL";
         e.key = "CodeBase";
-        e.message = "The configuration file \"" + flagFile + "\" cannot be used: section [GENERAL], key \"CodeBase\" must be 0 or 1 (it is " +
-                    std::to_string(codeBase) + ").";
+        e.message = "The configuration file \"" + flagFile + "\" cannot be used: section [GENERAL], key \"CodeBase\" " +
+                    problem + ".";
         return e;
     }
     static const char* const kSections[4] = {"MOBILE", "OBJECT", "LOCATION", "ZONE"};

@@ -574,8 +574,8 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
     if (!known)
         return makeError("The configuration file \"" + flagFile + "\" names the dialect " +
                              std::to_string(options.codeBase) +
-                             " (section [GENERAL], key \"CodeBase\"); only zone files of dialect 0 or 1 can be "
-                             "written.",
+                             " (section [GENERAL], key \"CodeBase\"); only zone files of dialect " +
+                             DialectCodesText() + " can be written.",
                          flagFile, "GENERAL", "CodeBase");
 
     const std::string optional[3] = {ReadOptional(ops, flagFile, KindSections[rkMobile]),

@@ -505,6 +505,43 @@ const MapLocation* MapLayout::at(const GridPos& pos) const {
     return i == GridCells::npos ? nullptr : &m_locations[i];
 }
 
+const MapExit* MapLayout::exitOf(const std::string& key, int direction) const {
+    const MapLocation* loc = find(key);
+    if (!loc) return nullptr;
+    for (const MapExit& e : loc->exits)
+        if (e.direction == direction) return &e;
+    return nullptr;
+}
+
+const MapExit* MapLayout::wayBackOf(const std::string& fromKey, int direction) const {
+    const MapExit* e = exitOf(fromKey, direction);
+    if (!e || e->target != ExitTarget::Location) return nullptr;
+    const MapLocation* to = find(e->targetKey);
+    if (!to) return nullptr;
+    // The exit in the opposite direction first, then any other that leads back.
+    const int opposite = m_directions.oppositeOf(direction);
+    const MapExit* any = nullptr;
+    for (const MapExit& back : to->exits) {
+        if (back.target != ExitTarget::Location || back.targetKey != fromKey) continue;
+        if (back.direction == opposite) return &back;
+        if (!any && !(to->key == fromKey && back.direction == direction)) any = &back;
+    }
+    return any;
+}
+
+bool MapLayout::mayAddExit(const std::string& fromKey, const std::string& toKey, int direction, bool wayBack) const {
+    if (!find(fromKey) || !find(toKey) || direction < 0 || static_cast<size_t>(direction) >= m_directions.exits.size())
+        return false;
+    // An exit already there is not replaced ...
+    if (exitOf(fromKey, direction)) return false;
+    if (!wayBack) return true;
+    // ... nor a way back that leads elsewhere; a plain link has no way back.
+    const int opposite = m_directions.oppositeOf(direction);
+    if (opposite < 0) return false;
+    const MapExit* back = exitOf(toKey, opposite);
+    return !back || (back->target == ExitTarget::Location && back->targetKey == fromKey);
+}
+
 std::vector<int> MapLayout::levels() const {
     std::vector<int> l;
     for (const MapLocation& loc : m_locations) l.push_back(loc.pos.level);

@@ -169,6 +169,21 @@ public:
     const MapLocation* find(const std::string& key) const;
     // The location at a place, or nullptr.
     const MapLocation* at(const GridPos& pos) const;
+    // The exit of a location in a direction (an index into
+    // directions().exits), or nullptr.
+    const MapExit* exitOf(const std::string& key, int direction) const;
+    // The exit that leads back along a location's exit in a direction: of
+    // the location it leads to, the exit in the opposite direction that
+    // leads back, else the first other exit that does (never the exit
+    // itself, for a location leading to itself). nullptr when there is
+    // none, or the exit leads to no location of this zone.
+    const MapExit* wayBackOf(const std::string& fromKey, int direction) const;
+    // Whether a new exit may go from one location to another in a
+    // direction: both are on the map, and the location has no exit in that
+    // direction yet (one is not replaced). With the way back, the direction
+    // has an opposite (a plain link has none), and the other location's
+    // exit in it is free or already leads back.
+    bool mayAddExit(const std::string& fromKey, const std::string& toKey, int direction, bool wayBack) const;
     // The levels that hold a location, lowest first.
     std::vector<int> levels() const;
     int groupCount() const { return m_groupCount; }

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QStringList>
 
+#include <cstdio>
+
 #include "config/Settings.h"
 #include "ui/dialogs/AutoQuit.h"
 #include "ui/dialogs/Splash.h"
@@ -10,6 +12,17 @@
 #include "ui/main/mdiMain.h"
 
 int main(int argc, char** argv) {
+    // --help and --version answer before the window system or the settings
+    // are touched: they need neither a display nor a home folder.
+    QStringList given;
+    for (int i = 0; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
+    const kestrane::EditorCommandLine asked = kestrane::ParseEditorCommandLine(given, QDir::currentPath());
+    if (asked.help || asked.version) {
+        const QByteArray text = (asked.help ? kestrane::EditorHelpText() : kestrane::EditorVersionText()).toLocal8Bit();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     // Names the per-user data folder (~/.local/share/Kestrane).
     QCoreApplication::setApplicationName("Kestrane");
@@ -17,9 +30,11 @@ int main(int argc, char** argv) {
     kestrane::QSettingsStore store;
     const QString programDir = QCoreApplication::applicationDirPath();
 
+    // Read again: QApplication has taken its own options (-plugin NAME) out.
+    const kestrane::EditorCommandLine line = kestrane::ParseEditorCommandLine(app.arguments(), QDir::currentPath());
     // Scripts and screenshots can skip the splash; the stored choice still
     // decides for everybody else.
-    const bool noSplash = app.arguments().contains("--no-splash");
+    const bool noSplash = line.noSplash;
     const bool showAbout = kestrane::ReadBool(store, "ShowAbout", true);
 
     auto* mainWindow = new kestrane::mdiMain(store, programDir);
@@ -29,7 +44,7 @@ int main(int argc, char** argv) {
     // Unsaved changes an earlier run left behind are asked about first.
     mainWindow->offerRecoveryAtStart();
     // `kestrane castle.zone`, and the desktop entry's %F.
-    mainWindow->openAtStart(kestrane::FileArguments(app.arguments(), QDir::currentPath()));
+    mainWindow->openAtStart(line.files);
     kestrane::InstallAutoQuitFromEnvironment();
     return app.exec();
 }

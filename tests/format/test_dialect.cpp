@@ -5,7 +5,9 @@
 #include <array>
 
 #include "config/Config.h"
+#include "config/FileOps.h"
 #include "format/Dialect.h"
+#include "format/Loader.h"
 #include "format/ZoneReader.h"
 
 namespace {
@@ -14,7 +16,8 @@ struct DialectRow {
     const char* name;
     int codeBase;
     bool known;
-    int editsAs;  // the dialect the record editor works with
+    int editsAs;          // the dialect the record editor works with
+    const char* problem;  // what a refusal says of it
 };
 
 class DialectChoice : public ::testing::TestWithParam<DialectRow> {};
@@ -27,13 +30,31 @@ TEST_P(DialectChoice, UnknownNumbersAreRefusedButEditedAsDialect0) {
         EXPECT_EQ(d->code(), r.codeBase);
     }
     EXPECT_EQ(EditingDialect(r.codeBase).code(), r.editsAs);
+    EXPECT_EQ(CodeBaseProblem(r.codeBase), r.problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialect, DialectChoice,
-                         ::testing::Values(DialectRow{"zero", 0, true, 0}, DialectRow{"one", 1, true, 1},
-                                           DialectRow{"two", 2, false, 0}, DialectRow{"minus_one", -1, false, 0},
-                                           DialectRow{"large", 100000, false, 0}),
+                         ::testing::Values(DialectRow{"zero", 0, true, 0, ""}, DialectRow{"one", 1, true, 1, ""},
+                                           DialectRow{"two", 2, false, 0, "must be 0 or 1 (it is 2)"},
+                                           DialectRow{"minus_one", -1, false, 0, "must be 0 or 1 (it is -1)"},
+                                           DialectRow{"large", 100000, false, 0, "must be 0 or 1 (it is 100000)"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The one text of a refused CodeBase, in each caller's frame: the load's
+// message and the command-line tool's, which shows the value as written.
+TEST(DialectRefusal, OneTextInEachFrame) {
+    EXPECT_EQ(DialectCodesText(), "0 or 1");
+    EXPECT_EQ(CodeBaseProblem(-1, "99999999999"), "must be 0 or 1 (it is 99999999999)");
+    EXPECT_EQ(CodeBaseProblem(1, "1"), "");
+    clsFileOps ops;
+    Zone zone;
+    const Result<LoadReport> loaded = LoadZoneBytes(ops, "c.kq", 2, "", "castle.zone", zone);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().message,
+              "The configuration file \"c.kq\" cannot be used: section [GENERAL], key \"CodeBase\" must be 0 or 1 "
+              "(it is 2).");
+    EXPECT_EQ(loaded.error().key, "CodeBase");
+}
 
 struct AnswerRow {
     int codeBase;

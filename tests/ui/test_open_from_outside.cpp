@@ -106,6 +106,22 @@ TEST(FileArgumentsParse, FilesOptionsAndUrls) {
     EXPECT_TRUE(FileArguments({"kestrane", "--no-splash"}, "/w").isEmpty());
 }
 
+TEST(FileArgumentsParse, ALoneDashIsAFileOnlyAfterTheDoubleDash) {
+    const EditorCommandLine line = ParseEditorCommandLine({"kestrane", "-", "a.zone", "--", "-"}, "/w");
+    EXPECT_EQ(line.files, (QStringList{"/w/a.zone", "/w/-"}));
+    EXPECT_FALSE(line.noSplash);
+}
+
+TEST(FileArgumentsParse, QtsOwnOptionsAreNotTakenForOurs) {
+    // Single-dash words, not letters run together: -reverse holds no -v.
+    const EditorCommandLine line = ParseEditorCommandLine({"kestrane", "-reverse", "-qwindowtitle", "--no-splash"}, "/w");
+    EXPECT_FALSE(line.version);
+    EXPECT_FALSE(line.help);
+    EXPECT_TRUE(line.noSplash);
+    EXPECT_TRUE(ParseEditorCommandLine({"kestrane", "-h"}, "/w").help);
+    EXPECT_TRUE(ParseEditorCommandLine({"kestrane", "--version"}, "/w").version);
+}
+
 struct StartCase {
     const char* name;
     const char* file;        // made by zoneFile unless it names no zone

@@ -458,6 +458,28 @@ TEST_F(RenameTest, AnOpenEditorWithUncommittedEditsKeepsTheCarriedReferences) {
     EXPECT_EQ(statusCount(), "No problems");
 }
 
+// A location that leads to itself: the reference in its own record
+// follows too, and its editor, open after Apply, shows it.
+TEST_F(RenameTest, TheRecordsOwnReferenceFollowsIntoItsEditor) {
+    start();
+    openZone("keep.zone", "#include \"undef.h\"\n\n%zone:keep\n\n%locations\n\n"
+                          "yard n:yard;\nlflags {}\nThe Yard^\nA yard.\n^\n");
+    for (Form1* f : editors()) f->close();
+    flush();
+    Form1* yard = edit(rkLocation, "yard");
+    ASSERT_NE(yard, nullptr);
+    editRow(*yard, 1, "court");
+    p.yesNoAnswers.push_back(true);
+    click(yard, "cmdApply");
+    flush();
+    ASSERT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.records[0].text, "Also change the 1 reference to 'yard' in this zone?");
+    EXPECT_EQ(field(rkLocation, "court", "n"), "court");
+    EXPECT_EQ(yard->value(yard->rowByStat("n")), "court");
+    EXPECT_FALSE(yard->hasUncommittedEdits());
+    EXPECT_EQ(act("mnuUndo")->text(), "&Undo Rename Location yard to court");
+}
+
 TEST_F(RenameTest, NoRenamesTheRecordAlone) {
     openTen();
     p.yesNoAnswers.push_back(false);

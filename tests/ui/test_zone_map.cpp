@@ -370,6 +370,44 @@ TEST_F(MapTest, DraggingOntoAnotherLocationMakesTheExitAndTheWayBackAsOneStep) {
     EXPECT_TRUE(messages().empty());
 }
 
+// A way back the other location's record cannot take (its file predates
+// the field): the message, and nothing of the exit is left, neither to
+// undo nor to redo; Redo still redoes what it did before.
+TEST_F(MapTest, AnExitWhoseWayBackIsRefusedLeavesNothingBehind) {
+    startWithZone();
+    list(2).setRecordString("LOCATION_3", BuildRecordString("shed", {{"Id,0", "shed"},
+                                                                     {"n,7", ""},
+                                                                     {"e,7", ""},
+                                                                     {"w,7", ""},
+                                                                     {"u,7", ""},
+                                                                     {"d,7", ""},
+                                                                     {"portal,7", ""},
+                                                                     {"Title,3", ""},
+                                                                     {"Desc,4", ""}}));
+    openMap();
+    ASSERT_TRUE(w->document().setRecordFields(rkLocation, "LOCATION_5", {{"Title", 3, "Deep Well"}}).ok());
+    act("mnuUndo")->trigger();
+    flush();
+    ASSERT_EQ(act("mnuRedo")->text(), "&Redo Edit Location well");
+
+    choose(QString("mnuMapExit%1").arg(direction("n")));
+    dragOnto("LOCATION_4", "LOCATION_3");
+    flush();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, "Kestrane");
+    EXPECT_EQ(messages()[0].text, "The location shed has no field s to set.");
+    EXPECT_EQ(field("LOCATION_4", "n"), "");
+    EXPECT_TRUE(scene()->exitLines("LOCATION_4").empty());
+    EXPECT_FALSE(act("mnuUndo")->isEnabled());
+    EXPECT_EQ(act("mnuRedo")->text(), "&Redo Edit Location well");
+
+    act("mnuRedo")->trigger();
+    flush();
+    EXPECT_EQ(field("LOCATION_5", "Title"), "Deep Well");
+    EXPECT_EQ(field("LOCATION_4", "n"), "");
+    EXPECT_FALSE(act("mnuRedo")->isEnabled());
+}
+
 TEST_F(MapTest, OneWayAndTakenDirections) {
     startWithZone();
     openMap();

@@ -4,7 +4,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "check/References.h"
+#include "document/ZoneReferences.h"
 
 namespace kestrane {
 

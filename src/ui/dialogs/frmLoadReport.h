@@ -5,7 +5,7 @@
 #include <QString>
 #include "ListWindow.h"
 
-#include "format/Loader.h"
+#include "document/ZoneDocument.h"
 
 class QLabel;
 class QPushButton;

@@ -19,7 +19,7 @@
 #include "TextCodec.h"
 #include "Twips.h"
 #include "config/Settings.h"
-#include "format/Dialect.h"
+#include "document/ZoneDocument.h"
 
 namespace kestrane {
 

@@ -23,7 +23,9 @@ class frmLoadZone : public QDialog {
     Q_OBJECT
 public:
     // Sets state.LoadConfirmed, and on a pick state.ZoneFilePath and
-    // state.LoadDir (the latter also written to the store at once).
+    // state.LoadDir (the latter also written to the store at once). Open
+    // Zone hands it a copy of the program's state and takes the pick over
+    // once the zone has opened.
     frmLoadZone(GlobalState& state, SettingsStore& store, const QString& programDir, QWidget* parent = nullptr);
 
     QComboBox* Drive1() const { return m_drive1; }

@@ -6,7 +6,7 @@
 
 #include "ListWindow.h"
 
-#include "check/References.h"
+#include "document/ZoneReferences.h"
 
 class QLabel;
 class QPushButton;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/Settings.h"
-#include "check/References.h"
+#include "document/ZoneReferences.h"
 #include "document/ZoneDocument.h"
 
 class QWidget;

@@ -21,9 +21,7 @@
 #include "config/Config.h"
 #include "zone/FieldMatch.h"
 #include "document/RecordRules.h"
-#include "check/ReferenceLookup.h"
-#include "check/ReferenceTexts.h"
-#include "document/RenameReferences.h"
+#include "document/ZoneReferences.h"
 
 namespace kestrane {
 
@@ -156,12 +154,9 @@ bool Form1::SetUp(RecordKind iType, const QString& sCaption) {
     MeObjTyp = iType;
     m_tag = sCaption;
 
-    clsFileOps ops;
-    const std::string section = KindSections[static_cast<size_t>(iType)];
-    auto fields =
-        ReadEditorFields(ops, m_host.document().state().FlagFilePath, section, [this](const std::string& text) {
-            prompter().message(m_host.mainWidget(), kAppTitle, qs(text), Prompter::Icon::None);
-        });
+    auto fields = m_host.document().editorFields(iType, [this](const std::string& text) {
+        prompter().message(m_host.mainWidget(), kAppTitle, qs(text), Prompter::Icon::None);
+    });
     if (!fields) {
         prompter().message(m_host.mainWidget(), kAppTitle, qmsg(fields.error().message),
                            Prompter::Icon::Critical);
@@ -341,16 +336,25 @@ Form1::CommitResult Form1::commit() {
             if (!plan.changes.empty() || !plan.outside.empty()) rename = std::move(plan);
         }
     }
-    if (rename) doc.beginSteps(RenameStepText(MeObjTyp, oldName, c.fields[0].value));
+    // The question runs its own event loop; never touch an editor that
+    // went away meanwhile.
+    QPointer<Form1> self(this);
+    QWidget* owner = m_host.mainWidget();
+    bool followed = false;
+    // Also while the references follow: a rename that cannot carry them
+    // all is taken back whole, and the rows keep what the user typed.
     m_committing = true;
     Result<CommitOutcome> stored =
-        MeObjTyp == rkZone ? doc.commitZoneInformation(c.fields, c.edited, c.kept) : doc.commitRecord(c);
-    m_committing = false;
+        MeObjTyp == rkZone ? doc.commitZoneInformation(c.fields, c.edited, c.kept)
+        : rename           ? doc.commitRename(c, *rename, [&] { return followed = askToFollow(*rename, oldName); })
+                           : doc.commitRecord(c);
     if (!stored) {
-        if (rename) doc.endSteps();  // nothing was stored: no step
-        ShowError(m_host.mainWidget(), stored.error(), kAppTitle);
+        if (self) m_committing = false;
+        ShowError(owner, stored.error(), kAppTitle);
         return CommitResult::Refused;
     }
+    if (!self) return CommitResult::Stored;
+    m_committing = false;
     // The rows show what was stored (empty numbers as "0", the tied field).
     for (int n = 1; n <= rowCount() && static_cast<size_t>(n) <= stored->values.size(); ++n) {
         const std::string& v = stored->values[static_cast<size_t>(n - 1)];
@@ -362,12 +366,13 @@ Form1::CommitResult Form1::commit() {
     // start from it.
     m_edited.assign(static_cast<size_t>(FieldCount), false);
     m_changed.assign(static_cast<size_t>(FieldCount), false);
-    if (rename) {
-        QPointer<Form1> self(this);
-        carryReferences(*rename, oldName);
-        doc.endSteps();
-        if (!self) return CommitResult::Stored;
-    }
+    // A reference in the record itself followed too: the rows show it.
+    if (followed)
+        for (const ReferenceChange& r : rename->changes)
+            if (r.kind == MeObjTyp && r.key == c.key) {
+                recordChanged(MeObjTyp, c.key);
+                break;
+            }
 
     if (ApplyPending == -1) {
         ApplyPending = 0;
@@ -383,16 +388,14 @@ Form1::CommitResult Form1::commit() {
     return CommitResult::Stored;
 }
 
-void Form1::carryReferences(const RenamePlan& plan, const std::string& oldName) {
+bool Form1::askToFollow(const RenamePlan& plan, const std::string& oldName) {
     QWidget* owner = m_host.mainWidget();
     const QString title = qs(RenameQuestionTitle(MeObjTyp));
     if (plan.changes.empty()) {
         prompter().message(owner, title, qmsg(RenameOutsideOnlyText(plan, oldName)), Prompter::Icon::Information);
-        return;
+        return false;
     }
-    if (!prompter().yesNo(owner, title, qmsg(RenameQuestionText(plan, oldName)), Prompter::Icon::Question)) return;
-    const Status changed = ApplyReferenceChanges(m_host.document(), plan.changes);
-    if (!changed) ShowError(owner, changed.error(), kAppTitle);
+    return prompter().yesNo(owner, title, qmsg(RenameQuestionText(plan, oldName)), Prompter::Icon::Question);
 }
 
 void Form1::selectField(size_t field) {
@@ -435,23 +438,15 @@ void Form1::showMenuOfCurrentRow() {
 
 void Form1::whereUsed() {
     if (MeObjTyp == rkZone) return;
-    const std::string key = ss(m_tag);
-    // The record as the zone holds it; one removed meanwhile, or not yet
-    // stored, by the name it shows: references to that name lead nowhere
-    // now, and the zone check lists them.
-    const RecordEntry* e = m_host.document().zone().lists[static_cast<size_t>(MeObjTyp)].findByKey(key);
-    const std::string name = e ? e->text : rowText(row(1));
     const ReferenceIndex& index = m_host.referenceIndex();
-    std::vector<Referrer> inZone = e ? index.referrersOf(MeObjTyp, key) : index.referrersOfName(MeObjTyp, name);
-    std::vector<OutsideReferrer> outside =
-        e ? index.outsideReferrersOf(MeObjTyp, key) : index.outsideReferrersOfName(MeObjTyp, name);
-    if (inZone.empty() && outside.empty()) {
-        prompter().message(m_host.mainWidget(), qs(WhereUsedTitle()), qmsg(NothingRefersText(MeObjTyp, name)),
+    const WhereUsed used = FindWhereUsed(m_host.document().zone(), index, MeObjTyp, ss(m_tag), rowText(row(1)));
+    if (used.empty()) {
+        prompter().message(m_host.mainWidget(), qs(WhereUsedTitle()), qmsg(NothingRefersText(MeObjTyp, used.name)),
                            Prompter::Icon::Information);
         return;
     }
     EditorHost* host = &m_host;
-    frmWhereUsed::ShowFor(m_host.mainWidget(), qmsg(WhereUsedHeading(MeObjTyp, name)), inZone, outside,
+    frmWhereUsed::ShowFor(m_host.mainWidget(), qmsg(WhereUsedHeading(MeObjTyp, used.name)), used.inZone, used.outside,
                           [host](RecordKind kind, const std::string& k, size_t field) { host->openRecord(kind, k, field); });
 }
 

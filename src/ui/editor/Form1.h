@@ -98,9 +98,10 @@ protected:
 private:
     enum class CommitResult { Stored, Refused };
     CommitResult commit();
-    // After a rename was stored (inside the step that holds it): asks
-    // whether the references follow, and changes them on Yes.
-    void carryReferences(const RenamePlan& plan, const std::string& oldName);
+    // After a rename was stored (inside the step that holds it): whether
+    // the references are to follow, asked (or, when only other zone files
+    // refer to the record, told).
+    bool askToFollow(const RenamePlan& plan, const std::string& oldName);
     std::vector<FieldRow> rows() const;
     void showRecord(const RecordEntry& entry);
     // An editor with edits not yet committed, after its record changed.

@@ -25,6 +25,7 @@
 #include "config/Config.h"
 #include "document/FieldValues.h"
 #include "document/RecordRules.h"
+#include "document/ZoneDocument.h"
 
 namespace kestrane {
 
@@ -301,8 +302,7 @@ bool Form2::load() {
 
 bool Form2::loadFlagList() {
     m_flags->show();
-    clsFileOps ops;
-    auto flags = ReadFlagList(ops, m_req.flagFilePath, ss(m_req.statName));
+    auto flags = ZoneDocument::FlagList(m_req.flagFilePath, ss(m_req.statName));
     if (!flags) {
         prompter().message(messageOwner(), QStringLiteral("Unusable Flag Section"),
                            qmsg(flags.error().message) + QStringLiteral("\r\nThe field keeps its value."),
@@ -340,8 +340,7 @@ bool Form2::loadPlacement() {
     kinds->clear();
     targets->clear();
 
-    clsFileOps ops;
-    auto cflags = ReadFlagList(ops, m_req.flagFilePath, "CFLAGS");
+    auto cflags = ZoneDocument::PlacementKinds(m_req.flagFilePath);
     if (!cflags) {
         prompter().message(messageOwner(), QStringLiteral("Unusable Placement Kinds"),
                            qmsg(cflags.error().message) + QStringLiteral("\r\nThe field keeps its value."),

@@ -7,7 +7,7 @@
 #include "TextCodec.h"
 #include "ZoneText.h"
 #include "config/PathText.h"
-#include "check/ReferenceTexts.h"
+#include "document/ZoneReferences.h"
 
 namespace kestrane {
 

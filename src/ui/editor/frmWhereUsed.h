@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "check/References.h"
+#include "document/ZoneReferences.h"
 
 class QLabel;
 class QPushButton;

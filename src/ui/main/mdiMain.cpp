@@ -479,17 +479,13 @@ void mdiMain::setCloseAllEnabled(bool enabled) { m_closeAll->setEnabled(enabled)
 
 void mdiMain::zoneReplaced() {
     for (size_t k = 0; k < 3; ++k) m_models[k]->setList(&zone().lists[k]);
-    // Another zone: the other files of its folder are read again when needed.
-    m_world.reset();
-    m_worldRead = false;
-    m_worldDir.clear();
-    m_refStale = true;
     refreshCheck();
 }
 
-void mdiMain::recordChanged(RecordKind, const std::string&) { m_refStale = true; }
+// (the document builds its references again after either)
+void mdiMain::recordChanged(RecordKind, const std::string&) {}
 
-void mdiMain::zoneValuesChanged() { m_refStale = true; }  // the zone's name is what name@zone matches
+void mdiMain::zoneValuesChanged() {}
 
 void mdiMain::historyChanged() {
     updateUndoItems();
@@ -498,40 +494,32 @@ void mdiMain::historyChanged() {
 
 // ---- references and the zone check --------------------------------------
 
-void mdiMain::readWorld() {
-    if (m_worldRead || m_worldDir.empty()) return;
-    m_worldRead = true;
-    Result<ReferenceWorld> world =
-        ReferenceWorld::Load(m_doc.fileOps(), state().FlagFilePath, state().CodeBase, m_worldDir);
-    if (world) m_world = std::move(*world);
-    m_refStale = true;
-}
-
-void mdiMain::rebuildIndex() {
-    m_refConfig = ReadReferenceConfig(m_doc.fileOps(), state().FlagFilePath);
-    m_refIndex = ReferenceIndex::Build(zone(), m_refConfig, m_world ? &*m_world : nullptr);
-    m_refStale = false;
-    if (m_map) m_map->showIndex(m_refIndex);
+void mdiMain::showRebuiltIndex(const ReferenceIndex& index) {
+    if (m_doc.referenceBuilds() == m_indexShown) return;
+    m_indexShown = m_doc.referenceBuilds();
+    if (m_map) m_map->showIndex(index);
 }
 
 const ReferenceIndex& mdiMain::referenceIndex() {
-    readWorld();
-    if (m_refStale) rebuildIndex();
-    return m_refIndex;
+    const ReferenceIndex& index = m_doc.referencesWithWorld();
+    showRebuiltIndex(index);
+    return index;
 }
 
 const ReferenceConfig& mdiMain::referenceConfig() {
-    if (m_refStale) rebuildIndex();
-    return m_refConfig;
+    const ReferenceConfig& config = m_doc.referenceConfig();
+    showRebuiltIndex(m_doc.references());
+    return config;
 }
 
 void mdiMain::refreshCheck() {
     // Kept to the zone itself while nobody asked for the check: the other
     // zone files are read when the check, a rename or a look-up first
     // needs them.
-    if (m_refStale) rebuildIndex();
-    m_problems->setText(ProblemCountText(m_refIndex.errorCount(), m_refIndex.noteCount()));
-    if (m_check) m_check->showIndex(m_refIndex);
+    const ReferenceIndex& index = m_doc.references();
+    showRebuiltIndex(index);
+    m_problems->setText(ProblemCountText(index.errorCount(), index.noteCount()));
+    if (m_check) m_check->showIndex(index);
 }
 
 void mdiMain::checkZone() {
@@ -606,14 +594,21 @@ void mdiMain::startNewZone() {
 }
 
 void mdiMain::openZone() {
+    // The chooser fills in a copy: the file and folder it names become the
+    // program's only once the zone has opened, so a file that cannot be
+    // opened (or a No to the question) leaves them, and the recovery copy
+    // that records them, as they were.
+    GlobalState picked = state();
     {
-        frmLoadZone chooser(state(), m_store, m_programDir, this);
+        frmLoadZone chooser(picked, m_store, m_programDir, this);
         chooser.exec();
     }
     reportSettingsProblem();
-    if (!state().LoadConfirmed) return;
+    state().LoadConfirmed = picked.LoadConfirmed;
+    if (!picked.LoadConfirmed) return;
     if (!confirmDiscard("Open Zone")) return;
-    openZoneFile(state().ZoneFilePath);
+    if (!openZoneFile(picked.ZoneFilePath)) return;
+    state().LoadDir = picked.LoadDir;
 }
 
 bool mdiMain::openZoneFile(const std::string& zoneFilePath, const std::string& flagFilePath) {
@@ -628,8 +623,6 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath, const std::string& f
     m_mapZoneFile = zoneFilePath;
     enableSaveZone();
     enableRecordMenus();
-    // Its folder holds the zone files its name@zone references lead to.
-    m_worldDir = spath(QFileInfo(qpath(zoneFilePath)).absolutePath());
     rememberRecentZone(zoneFilePath);
 
     mnuZones_Click(0);

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <optional>
 
 #include "config/Settings.h"
@@ -51,8 +52,9 @@ public:
     void enableSaveZone() override;
     void setCloseAllEnabled(bool enabled) override;
     int otherWindowCount() const override;
-    // The index is built again when the zone has changed since; asking for
-    // it reads the other zone files of the zone's folder once.
+    // The document's index, built again when the zone has changed since;
+    // asking for it reads the other zone files of the zone's folder the
+    // first time, and again once one of them has changed on disk.
     const ReferenceIndex& referenceIndex() override;
     const ReferenceConfig& referenceConfig() override;
     // (also the map's: a double-click on a location)
@@ -145,7 +147,7 @@ public:
     QLabel* problemsLabel() const { return m_problems; }  // in the status bar
     // The folder whose other zone files name@zone references are resolved
     // against: the folder of the zone file opened, "" for a new zone.
-    const std::string& worldFolder() const { return m_worldDir; }
+    const std::string& worldFolder() const { return m_doc.worldFolder(); }
     QString programDir() const { return m_programDir; }
     bool hasUnsavedChanges() const { return m_doc.isModified(); }
 
@@ -194,9 +196,8 @@ private:
     // Builds the index again if the zone changed, then shows its counts in
     // the status bar and its problems in the Zone Check window.
     void refreshCheck();
-    void rebuildIndex();
-    // The other zone files of the zone's folder, read once per zone.
-    void readWorld();
+    // Hands the index to the map when the document has built it again since.
+    void showRebuiltIndex(const ReferenceIndex& index);
     void showStep(const std::optional<StepTarget>& target);
     void closeAllChildren();
     // The windows besides the editors and the map that the main window
@@ -259,12 +260,7 @@ private:
     QAction* m_checkZone = nullptr;
     QPointer<frmZoneCheck> m_check;
     QLabel* m_problems = nullptr;
-    ReferenceConfig m_refConfig;
-    ReferenceIndex m_refIndex;
-    bool m_refStale = true;
-    std::string m_worldDir;
-    std::optional<ReferenceWorld> m_world;  // read on first need, for this zone
-    bool m_worldRead = false;
+    std::uint64_t m_indexShown = 0;  // the document's build of the index the map last saw
 };
 
 }  // namespace kestrane

@@ -82,9 +82,6 @@ void mdiMain::restoreRecovery(const ZoneRecovery::LeftBehind& found) {
         if (const Status aside = ZoneRecovery::SetAside(found.path); !aside) ShowError(this, aside.error());
         return;
     }
-    // Checked against the zone files beside its file, as when it was opened.
-    if (!state().ZoneFilePath.empty())
-        m_worldDir = spath(QFileInfo(qpath(state().ZoneFilePath)).absolutePath());
     updateFlagCaption();
     enableSaveZone();
     enableRecordMenus();

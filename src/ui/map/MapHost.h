@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "check/References.h"
+#include "document/ZoneReferences.h"
 #include "document/ZoneDocument.h"
 
 class QWidget;
@@ -19,8 +19,8 @@ public:
     // The side file that keeps the positions the builder chose; "" while
     // the zone has no file to sit beside.
     virtual std::string mapSideFile() = 0;
-    // Opens the record's editor, or brings it to the front, on row field
-    // (from 1; SIZE_MAX for none).
+    // Opens the editor of a record of this zone (or brings it to the
+    // front) with the row of field (from 0) selected; SIZE_MAX selects none.
     virtual void openRecord(RecordKind kind, const std::string& key, size_t field) = 0;
     // The zone check's index of the zone as it is now, with the zone files
     // of its world folder once one is known. Whenever the host brings it up

@@ -172,30 +172,6 @@ void frmZoneMap::moveLocation(const std::string& key, const GridPos& pos) {
     if (!written) ShowError(this, written.error(), "Zone Map");
 }
 
-const MapExit* frmZoneMap::exitOf(const std::string& key, int direction) const {
-    const MapLocation* loc = m_layout.find(key);
-    if (!loc) return nullptr;
-    for (const MapExit& e : loc->exits)
-        if (e.direction == direction) return &e;
-    return nullptr;
-}
-
-const MapExit* frmZoneMap::wayBackOf(const std::string& fromKey, int direction) const {
-    const MapExit* e = exitOf(fromKey, direction);
-    if (!e || e->target != ExitTarget::Location) return nullptr;
-    const MapLocation* to = m_layout.find(e->targetKey);
-    if (!to) return nullptr;
-    // The exit in the opposite direction first, then any other that leads back.
-    const int opposite = m_directions.oppositeOf(direction);
-    const MapExit* any = nullptr;
-    for (const MapExit& back : to->exits) {
-        if (back.target != ExitTarget::Location || back.targetKey != fromKey) continue;
-        if (back.direction == opposite) return &back;
-        if (!any && !(to->key == fromKey && back.direction == direction)) any = &back;
-    }
-    return any;
-}
-
 void frmZoneMap::askForExit(const std::string& fromKey, const std::string& toKey, const QPoint& globalPos) {
     const MapLocation* from = m_layout.find(fromKey);
     const MapLocation* to = m_layout.find(toKey);
@@ -209,14 +185,11 @@ void frmZoneMap::askForExit(const std::string& fromKey, const std::string& toKey
     } chosen;
     const auto& exits = m_directions.exits;
     for (size_t d = 0; d < exits.size(); ++d) {
-        const int opposite = m_directions.oppositeOf(static_cast<int>(d));
-        if (opposite < 0) continue;  // a plain link has no way back: one way only
+        // A plain link has no way back: one way only.
+        if (m_directions.oppositeOf(static_cast<int>(d)) < 0) continue;
         QAction* a = menu.addAction(menuText(exits[d].stat));
         a->setObjectName(QString("mnuMapExit%1").arg(d));
-        // An exit already there is not replaced, nor a way back that leads elsewhere.
-        const MapExit* back = exitOf(toKey, opposite);
-        a->setEnabled(!exitOf(fromKey, static_cast<int>(d)) &&
-                      (!back || (back->target == ExitTarget::Location && back->targetKey == fromKey)));
+        a->setEnabled(m_layout.mayAddExit(fromKey, toKey, static_cast<int>(d), true));
         connect(a, &QAction::triggered, &menu, [&chosen, d] { chosen = {static_cast<int>(d), true}; });
     }
     if (!menu.isEmpty()) menu.addSeparator();
@@ -225,7 +198,7 @@ void frmZoneMap::askForExit(const std::string& fromKey, const std::string& toKey
     for (size_t d = 0; d < exits.size(); ++d) {
         QAction* a = oneWay->addAction(menuText(exits[d].stat));
         a->setObjectName(QString("mnuMapOneWay%1").arg(d));
-        a->setEnabled(!exitOf(fromKey, static_cast<int>(d)));
+        a->setEnabled(m_layout.mayAddExit(fromKey, toKey, static_cast<int>(d), false));
         connect(a, &QAction::triggered, &menu, [&chosen, d] { chosen = {static_cast<int>(d), false}; });
     }
     menu.exec(globalPos);
@@ -233,47 +206,13 @@ void frmZoneMap::askForExit(const std::string& fromKey, const std::string& toKey
 }
 
 void frmZoneMap::addExit(const std::string& fromKey, const std::string& toKey, int direction, bool wayBack) {
-    const MapLocation* from = m_layout.find(fromKey);
-    const MapLocation* to = m_layout.find(toKey);
-    if (!from || !to || direction < 0 || static_cast<size_t>(direction) >= m_directions.exits.size()) return;
-    const std::string stat = m_directions.exits[static_cast<size_t>(direction)].stat;
-    const std::string fromName = from->name, toName = to->name;
-    const int opposite = wayBack ? m_directions.oppositeOf(direction) : -1;
-    ZoneDocument& doc = m_host.document();
-    const UndoCommand* before = doc.history().nextUndo();
-    doc.beginSteps("New Exit " + fromName + " " + stat);
-    Status done = doc.setRecordFields(rkLocation, fromKey, {{stat, ftExit, toName}});
-    if (done && opposite >= 0)
-        done = doc.setRecordFields(
-            rkLocation, toKey, {{m_directions.exits[static_cast<size_t>(opposite)].stat, ftExit, fromName}});
-    doc.endSteps();
-    if (!done) {
-        if (doc.history().nextUndo() != before) doc.undo();  // half an exit pair is not left behind
-        ShowError(this, done.error(), "Zone Map");
-    }
+    const Status done = m_host.document().addExit(m_layout, fromKey, toKey, direction, wayBack);
+    if (!done) ShowError(this, done.error(), "Zone Map");
 }
 
 void frmZoneMap::removeExit(const std::string& fromKey, int direction, bool wayBack) {
-    const MapExit* e = exitOf(fromKey, direction);
-    const MapLocation* from = m_layout.find(fromKey);
-    if (!e || !from) return;
-    const std::string stat = e->stat, fromName = from->name;
-    std::string backKey, backStat;
-    if (wayBack)
-        if (const MapExit* back = wayBackOf(fromKey, direction)) {
-            backKey = back->fromKey;
-            backStat = back->stat;
-        }
-    ZoneDocument& doc = m_host.document();
-    const UndoCommand* before = doc.history().nextUndo();
-    doc.beginSteps("Remove Exit " + fromName + " " + stat);
-    Status done = doc.setRecordFields(rkLocation, fromKey, {{stat, ftExit, ""}});
-    if (done && !backKey.empty()) done = doc.setRecordFields(rkLocation, backKey, {{backStat, ftExit, ""}});
-    doc.endSteps();
-    if (!done) {
-        if (doc.history().nextUndo() != before) doc.undo();  // both ways or neither
-        ShowError(this, done.error(), "Zone Map");
-    }
+    const Status done = m_host.document().removeExit(m_layout, fromKey, direction, wayBack);
+    if (!done) ShowError(this, done.error(), "Zone Map");
 }
 
 void frmZoneMap::exitMenu(const std::vector<std::pair<std::string, int>>& exits, const QPoint& globalPos) {
@@ -287,7 +226,7 @@ void frmZoneMap::exitMenu(const std::vector<std::pair<std::string, int>>& exits,
     } chosen;
     int n = 0;
     for (const auto& [key, direction] : exits) {
-        const MapExit* e = exitOf(key, direction);
+        const MapExit* e = m_layout.exitOf(key, direction);
         const MapLocation* from = m_layout.find(key);
         if (!e || !from) continue;
         QAction* a = menu.addAction("&Remove Exit " + menuText(from->name + " " + e->stat + ": " + e->value));
@@ -300,7 +239,7 @@ void frmZoneMap::exitMenu(const std::vector<std::pair<std::string, int>>& exits,
     QAction* both = menu.addAction("Remove &Both Ways");
     both->setObjectName("mnuMapRemoveBoth");
     const auto& top = exits.front();
-    both->setEnabled(wayBackOf(top.first, top.second) != nullptr);
+    both->setEnabled(m_layout.wayBackOf(top.first, top.second) != nullptr);
     connect(both, &QAction::triggered, &menu, [&chosen, &top] { chosen = {top.first, top.second, true}; });
     menu.exec(globalPos);
     if (chosen.direction >= 0) removeExit(chosen.key, chosen.direction, chosen.wayBack);

@@ -59,9 +59,6 @@ public:
     void addExit(const std::string& fromKey, const std::string& toKey, int direction, bool wayBack);
     void removeExit(const std::string& fromKey, int direction, bool wayBack);
 
-    // The exit of `key` that leads back over this one, or nullptr.
-    const MapExit* wayBackOf(const std::string& fromKey, int direction) const;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -72,7 +69,6 @@ private:
     void fillLevels();
     void askForExit(const std::string& fromKey, const std::string& toKey, const QPoint& globalPos);
     void exitMenu(const std::vector<std::pair<std::string, int>>& exits, const QPoint& globalPos);
-    const MapExit* exitOf(const std::string& key, int direction) const;
 
     MapHost& m_host;
     MapLayout m_layout;
