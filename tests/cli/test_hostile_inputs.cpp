@@ -5,7 +5,6 @@
 // that should not be.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -588,13 +587,8 @@ TEST(HostileSaveDisk, FullDisk) {
     TempDir dir;
     const std::string mnt = dir.file("small");
     fs::create_directory(mnt);
-    if (const std::string why = whyNotMounting(); !why.empty()) GTEST_SKIP() << why;
-    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        std::string p;
-        ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
-    } unmount{mnt};
+    const SmallDisk disk(mnt);
+    if (!disk.why().empty()) GTEST_SKIP() << disk.why();
 
     const std::string zone = dir.file("castle.zone");
     std::string text = "%mobiles\r\nName = guard\r\nEnd = guard\r\n%locations\r\ngate;\r\nThe Gate^\r\n";

@@ -1,6 +1,10 @@
 #include "TestSupport.h"
 
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +85,16 @@ std::string whyNotMounting() {
     if (envOr("KESTRANE_TEST_MOUNT", "") != "1")
         return "mounts a small tmpfs on this machine: set KESTRANE_TEST_MOUNT=1 to run it";
     return "";
+}
+
+SmallDisk::SmallDisk(const std::string& path, const std::string& size) : m_path(path), m_why(whyNotMounting()) {
+    if (!m_why.empty()) return;
+    m_mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    if (!m_mounted) m_why = std::string("cannot mount a small tmpfs here: ") + std::strerror(errno);
+}
+
+SmallDisk::~SmallDisk() {
+    if (m_mounted) ::umount2(m_path.c_str(), MNT_DETACH);
 }
 
 std::string visible(const std::string& s) {

@@ -41,6 +41,22 @@ std::string whyNoCorpus();
 // KESTRANE_TEST_MOUNT=1 (and needs root).
 std::string whyNotMounting();
 
+// A small tmpfs mounted at `path` (an empty folder) while this lives, for a
+// disk that fills up: why() is "" when it is mounted, else why not, as a
+// sentence for GTEST_SKIP() (whyNotMounting(), or the mount's error).
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string& path, const std::string& size = "64k");
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    const std::string& why() const { return m_why; }
+
+private:
+    std::string m_path, m_why;
+    bool m_mounted = false;
+};
+
 // Shows control characters visibly: CR as \r, LF as \n, 4 as <VS>, 5 as <FS>.
 std::string visible(const std::string& s);
 

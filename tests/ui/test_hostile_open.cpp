@@ -1,7 +1,6 @@
 // Hostile files through Open Zone and Save Zone of the main window: each
 // gives a clear message, and a failure leaves the zone being edited, its
 // editors and any file on disk as they were.
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -392,13 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileOpen, SaveZoneOnAFullDisk) {
     const std::string mnt = dir.file("small");
     fs::create_directory(mnt);
-    if (const std::string why = whyNotMounting(); !why.empty()) GTEST_SKIP() << why;
-    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        std::string p;
-        ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
-    } unmount{mnt};
+    const SmallDisk disk(mnt);
+    if (!disk.why().empty()) GTEST_SKIP() << disk.why();
 
     startEditing();
     std::string text = "%mobiles\r\nName = guard\r\nEnd = guard\r\n%locations\r\ngate;\r\nThe Gate^\r\n";
