@@ -1,6 +1,8 @@
 #pragma once
 // Zone files made to cost a loader as much as they can: a finding every few
-// bytes, huge names, huge lines. Dialect 0, read with configText().
+// bytes, huge names, huge lines, a file of 200 MB. Dialect 0, read with
+// configText() (or a configuration with the same stats).
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,11 @@ inline std::string configText() {
 
 // One location whose header holds `exits` tokens "qN:x", none of which
 // names a field: a finding every 8 or 9 bytes, all of one line (5,000 exits
-// make about 39 KB, 20,000 about 169 KB).
-inline std::string exitsHeader(int exits) {
+// make about 39 KB, 20,000 about 169 KB). Its flag line is named flagsStat.
+inline std::string exitsHeader(int exits, const std::string& flagsStat = "lflags") {
     std::string s = "%locations\nstart";
     for (int i = 0; i < exits; ++i) s += " q" + std::to_string(i) + ":x";
-    return s + ";\nlflags { }\nA title^\nA room.\n^\n";
+    return s + ";\n" + flagsStat + " { }\nA title^\nA room.\n^\n";
 }
 
 // A mobile named by one line of nameBytes bytes, then `junk` lines that the
@@ -38,6 +40,23 @@ inline std::string commentLines(int lines) {
     std::string s = "%mobiles\nName = a\n";
     for (int i = 0; i < lines; ++i) s += "/* c */\n";
     return s + "End = a\n";
+}
+
+// A zone file of over 200 MB, written to `path` as it is made, never whole
+// in memory: 200,000 comment lines, a mobile "guard" (its short name under
+// the stat `pnameStat`), then one location "gate" (with `gateExits` in its
+// header, when given) whose description holds the bulk, 186 MB. Both the
+// skipped and the appended paths of a loader get their share. CR LF lines.
+inline void writeTwoHundredMegabytes(const std::string& path, const std::string& pnameStat,
+                                     const std::string& gateExits = "") {
+    std::ofstream f(path, std::ios::binary);
+    const std::string comment = "/* " + std::string(76, '*') + "\r\n";
+    const std::string text = std::string(78, 'd') + "\r\n";
+    for (int i = 0; i < 200000; ++i) f << comment;
+    f << "%mobiles\r\nName = guard\r\n" << pnameStat << " = \"The Guard\"\r\nEnd = guard\r\n%locations\r\ngate"
+      << (gateExits.empty() ? "" : " " + gateExits) << ";\r\nThe Gate^\r\n";
+    for (long long size = 0; size < 186LL << 20; size += static_cast<long long>(text.size())) f << text;
+    f << "^\r\n";
 }
 
 struct Shape {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <string>
 
+#include "AsUser.h"
 #include "TestSupport.h"
 
 namespace {
@@ -12,35 +13,20 @@ namespace {
 const std::string kVersion = std::to_string(KESTRANE_VERSION_MAJOR) + "." + std::to_string(KESTRANE_VERSION_MINOR) +
                              "." + std::to_string(KESTRANE_VERSION_PATCH);
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
+using ProgramRun = CommandRun;
 
 // Runs a built program with settings and data folders in `home`. The
 // platform is one that does not exist unless `platform` names one, so a
 // program that tried to open a window would fail.
 ProgramRun run(const std::string& program, const QStringList& args, const TempDir& home,
         const QString& platform = "kestrane-no-such-platform", const QStringList& extraEnv = {}) {
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("QT_QPA_PLATFORM", platform);
-    e.insert("XDG_CONFIG_HOME", QString::fromStdString(home.file("config")));
-    e.insert("XDG_DATA_HOME", QString::fromStdString(home.file("data")));
-    e.remove("KESTRANE_QUIT_AFTER_MS");
-    for (const QString& kv : extraEnv) e.insert(kv.section('=', 0, 0), kv.section('=', 1));
-    p.setProcessEnvironment(e);
-    p.start(QString::fromStdString(binPath(program)), args);
-    ProgramRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    if (p.exitStatus() == QProcess::NormalExit) r.status = p.exitCode();
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
+    std::vector<std::string> argv = {binPath(program)};
+    for (const QString& a : args) argv.push_back(a.toStdString());
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=" + platform.toStdString(),
+                                    "XDG_CONFIG_HOME=" + home.file("config"), "XDG_DATA_HOME=" + home.file("data"),
+                                    "KESTRANE_QUIT_AFTER_MS="};  // empty: no quitting by itself
+    for (const QString& kv : extraEnv) env.push_back(kv.toStdString());
+    return runCommand(argv, env, "", 60);
 }
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }

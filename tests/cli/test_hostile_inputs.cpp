@@ -5,7 +5,6 @@
 // that should not be.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,38 +22,13 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "ZoneTool.h"
 #include "AsUser.h"
-#include "../../bench/HostileGen.h"
+#include "HostileGen.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs the program with a time limit, so a load that hangs fails the test
-// instead of stalling the run.
-ToolRun run(const std::vector<std::string>& args, int seconds = 60) {
-    TempDir dir;
-    std::string cmd = "timeout -s KILL " + std::to_string(seconds) + " " + quote(binPath("kestrane-zone"));
-    for (const std::string& a : args) cmd += " " + quote(a);
-    cmd += " </dev/null >" + quote(dir.file("out")) + " 2>" + quote(dir.file("err"));
-    const int raw = std::system(cmd.c_str());
-    ToolRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = readFile(dir.file("out"));
-    r.err = readFile(dir.file("err"));
-    return r;
-}
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
     for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size())
@@ -441,19 +415,7 @@ long long childPeakBytes() {
 TEST(HostileLoadFiles, TwoHundredMegabytes) {
     TempDir dir;
     const std::string path = dir.file("big.zone");
-    // One location whose description holds the bulk, framed by comment
-    // lines and a mobile: both the skipped and the appended paths get
-    // their share.
-    {
-        std::ofstream f(path, std::ios::binary);
-        const std::string comment = "/* " + std::string(76, '*') + "\r\n";
-        const std::string text = std::string(78, 'd') + "\r\n";
-        for (int i = 0; i < 200000; ++i) f << comment;
-        f << "%mobiles\r\nName = guard\r\nPName = \"The Guard\"\r\nEnd = guard\r\n%locations\r\ngate "
-             "north:yard;\r\nThe Gate^\r\n";
-        for (long long size = 0; size < 186LL << 20; size += static_cast<long long>(text.size())) f << text;
-        f << "^\r\n";
-    }
+    hostilegen::writeTwoHundredMegabytes(path, "PName", "north:yard");
     const long long bytes = static_cast<long long>(fs::file_size(path));
     ASSERT_GE(bytes, 200LL << 20);
     const ToolRun r = run({"check", "--config", fixturePath("loader/castle.kq"), "--no-notes", path}, 240);
@@ -625,13 +587,8 @@ TEST(HostileSaveDisk, FullDisk) {
     TempDir dir;
     const std::string mnt = dir.file("small");
     fs::create_directory(mnt);
-    if (const std::string why = whyNotMounting(); !why.empty()) GTEST_SKIP() << why;
-    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        std::string p;
-        ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
-    } unmount{mnt};
+    const SmallDisk disk(mnt);
+    if (!disk.why().empty()) GTEST_SKIP() << disk.why();
 
     const std::string zone = dir.file("castle.zone");
     std::string text = "%mobiles\r\nName = guard\r\nEnd = guard\r\n%locations\r\ngate;\r\nThe Gate^\r\n";

@@ -11,36 +11,13 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "ZoneTool.h"
 #include "format/Loader.h"
 #include "check/References.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-ToolRun run(const std::vector<std::string>& args) {
-    TempDir dir;
-    std::string cmd = quote(binPath("kestrane-zone"));
-    for (const std::string& a : args) cmd += " " + quote(a);
-    cmd += " >" + quote(dir.file("out")) + " 2>" + quote(dir.file("err"));
-    const int raw = std::system(cmd.c_str());
-    ToolRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = readFile(dir.file("out"));
-    r.err = readFile(dir.file("err"));
-    return r;
-}
 
 const std::string kCastleKq = fixturePath("loader/castle.kq");
 const std::string kCastleZone = fixturePath("loader/castle.zone");

@@ -7,24 +7,13 @@
 
 #include <functional>
 
+#include "HostileGen.h"
 #include "LoaderTestUtil.h"
 
 namespace {
 
-// One location header of n tokens, each "qN:x": no field is named "q...".
-std::string exitsHeader(int n) {
-    std::string s = "%locations\nstart";
-    for (int i = 0; i < n; ++i) s += " q" + std::to_string(i) + ":x";
-    return s + ";\nFlags { }\nA title^\nA room.\n^\n";
-}
-
-// A mobile whose name is one line of `nameBytes` bytes, then `junk` lines
-// that the server appends to that name.
-std::string bigNameThenJunk(size_t nameBytes, int junk) {
-    std::string s = "%mobiles\nName = " + std::string(nameBytes, 'n') + "\n";
-    for (int i = 0; i < junk; ++i) s += "junk line " + std::to_string(i) + "\n";
-    return s;
-}
+// The castle configuration names its location flags "Flags".
+std::string exitsHeader(int n) { return hostilegen::exitsHeader(n, "Flags"); }
 
 size_t heapBytes(const LoadReport& r) {
     size_t n = r.findings.capacity() * sizeof(LoadFinding);
@@ -73,16 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"TwentyThousandExits", [] { return exitsHeader(20000); }, 20000, kFindingsKeptPerLine + 1,
                     "header token not read: ... and 19,990 more like this on this line"},
         // 4,000 continuations of the name, and the mobile has no End line.
-        HostileCase{"HugeNameThenJunk", [] { return bigNameThenJunk(1 << 20, 4000); }, 4001,
+        HostileCase{"HugeNameThenJunk", [] { return hostilegen::hugeNameThenJunk(1 << 20, 4000); }, 4001,
                     kFindingsKeptPerKind + 2,
                     "continuation text in a field that is not text: ... and 3,500 more like this, up to line 4002"},
         // Many short lines, each a finding of its own line: comments.
         HostileCase{"CommentLines",
-                    [] {
-                        std::string s = "%mobiles\nName = a\n";
-                        for (int i = 0; i < 30000; ++i) s += "/* c */\n";
-                        return s + "End = a\n";
-                    },
+                    [] { return hostilegen::commentLines(30000); },
                     30000, kFindingsKeptPerKind + 1,
                     "comment not kept: ... and 29,500 more like this, up to line 30002"},
         // Tokens of 100,000 characters: their wording is cut short.

@@ -152,52 +152,6 @@ TEST(LoadReport, NoZoneInformationNeverKeepsThePreviousZone) {
 
 // A zone using every field type, written by this program in both dialects,
 // loads without a single finding.
-const char* const kAllTypes0 = R"([GENERAL]
-CodeBase=0
-[INCLUDES]
-PARAM=2
-P1=undef.h
-P2=exits.h
-[ZONE]
-param=2
-P1=Name,0
-P2=Author,3
-[MOBILE]
-param=11
-P1=Name,0
-P2=Pname,3
-P3=Location,7
-P4=Mflags,2
-P5=Strength,1
-P6=Aggression,8
-P7=Description,3
-P8=Examine,4
-P9=Notes,6
-P10=Level,99
-P11=End,0
-OPTIONAL=,Pname,Mflags,Examine,
-[OBJECT]
-param=7
-P1=Name,0
-P2=Location,5
-P3=Oflags,2
-P4=Desc[0],4
-P5=Weight,1
-P6=Examine,4
-P7=End,0
-OPTIONAL=,Oflags,Examine,
-[LOCATION]
-param=7
-P1=Label,0
-P2=n,7
-P3=s,7
-P4=e,7
-P5=lflags,2
-P6=Title,3
-P7=Description,4
-OPTIONAL=,n,s,e,
-)";
-
 
 void add(Zone& zone, RecordKind kind, const std::string& name, const std::vector<FieldValue>& fields) {
     RecordList& list = zone.lists[static_cast<size_t>(kind)];
@@ -212,8 +166,8 @@ TEST_P(WrittenByThisProgram, ShowsNoFinding) {
     const int codeBase = GetParam();
     TempDir dir;
     const std::string cfg = dir.file("all.kq");
-    // The dialect 1 configuration with every field type, shared with the round trip.
-    writeFile(cfg, codeBase == 0 ? std::string(kAllTypes0) : readFile(fixturePath("loader/alltypes1.kq")));
+    // The configuration with every field type, shared with the round trip.
+    writeFile(cfg, readFile(fixturePath(codeBase == 0 ? "loader/alltypes0.kq" : "loader/alltypes1.kq")));
     Zone zone;
     const std::string examine = "It has \"quotes\" and it's\r\nover two lines.";
     if (codeBase == 0) {

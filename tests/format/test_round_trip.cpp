@@ -10,50 +10,6 @@
 
 namespace {
 
-const char* const kConfig0 = R"([GENERAL]
-CodeBase=0
-[INCLUDES]
-PARAM=1
-P1=undef.h
-[ZONE]
-param=2
-P1=Name,0
-P2=Author,3
-[MOBILE]
-param=11
-P1=Name,0
-P2=Pname,3
-P3=Location,7
-P4=Mflags,2
-P5=Strength,1
-P6=Aggression,8
-P7=Description,3
-P8=Examine,4
-P9=Notes,6
-P10=Level,99
-P11=End,0
-OPTIONAL=,Pname,Mflags,Examine,
-[OBJECT]
-param=7
-P1=Name,0
-P2=Location,5
-P3=Oflags,2
-P4=Desc[0],4
-P5=Weight,1
-P6=Examine,4
-P7=End,0
-[LOCATION]
-param=7
-P1=Label,0
-P2=n,7
-P3=s,7
-P4=e,7
-P5=lflags,2
-P6=Title,3
-P7=Description,4
-OPTIONAL=,n,s,e,
-)";
-
 const char* const kZone0 = R"(%mobiles
 
 Name = golem
@@ -164,7 +120,7 @@ TEST_P(RoundTrip, SecondCycleIsByteIdentical) {
     const int codeBase = GetParam();
     TempDir dir;
     const std::string cfg = dir.file("rt.kq");
-    writeFile(cfg, codeBase == 0 ? std::string(kConfig0) : readFile(fixturePath("loader/alltypes1.kq")));
+    writeFile(cfg, readFile(fixturePath(codeBase == 0 ? "loader/alltypes0.kq" : "loader/alltypes1.kq")));
     const std::string source = dir.file(codeBase == 0 ? "sample.zone" : "sample.area");
     writeFile(source, codeBase == 0 ? kZone0 : kZone1);
     clsFileOps ops;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AsUser.h"
 #include "TestSupport.h"
 #include "map/MapSideFile.h"
 
@@ -88,7 +89,7 @@ TEST(MapSideFile, WrittenThroughTheSafeWriteAndReadBack) {
 }
 
 TEST(MapSideFile, UnreadableFileIsAnError) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    RUN_BODY_AS_UNPRIVILEGED_USER();  // root reads every file
     TempDir dir;
     const std::string path = dir.file("castle.kmap");
     writeFile(path, "1\t1\t0\tgate\n");

@@ -90,10 +90,10 @@ std::vector<std::string> environment(const std::vector<std::string>& add,
 }
 
 CommandRun spawn(std::vector<std::string> argv, std::vector<std::string> env, const std::string& cwd,
-                 int seconds) {
+                 int seconds, bool unprivileged = true) {
     CommandRun run;
     if (argv.empty()) return run;
-    const bool drop = runByRoot();
+    const bool drop = unprivileged && runByRoot();
     std::vector<char*> args = pointers(argv), envp = pointers(env);
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return run;
@@ -236,6 +236,11 @@ CommandRun runUnprivileged(const std::vector<std::string>& argv, const std::vect
     std::vector<std::string> add = home.environment();
     add.insert(add.end(), env.begin(), env.end());  // the caller's entries win
     return spawn(argv, environment(add, {}), cwd, seconds);
+}
+
+CommandRun runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::string& cwd, int seconds) {
+    return spawn(argv, environment(env, {}), cwd, seconds, false);
 }
 
 void handToUnprivileged(const std::string& path) {

@@ -47,6 +47,11 @@ struct CommandRun {
 CommandRun runUnprivileged(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                            const std::string& cwd = "", int seconds = 120);
 
+// The same as the caller, in the caller's own folders: for a program under
+// test, whose output and exit code the test checks.
+CommandRun runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                      const std::string& cwd = "", int seconds = 120);
+
 // "" when commands can run unprivileged here, otherwise why not, as a
 // sentence for GTEST_SKIP(). Every path given (a program, a folder it reads)
 // must be reachable by the unprivileged user.

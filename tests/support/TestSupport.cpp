@@ -1,5 +1,11 @@
 #include "TestSupport.h"
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +25,20 @@ TempDir::~TempDir() {
     for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(m_path, ec);
+}
+
+const std::string& useOwnSettingsFolder() {
+    static TempDir* folder = nullptr;
+    static pid_t owner = 0;
+    if (folder) return folder->path();
+    folder = new TempDir();
+    owner = ::getpid();
+    ::setenv("XDG_CONFIG_HOME", folder->path().c_str(), 1);
+    // Only by this process: not by a child forked from it that exits.
+    std::atexit([] {
+        if (::getpid() == owner) delete folder;
+    });
+    return folder->path();
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -65,6 +85,16 @@ std::string whyNotMounting() {
     if (envOr("KESTRANE_TEST_MOUNT", "") != "1")
         return "mounts a small tmpfs on this machine: set KESTRANE_TEST_MOUNT=1 to run it";
     return "";
+}
+
+SmallDisk::SmallDisk(const std::string& path, const std::string& size) : m_path(path), m_why(whyNotMounting()) {
+    if (!m_why.empty()) return;
+    m_mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    if (!m_mounted) m_why = std::string("cannot mount a small tmpfs here: ") + std::strerror(errno);
+}
+
+SmallDisk::~SmallDisk() {
+    if (m_mounted) ::umount2(m_path.c_str(), MNT_DETACH);
 }
 
 std::string visible(const std::string& s) {

@@ -18,6 +18,12 @@ private:
     std::string m_path;
 };
 
+// Points XDG_CONFIG_HOME at a settings folder of this process alone, removed
+// when it ends: each case of a test program may run in a process of its own,
+// side by side with the others. The test programs' main() calls it first.
+// Returns that folder.
+const std::string& useOwnSettingsFolder();
+
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
@@ -34,6 +40,22 @@ std::string whyNoCorpus();
 // plain test run leaves the machine as it was, so it is asked for with
 // KESTRANE_TEST_MOUNT=1 (and needs root).
 std::string whyNotMounting();
+
+// A small tmpfs mounted at `path` (an empty folder) while this lives, for a
+// disk that fills up: why() is "" when it is mounted, else why not, as a
+// sentence for GTEST_SKIP() (whyNotMounting(), or the mount's error).
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string& path, const std::string& size = "64k");
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    const std::string& why() const { return m_why; }
+
+private:
+    std::string m_path, m_why;
+    bool m_mounted = false;
+};
 
 // Shows control characters visibly: CR as \r, LF as \n, 4 as <VS>, 5 as <FS>.
 std::string visible(const std::string& s);

@@ -2,8 +2,15 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "TestSupport.h"
 
 int main(int argc, char** argv) {
+    const std::string own = useOwnSettingsFolder();
+    // Qt wants a runtime folder, and warns at every start without one.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && ::mkdir((own + "/runtime").c_str(), 0700) == 0)
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(own + "/runtime"));
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);

@@ -1,7 +1,6 @@
 // Hostile files through Open Zone and Save Zone of the main window: each
 // gives a clear message, and a failure leaves the zone being edited, its
 // editors and any file on disk as they were.
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "MainWindowFixture.h"
 #include "AsUser.h"
+#include "HostileGen.h"
 #include "ui/dialogs/frmLoadZone.h"
 
 namespace fs = std::filesystem;
@@ -307,16 +307,7 @@ TEST_F(HostileOpen, LinesOf1MB) {
 TEST_F(HostileOpen, TwoHundredMegabytes) {
     startEditing();
     const std::string path = dir.file("Zones/big.zone");
-    {
-        std::ofstream f(path, std::ios::binary);
-        const std::string comment = "/* " + std::string(76, '*') + "\r\n";
-        const std::string text = std::string(78, 'd') + "\r\n";
-        for (int i = 0; i < 200000; ++i) f << comment;
-        f << "%mobiles\r\nName = guard\r\nPname = \"The Guard\"\r\nEnd = guard\r\n%locations\r\ngate;\r\nThe "
-             "Gate^\r\n";
-        for (long long size = 0; size < 186LL << 20; size += static_cast<long long>(text.size())) f << text;
-        f << "^\r\n";
-    }
+    hostilegen::writeTwoHundredMegabytes(path, "Pname");
     ASSERT_GE(fs::file_size(path), 200u << 20);
     openThroughChooser("big.zone");
     EXPECT_TRUE(p.records.empty()) << p.records[0].text.toStdString();
@@ -400,13 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileOpen, SaveZoneOnAFullDisk) {
     const std::string mnt = dir.file("small");
     fs::create_directory(mnt);
-    if (const std::string why = whyNotMounting(); !why.empty()) GTEST_SKIP() << why;
-    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        std::string p;
-        ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
-    } unmount{mnt};
+    const SmallDisk disk(mnt);
+    if (!disk.why().empty()) GTEST_SKIP() << disk.why();
 
     startEditing();
     std::string text = "%mobiles\r\nName = guard\r\nEnd = guard\r\n%locations\r\ngate;\r\nThe Gate^\r\n";
