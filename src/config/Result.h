@@ -22,6 +22,26 @@ struct Error {
     MessageIcon icon = MessageIcon::Critical;
 };
 
+// An error about a file, and where in it (a configuration's section and key).
+inline Error PlaceError(std::string message, std::string file = {}, std::string section = {},
+                        std::string key = {}) {
+    Error e;
+    e.message = std::move(message);
+    e.file = std::move(file);
+    e.section = std::move(section);
+    e.key = std::move(key);
+    return e;
+}
+
+// A refusal a window shows in a message box of this title and icon.
+inline Error RefusalError(std::string message, std::string title, MessageIcon icon) {
+    Error e;
+    e.message = std::move(message);
+    e.title = std::move(title);
+    e.icon = icon;
+    return e;
+}
+
 template <class T>
 class Result {
 public:

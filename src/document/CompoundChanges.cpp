@@ -11,15 +11,7 @@ namespace kestrane {
 
 namespace {
 
-Error refusal(std::string text, std::string title, MessageIcon icon) {
-    Error e;
-    e.message = std::move(text);
-    e.title = std::move(title);
-    e.icon = icon;
-    return e;
-}
-
-Error locationGone() { return refusal(RecordGoneText(rkLocation), "Kestrane", MessageIcon::Warning); }
+Error locationGone() { return RefusalError(RecordGoneText(rkLocation), "Kestrane", MessageIcon::Warning); }
 
 }  // namespace
 
@@ -32,7 +24,7 @@ Status ZoneDocument::addExit(const MapLayout& layout, const std::string& fromKey
     const bool known = direction >= 0 && static_cast<size_t>(direction) < directions.exits.size();
     const std::string stat = known ? directions.exits[static_cast<size_t>(direction)].stat : std::string();
     if (!layout.mayAddExit(fromKey, toKey, direction, wayBack))
-        return refusal(
+        return RefusalError(
             "The location " + from->name + " cannot have a new exit " + stat + " to " + to->name + ".",
             "Zone Map", MessageIcon::Warning);
     // Copied before anything changes: the layout follows the zone (a map
@@ -56,7 +48,7 @@ Status ZoneDocument::removeExit(const MapLayout& layout, const std::string& from
     if (!from) return locationGone();
     const MapExit* e = layout.exitOf(fromKey, direction);
     if (!e)
-        return refusal("The location " + from->name + " has no such exit.", "Zone Map", MessageIcon::Warning);
+        return RefusalError("The location " + from->name + " has no such exit.", "Zone Map", MessageIcon::Warning);
     // Copied before anything changes (see addExit).
     const std::string stat = e->stat, fromName = from->name;
     std::string backKey, backStat;

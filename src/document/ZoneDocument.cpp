@@ -15,14 +15,6 @@ namespace {
 
 const char* const kAppTitle = "Kestrane";
 
-Error refusal(std::string text, std::string title, MessageIcon icon) {
-    Error e;
-    e.message = std::move(text);
-    e.title = std::move(title);
-    e.icon = icon;
-    return e;
-}
-
 bool recordKind(RecordKind kind) { return kind >= rkMobile && kind <= rkLocation; }
 
 // A field's head as records store it: stat name "," type code.
@@ -41,7 +33,7 @@ std::string changedOnDiskText(const std::string& path, bool saved) {
 }
 
 Error noSuchKind(RecordKind kind) {
-    return refusal("There is no record kind " + std::to_string(kind) + ".", kAppTitle, MessageIcon::Critical);
+    return RefusalError("There is no record kind " + std::to_string(kind) + ".", kAppTitle, MessageIcon::Critical);
 }
 
 // The folder a zone file is in, as an absolute path.
@@ -583,8 +575,8 @@ Result<std::string> ZoneDocument::newRecordKey(RecordKind kind, bool automatic, 
         while (held(key));
         return key;
     }
-    if (typed.empty()) return refusal(NewRecordEmptyAnswer(kind), "ERROR", MessageIcon::None);
-    if (held(typed)) return refusal(NewKeyTaken(kind, typed), "ERROR", MessageIcon::None);
+    if (typed.empty()) return RefusalError(NewRecordEmptyAnswer(kind), "ERROR", MessageIcon::None);
+    if (held(typed)) return RefusalError(NewKeyTaken(kind, typed), "ERROR", MessageIcon::None);
     return typed;
 }
 
@@ -592,16 +584,16 @@ Result<CommitOutcome> ZoneDocument::commitRecord(const RecordCommit& c) {
     if (!recordKind(c.kind)) return noSuchKind(c.kind);
     const std::string name = c.fields.empty() ? std::string() : c.fields[0].value;
     if (IsUnusableName(name))
-        return refusal(UnusableNameText(), UnusableNameTitle(c.fields.empty() ? std::string() : c.fields[0].stat),
+        return RefusalError(UnusableNameText(), UnusableNameTitle(c.fields.empty() ? std::string() : c.fields[0].stat),
                        MessageIcon::Information);
     RecordList& l = list(c.kind);
     if (l.findDuplicate(name, c.key))
-        return refusal(DuplicateNameText(c.kind, name), DuplicateNameTitle(c.kind), MessageIcon::Information);
+        return RefusalError(DuplicateNameText(c.kind, name), DuplicateNameTitle(c.kind), MessageIcon::Information);
     // Checked before anything changes, so a refused commit leaves the list
     // exactly as it was.
     const RecordEntry* existing = l.findByKey(c.key);
-    if (c.isNew && existing) return refusal(KeyInUseText(c.kind, c.key), kAppTitle, MessageIcon::Warning);
-    if (!c.isNew && !existing) return refusal(RecordGoneText(c.kind), kAppTitle, MessageIcon::Warning);
+    if (c.isNew && existing) return RefusalError(KeyInUseText(c.kind, c.key), kAppTitle, MessageIcon::Warning);
+    if (!c.isNew && !existing) return RefusalError(RecordGoneText(c.kind), kAppTitle, MessageIcon::Warning);
 
     CommitOutcome out;
     out.values.reserve(c.fields.size());
@@ -707,7 +699,7 @@ Result<CommitOutcome> ZoneDocument::commitZoneInformation(const std::vector<Fiel
                                                           const std::vector<KeptField>& kept) {
     const std::string name = rows.empty() ? std::string() : rows[0].value;
     if (IsUnusableName(name))
-        return refusal(UnusableNameText(), UnusableNameTitle(rows.empty() ? std::string() : rows[0].stat),
+        return RefusalError(UnusableNameText(), UnusableNameTitle(rows.empty() ? std::string() : rows[0].stat),
                        MessageIcon::Information);
     CommitOutcome out;
     out.zoneNamed = !name.empty();
@@ -752,10 +744,10 @@ Result<std::string> ZoneDocument::copyRecord(RecordKind kind, const std::string&
     if (!recordKind(kind)) return noSuchKind(kind);
     RecordList& l = list(kind);
     const RecordEntry* source = l.findByKey(sourceKey);
-    if (!source) return refusal(RecordGoneText(kind), kAppTitle, MessageIcon::Warning);
+    if (!source) return RefusalError(RecordGoneText(kind), kAppTitle, MessageIcon::Warning);
     const std::string name = ApplySpaceOptions(typedName, options[optReplaceSpace], options[optRemoveSpace]);
-    if (name.empty()) return refusal(CopyEmptyAnswer(kind), "ERROR", MessageIcon::None);
-    if (l.findByText(name)) return refusal(CopyNameTaken(kind), CopyNameTakenTitle(kind), MessageIcon::Information);
+    if (name.empty()) return RefusalError(CopyEmptyAnswer(kind), "ERROR", MessageIcon::None);
+    if (l.findByText(name)) return RefusalError(CopyNameTaken(kind), CopyNameTakenTitle(kind), MessageIcon::Information);
 
     const std::string& s = source->recordString;
     const size_t firstSep = s.find(FieldSep);
@@ -779,7 +771,7 @@ Result<std::string> ZoneDocument::copyRecord(RecordKind kind, const std::string&
 Status ZoneDocument::removeRecord(RecordKind kind, const std::string& key) {
     if (!recordKind(kind)) return noSuchKind(kind);
     const RecordEntry* e = list(kind).findByKey(key);
-    if (!e) return refusal(RecordGoneText(kind), kAppTitle, MessageIcon::Warning);
+    if (!e) return RefusalError(RecordGoneText(kind), kAppTitle, MessageIcon::Warning);
     push(std::make_unique<RemoveStep>(*this, "Remove " + KindProper(kind) + " " + e->text, kind, key));
     return {};
 }
@@ -788,7 +780,7 @@ Status ZoneDocument::setRecordFields(RecordKind kind, const std::string& key, co
                                      const std::string& text) {
     if (!recordKind(kind)) return noSuchKind(kind);
     const RecordEntry* e = list(kind).findByKey(key);
-    if (!e) return refusal(RecordGoneText(kind), kAppTitle, MessageIcon::Warning);
+    if (!e) return RefusalError(RecordGoneText(kind), kAppTitle, MessageIcon::Warning);
     // name FS (head VS value FS)*: piece i > 0 is field i-1.
     std::vector<std::string> pieces = SplitRecordString(e->recordString);
     RecordEntry changed = *e;
@@ -799,7 +791,7 @@ Status ZoneDocument::setRecordFields(RecordKind kind, const std::string& key, co
             if (vs != std::string::npos && SameStat(HeadStat(pieces[i].substr(0, vs)), row.stat)) found = i;
         }
         if (!found || found == 1)
-            return refusal("The " + KindLower(kind) + " " + e->text + " has no field " + row.stat + " to set.",
+            return RefusalError("The " + KindLower(kind) + " " + e->text + " has no field " + row.stat + " to set.",
                            kAppTitle, MessageIcon::Warning);
         std::string& piece = pieces[found];
         const std::string value = SafeValue(row.value);

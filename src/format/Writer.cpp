@@ -6,25 +6,11 @@
 
 namespace kestrane {
 
-namespace {
-
-Error makeError(std::string message, const std::string& file = {}, const std::string& section = {},
-                const std::string& key = {}) {
-    Error e;
-    e.message = std::move(message);
-    e.file = file;
-    e.section = section;
-    e.key = key;
-    return e;
-}
-
-}  // namespace
-
 Result<ZoneWriteConfig> ReadZoneWriteConfig(clsFileOps& ops, const std::string& flagFile, int codeBase) {
     ZoneWriteConfig config;
     config.dialect = DialectFor(codeBase);
     if (!config.dialect)
-        return makeError("The configuration file \"" + flagFile + "\" names the dialect " + std::to_string(codeBase) +
+        return PlaceError("The configuration file \"" + flagFile + "\" names the dialect " + std::to_string(codeBase) +
                              " (section [GENERAL], key \"CodeBase\"); only zone files of dialect " +
                              DialectCodesText() + " can be written.",
                          flagFile, "GENERAL", "CodeBase");
@@ -43,7 +29,7 @@ Result<ZoneWriteConfig> ReadZoneWriteConfig(clsFileOps& ops, const std::string& 
         const std::string typeText = d.substr(comma + 1);
         if (!ParseWholeNumber(typeText, f.type)) {
             const std::string key = "P" + std::to_string(i + 1);
-            return makeError("The configuration file \"" + flagFile + "\" cannot be used: section [ZONE], key \"" +
+            return PlaceError("The configuration file \"" + flagFile + "\" cannot be used: section [ZONE], key \"" +
                                  key + "\" has a type code that is not a whole number (\"" + d + "\").",
                              flagFile, "ZONE", key);
         }
@@ -74,14 +60,14 @@ std::string SavedZoneFilePathFor(const std::string& saveDir, const std::string& 
 
 Status CheckZoneName(const std::string& zoneName) {
     if (zoneName.empty())
-        return makeError("The zone has no name, so it cannot be saved. Give it a name in the zone information first.");
+        return PlaceError("The zone has no name, so it cannot be saved. Give it a name in the zone information first.");
     const std::string refused = "The zone name \"" + zoneName + "\" cannot be used as a file name: ";
-    if (zoneName == "." || zoneName == "..") return makeError(refused + "it names a folder.");
+    if (zoneName == "." || zoneName == "..") return PlaceError(refused + "it names a folder.");
     for (const char c : zoneName) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\') return makeError(refused + "it contains the path separator \"" + c + "\".");
+        if (c == '/' || c == '\\') return PlaceError(refused + "it contains the path separator \"" + c + "\".");
         if (u < 0x20 || u == 0x7f)
-            return makeError("The zone name cannot be used as a file name: it contains a control character (code " +
+            return PlaceError("The zone name cannot be used as a file name: it contains a control character (code " +
                              std::to_string(u) + ").");
     }
     return {};
@@ -104,7 +90,7 @@ Result<SaveOutcome> SaveZone(const ZoneWriteConfig& config, bool unixLineBreaks,
     zoneFilePath = outcome.zoneFilePath;
     const std::string target = SavedZoneFilePathFor(saveDir, name, codeBase);
     if (saveDir.empty() || !FileSystemObject().FolderExists(saveDir))
-        return notSaved(makeError("The folder \"" + saveDir + "\" for saving zones does not exist.", target));
+        return notSaved(PlaceError("The folder \"" + saveDir + "\" for saving zones does not exist.", target));
 
     text->append("\r\n");
     if (Status s = WriteFileReplacing(target, *text); !s) return notSaved(s.error());

@@ -143,16 +143,6 @@ private:
     bool m_headerOpen = false;
 };
 
-Error makeError(std::string message, const std::string& file = {}, const std::string& section = {},
-                const std::string& key = {}) {
-    Error e;
-    e.message = std::move(message);
-    e.file = file;
-    e.section = section;
-    e.key = key;
-    return e;
-}
-
 bool isListed(sv list, sv stat) { return IsListedOptional(list, stat); }
 
 bool isExitBlank(sv value) { return value.find_first_not_of(' ') == sv::npos; }
@@ -176,14 +166,14 @@ bool parseTypeCode(sv text, long long& out) {
 
 [[gnu::cold, gnu::noinline]] Error fieldError(RecordKind kind, const RecordEntry& entry, long index, sv head,
                                               const std::string& what) {
-    return makeError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be written: its field " +
+    return PlaceError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be written: its field " +
                          std::to_string(index) + " (\"" + std::string(head) + "\") " + what + ".",
                      {}, KindSections[kind], "field " + std::to_string(index));
 }
 
 [[gnu::cold, gnu::noinline]] Error valueError(RecordKind kind, const RecordEntry& entry, long index, sv stat,
                                               const std::string& why) {
-    return makeError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be saved: its field " +
+    return PlaceError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be saved: its field " +
                          std::string(stat) + " (field " + std::to_string(index) + ") " + why +
                          ". Change the value in the record editor and save again.",
                      {}, KindSections[kind], "field " + std::to_string(index));
@@ -492,7 +482,7 @@ Status checkReadsBack(const Dialect& dialect, RecordKind kind, const RecordEntry
     };
     if (records.size() != 1) {
         if (Status c = culprit(true); !c) return c;
-        return makeError("The " + KindLower(kind) + " \"" + entry.text +
+        return PlaceError("The " + KindLower(kind) + " \"" + entry.text +
                              "\" cannot be saved: written as its fields are, the zone file would not give it back as one " +
                              KindLower(kind) +
                              (dialect.locationBlocks(kind)
@@ -533,7 +523,7 @@ void collapseCrLf(std::string& text) {
 // ---- the parts both layouts share
 
 [[gnu::cold, gnu::noinline]] Error zoneValueError(const ZoneFieldDef& def, const std::string& why) {
-    return makeError("The zone information cannot be saved: its field " + def.stat + " " + why +
+    return PlaceError("The zone information cannot be saved: its field " + def.stat + " " + why +
                          ". Change it in the zone information and save again.",
                      {}, "ZONE", def.stat);
 }
