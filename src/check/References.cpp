@@ -292,10 +292,7 @@ void ReferenceWorld::addZone(const std::string& zoneName, const std::string& fil
     });
 }
 
-Result<ReferenceWorld> ReferenceWorld::Load(clsFileOps& ops, const std::string& flagFile, int codeBase,
-                                            const std::string& dir) {
-    // A number that names no dialect lists dialect 0's files; loading them
-    // then refuses the configuration, and each is named in skipped.
+Result<std::vector<std::string>> WorldZoneFiles(const std::string& dir, int codeBase) {
     const std::string& ext = EditingDialect(codeBase).extension();
     std::error_code ec;
     std::filesystem::directory_iterator it(dir, ec);
@@ -313,9 +310,16 @@ Result<ReferenceWorld> ReferenceWorld::Load(clsFileOps& ops, const std::string& 
         files.push_back(entry.path().string());
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+Result<ReferenceWorld> ReferenceWorld::Load(clsFileOps& ops, const std::string& flagFile, int codeBase,
+                                            const std::string& dir) {
+    Result<std::vector<std::string>> files = WorldZoneFiles(dir, codeBase);
+    if (!files) return files.error();
     const ReferenceConfig config = ReadReferenceConfig(ops, flagFile);
     ReferenceWorld world;
-    for (const std::string& file : files) {
+    for (const std::string& file : *files) {
         Zone zone;
         auto loaded = LoadZone(ops, flagFile, codeBase, file, zone);
         if (!loaded) {

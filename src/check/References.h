@@ -177,13 +177,17 @@ struct ZoneProblem {
 
 // ---- the world: the other zone files of a folder
 
+// The zone files of a world folder, by name: its regular files (not its
+// subfolders) with the dialect's extension. A number that names no dialect
+// lists dialect 0's files; loading them then refuses the configuration.
+Result<std::vector<std::string>> WorldZoneFiles(const std::string& dir, int codeBase);
+
 // What the zone files of a folder hold, as far as references go: the names
 // of their records per kind, and the references they make to other zones.
 class ReferenceWorld {
 public:
-    // Loads every zone file of the dialect's extension in dir (not its
-    // subfolders) with the configuration. A file that cannot be loaded is
-    // left out and named in skipped.
+    // Loads every zone file of dir (WorldZoneFiles) with the configuration.
+    // A file that cannot be loaded is left out and named in skipped.
     static Result<ReferenceWorld> Load(clsFileOps& ops, const std::string& flagFile, int codeBase,
                                        const std::string& dir);
     // A world made from zones already loaded (tests, the editor): zone name

@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "format/Dialect.h"
 
 namespace kestrane {
 
@@ -45,19 +44,11 @@ ZoneReferences::WorldStamp ZoneReferences::stampWorld(const std::string& folder,
     stamp.folder = folder;
     stamp.flagFile = flagFile;
     stamp.codeBase = codeBase;
-    // The files ReferenceWorld::Load reads: the regular files of the folder
-    // (not its subfolders) with the dialect's extension.
-    const std::string& ext = EditingDialect(codeBase).extension();
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    stamp.readable = !ec;
-    if (!ec) {
-        for (const auto& entry : it) {
-            std::error_code fe;
-            if (!entry.is_regular_file(fe) || entry.path().extension() != ext) continue;
-            stamp.entries.push_back(entryOf(entry.path()));
-        }
-    }
+    // The files ReferenceWorld::Load reads.
+    Result<std::vector<std::string>> files = WorldZoneFiles(folder, codeBase);
+    stamp.readable = files.ok();
+    if (files)
+        for (const std::string& file : *files) stamp.entries.push_back(entryOf(file));
     std::sort(stamp.entries.begin(), stamp.entries.end());
     stamp.entries.push_back(entryOf(flagFile));  // the configuration the files are read with
     return stamp;
