@@ -16,10 +16,17 @@ public:
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
             double scale = 1;
             switch (r.time_unit) {
-            case benchmark::kMicrosecond: scale = 1e3; break;
-            case benchmark::kMillisecond: scale = 1e6; break;
-            case benchmark::kSecond: scale = 1e9; break;
-            default: break;
+                case benchmark::kMicrosecond:
+                    scale = 1e3;
+                    break;
+                case benchmark::kMillisecond:
+                    scale = 1e6;
+                    break;
+                case benchmark::kSecond:
+                    scale = 1e9;
+                    break;
+                default:
+                    break;
             }
             std::string name = r.benchmark_name();
             const size_t suffix = name.find("/real_time");

@@ -53,7 +53,8 @@ inline void writeTwoHundredMegabytes(const std::string& path, const std::string&
     const std::string comment = "/* " + std::string(76, '*') + "\r\n";
     const std::string text = std::string(78, 'd') + "\r\n";
     for (int i = 0; i < 200000; ++i) f << comment;
-    f << "%mobiles\r\nName = guard\r\n" << pnameStat << " = \"The Guard\"\r\nEnd = guard\r\n%locations\r\ngate"
+    f << "%mobiles\r\nName = guard\r\n"
+      << pnameStat << " = \"The Guard\"\r\nEnd = guard\r\n%locations\r\ngate"
       << (gateExits.empty() ? "" : " " + gateExits) << ";\r\nThe Gate^\r\n";
     for (long long size = 0; size < 186LL << 20; size += static_cast<long long>(text.size())) f << text;
     f << "^\r\n";

@@ -7,19 +7,17 @@
 //   build/bin/bench_editor --benchmark_filter=Repaint
 #include <benchmark/benchmark.h>
 
-#include "BenchReporter.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
-
 #include <cstdio>
 #include <fstream>
 #include <memory>
 
+#include "BenchReporter.h"
 #include "config/Settings.h"
 #include "ui/editor/Form1.h"
 #include "ui/main/RecordListModel.h"
@@ -135,7 +133,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     using Fn = void (*)(benchmark::State&);
-    const std::pair<const char*, Fn> parts[] = {{"Editor/Open", OpenEditor}, {"Editor/Repaint", RepaintEditor}};
+    const std::pair<const char*, Fn> parts[] = {{"Editor/Open", OpenEditor},
+                                                {"Editor/Repaint", RepaintEditor}};
     for (auto [name, fn] : parts) {
         auto* b = benchmark::RegisterBenchmark(name, fn);
         for (long n : kSizes) b->Arg(n);

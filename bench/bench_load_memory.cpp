@@ -137,9 +137,11 @@ struct Inputs {
             if (e.path().extension() == ".zone") zones.push_back(e.path());
         std::sort(zones.begin(), zones.end());
         if (zones.empty())
-            corpusMessage = "no corpus zones in " + corpus.string() + " (set KESTRANE_CORPUS): measured the hostile shapes only";
+            corpusMessage = "no corpus zones in " + corpus.string() +
+                            " (set KESTRANE_CORPUS): measured the hostile shapes only";
         for (const fs::path& z : zones)
-            list.push_back({"Corpus" + z.stem().string(), z.string(), config, static_cast<size_t>(fs::file_size(z, ec))});
+            list.push_back({"Corpus" + z.stem().string(), z.string(), config,
+                            static_cast<size_t>(fs::file_size(z, ec))});
     }
 };
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "ZoneGen.h"
-#include "format/Loader.h"
 #include "format/LineSource.h"
+#include "format/Loader.h"
 
 namespace kestrane {}
 using namespace kestrane;
@@ -64,7 +64,8 @@ void BM_Load(benchmark::State& state) {
     clsFileOps ops;
     for (auto _ : state) {
         Zone zone;
-        auto r = LoadZoneBytes(ops, in.config, static_cast<int>(state.range(1)), in.bytes, "/tmp/bench.zone", zone);
+        auto r = LoadZoneBytes(ops, in.config, static_cast<int>(state.range(1)), in.bytes, "/tmp/bench.zone",
+                               zone);
         if (!r.ok()) state.SkipWithError(r.error().message.c_str());
         benchmark::DoNotOptimize(zone);
     }
@@ -99,7 +100,8 @@ int peak(int dialect, long megabytes, const std::string& folder) {
         Zone z;
         auto r = LoadZone(ops, config, dialect, zone, z);
         if (!r.ok()) _exit(1);
-        std::printf("records: %zu %zu %zu, lines %ld\n", r->counts[0], r->counts[1], r->counts[2], r->lineCount);
+        std::printf("records: %zu %zu %zu, lines %ld\n", r->counts[0], r->counts[1], r->counts[2],
+                    r->lineCount);
         std::fflush(stdout);
         _exit(0);
     }
@@ -108,8 +110,8 @@ int peak(int dialect, long megabytes, const std::string& folder) {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     const double peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
-    std::printf("dialect %d: file %.1f MB, peak RSS of the load %.1f MB, ratio %.2f\n", dialect, fileSize / 1e6,
-                peakBytes / 1e6, peakBytes / static_cast<double>(fileSize));
+    std::printf("dialect %d: file %.1f MB, peak RSS of the load %.1f MB, ratio %.2f\n", dialect,
+                fileSize / 1e6, peakBytes / 1e6, peakBytes / static_cast<double>(fileSize));
     std::remove(config.c_str());
     std::remove(zone.c_str());
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
@@ -118,7 +120,8 @@ int peak(int dialect, long megabytes, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) return peak(std::atoi(argv[2]), std::atol(argv[3]), argv[4]);
+    if (argc == 5 && std::strcmp(argv[1], "--peak") == 0)
+        return peak(std::atoi(argv[2]), std::atol(argv[3]), argv[4]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -18,8 +18,9 @@ static void BM_FillRecordList(benchmark::State& state) {
         benchmark::DoNotOptimize(list.count());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
-    state.counters["ns_per_entry"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_entry"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FillRecordList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -31,7 +32,8 @@ static void BM_AppendLoaded(benchmark::State& state) {
         RecordList list(rkObject);
         std::vector<RecordEntry> entries;
         entries.reserve(n);
-        for (size_t i = 0; i < n; ++i) entries.push_back({list.nextAutoKey(), "object" + std::to_string(i), ""});
+        for (size_t i = 0; i < n; ++i)
+            entries.push_back({list.nextAutoKey(), "object" + std::to_string(i), ""});
         state.ResumeTiming();
         list.appendLoaded(std::move(entries));
         benchmark::DoNotOptimize(list.count());

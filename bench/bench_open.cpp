@@ -6,14 +6,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <fstream>
 
 #include "config/Settings.h"
 #include "format/Loader.h"
+#include "format/Writer.h"
 #include "ui/main/RecordListModel.h"
 #include "ui/main/mdiMain.h"
-#include "format/Writer.h"
 
 namespace kestrane {}
 using namespace kestrane;
@@ -72,11 +71,13 @@ struct Fixture {
                 const std::string name = std::string(1, "moi"[kind]) + std::to_string(i);
                 const std::string key = zone.lists[static_cast<size_t>(kind)].nextAutoKey();
                 zone.lists[static_cast<size_t>(kind)].insertTop(key, name);
-                zone.lists[static_cast<size_t>(kind)].setRecordString(key, BuildRecordString(name, fields(name)));
+                zone.lists[static_cast<size_t>(kind)].setRecordString(key,
+                                                                      BuildRecordString(name, fields(name)));
             }
         };
         add(rkMobile, 50000, [](const std::string& n) {
-            return std::vector<FieldValue>{{"Name,0", n}, {"Pname,3", "The " + n}, {"Strength,1", "7"}, {"End,0", n}};
+            return std::vector<FieldValue>{
+                {"Name,0", n}, {"Pname,3", "The " + n}, {"Strength,1", "7"}, {"End,0", n}};
         });
         add(rkObject, 30000, [](const std::string& n) {
             return std::vector<FieldValue>{{"Name,0", n}, {"Desc,3", "A plain " + n + "."}, {"End,0", n}};

@@ -4,9 +4,6 @@
 // time per record at each size.
 #include <benchmark/benchmark.h>
 
-#include "BenchFiles.h"
-#include "BenchReporter.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,8 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "zone/Zone.h"
+#include "BenchFiles.h"
+#include "BenchReporter.h"
 #include "format/Writer.h"
+#include "zone/Zone.h"
 
 namespace kestrane {}
 using namespace kestrane;
@@ -51,49 +50,50 @@ std::string recordFor(int codeBase, RecordKind kind, long i) {
     const std::string id = std::to_string(i);
     std::vector<FieldValue> f;
     switch (kind) {
-    case rkMobile:
-        f = {{"Name,0", "guard" + id},
-             {"PName,3", "the castle guard " + id},
-             {"Desc,4", "A tall guard in \"shining\" armour watches the gate of the castle, spear in hand."},
-             {"Flags,2", "Aggressive CanMissile NoSteal"},
-             {"Level,1", num(i, 40)},
-             {"Strength,1", num(i * 7, 200)},
-             {"Damage,8", num(i, 100)},
-             {"Armor,1", i % 3 ? "0" : "12"},
-             {"Location,5", "IN_ROOM gate" + id},
-             {"Speed,1", i % 2 ? "0" : "5"},
-             {"Trap,99", i % 5 ? "" : "*"},
-             {"End,0", "guard" + id}};
-        return BuildRecordString("guard" + id, f);
-    case rkObject:
-        f = {{"Name,0", "sword" + id},
-             {"PName,3", "a long sword"},
-             {"Desc,4", "A long sword lies here, its blade nicked from many fights."},
-             {"Flags,2", "Weapon Wieldable"},
-             {"Weight,1", num(i, 30)},
-             {"Value,1", i % 4 ? "0" : "150"},
-             {"Damage,1", num(i, 20)},
-             {"Location,5", "CARRIED_BY guard" + id},
-             {"Examine,6", codeBase == 1 ? "Runes run along the blade." : ""},
-             {"Door,7", ""},
-             {"Chance,8", ""},
-             {"End,0", "sword" + id}};
-        return BuildRecordString("sword" + id, f);
-    default:
-        f = {{"Id,0", "room" + id},
-             {"north,7", "room" + std::to_string(i + 1)},
-             {"south,7", i ? "room" + std::to_string(i - 1) : ""},
-             {"east,7", i % 3 ? "" : "hall" + id},
-             {"west,7", ""},
-             {"up,7", ""},
-             {"down,7", i % 7 ? "" : "cellar"},
-             {"Flags,2", "Outdoors Lit"},
-             {"Title,3", "A passage in the castle"},
-             {"Desc,4", "Cold stone walls rise on every side.\r\nA draught comes from the north."},
-             {"Light,1", codeBase == 1 ? "1" : ""}};
-        // Only a dialect 1 location ends with its name again.
-        if (codeBase == 1) f.push_back({"End,0", "room" + id});
-        return BuildRecordString("room" + id, f);
+        case rkMobile:
+            f = {{"Name,0", "guard" + id},
+                 {"PName,3", "the castle guard " + id},
+                 {"Desc,4",
+                  "A tall guard in \"shining\" armour watches the gate of the castle, spear in hand."},
+                 {"Flags,2", "Aggressive CanMissile NoSteal"},
+                 {"Level,1", num(i, 40)},
+                 {"Strength,1", num(i * 7, 200)},
+                 {"Damage,8", num(i, 100)},
+                 {"Armor,1", i % 3 ? "0" : "12"},
+                 {"Location,5", "IN_ROOM gate" + id},
+                 {"Speed,1", i % 2 ? "0" : "5"},
+                 {"Trap,99", i % 5 ? "" : "*"},
+                 {"End,0", "guard" + id}};
+            return BuildRecordString("guard" + id, f);
+        case rkObject:
+            f = {{"Name,0", "sword" + id},
+                 {"PName,3", "a long sword"},
+                 {"Desc,4", "A long sword lies here, its blade nicked from many fights."},
+                 {"Flags,2", "Weapon Wieldable"},
+                 {"Weight,1", num(i, 30)},
+                 {"Value,1", i % 4 ? "0" : "150"},
+                 {"Damage,1", num(i, 20)},
+                 {"Location,5", "CARRIED_BY guard" + id},
+                 {"Examine,6", codeBase == 1 ? "Runes run along the blade." : ""},
+                 {"Door,7", ""},
+                 {"Chance,8", ""},
+                 {"End,0", "sword" + id}};
+            return BuildRecordString("sword" + id, f);
+        default:
+            f = {{"Id,0", "room" + id},
+                 {"north,7", "room" + std::to_string(i + 1)},
+                 {"south,7", i ? "room" + std::to_string(i - 1) : ""},
+                 {"east,7", i % 3 ? "" : "hall" + id},
+                 {"west,7", ""},
+                 {"up,7", ""},
+                 {"down,7", i % 7 ? "" : "cellar"},
+                 {"Flags,2", "Outdoors Lit"},
+                 {"Title,3", "A passage in the castle"},
+                 {"Desc,4", "Cold stone walls rise on every side.\r\nA draught comes from the north."},
+                 {"Light,1", codeBase == 1 ? "1" : ""}};
+            // Only a dialect 1 location ends with its name again.
+            if (codeBase == 1) f.push_back({"End,0", "room" + id});
+            return BuildRecordString("room" + id, f);
     }
 }
 
@@ -181,14 +181,14 @@ void CopyOnlyBench(benchmark::State& state, int codeBase) {
     }
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
     for (int cb : {0, 1}) {
         const std::string d = "/d" + std::to_string(cb);
-        for (auto [name, fn] : {std::pair{"SaveZone", &SaveZoneBench}, std::pair{"Floor", &FloorBench},
-                                std::pair{"BuildOnly", &BuildOnlyBench}, std::pair{"CopyOnly", &CopyOnlyBench}}) {
+        for (auto [name, fn] :
+             {std::pair{"SaveZone", &SaveZoneBench}, std::pair{"Floor", &FloorBench},
+              std::pair{"BuildOnly", &BuildOnlyBench}, std::pair{"CopyOnly", &CopyOnlyBench}}) {
             auto* b = benchmark::RegisterBenchmark((std::string(name) + d).c_str(), fn, cb);
             for (long n : kSizes) b->Arg(n);
             b->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -209,23 +209,27 @@ int main(int argc, char** argv) {
         double firstSave = 0, firstBuild = 0, worstSave = 0, worstBuild = 0, worstRatio = 0;
         for (long n : kSizes) {
             const std::string arg = std::to_string(n);
-            const auto save = reporter.ns.find("SaveZone" + d + arg), floor = reporter.ns.find("Floor" + d + arg);
+            const auto save = reporter.ns.find("SaveZone" + d + arg),
+                       floor = reporter.ns.find("Floor" + d + arg);
             const auto build = reporter.ns.find("BuildOnly" + d + arg);
-            if (save == reporter.ns.end() || floor == reporter.ns.end() || build == reporter.ns.end()) continue;
+            if (save == reporter.ns.end() || floor == reporter.ns.end() || build == reporter.ns.end())
+                continue;
             const double perSave = save->second / static_cast<double>(n);
             const double perBuild = build->second / static_cast<double>(n);
             if (firstSave == 0) firstSave = perSave, firstBuild = perBuild;
             worstSave = std::max(worstSave, std::abs(perSave - firstSave) / firstSave);
             worstBuild = std::max(worstBuild, std::abs(perBuild - firstBuild) / firstBuild);
             worstRatio = std::max(worstRatio, save->second / floor->second);
-            std::printf("d%-3d %8ld %10zu %10.3f %10.3f %7.2f %11.1f %11.1f %11.3f\n", cb, n, benchZone(cb, n).text.size(),
-                        save->second / 1e6, floor->second / 1e6, save->second / floor->second, perSave, perBuild,
+            std::printf("d%-3d %8ld %10zu %10.3f %10.3f %7.2f %11.1f %11.1f %11.3f\n", cb, n,
+                        benchZone(cb, n).text.size(), save->second / 1e6, floor->second / 1e6,
+                        save->second / floor->second, perSave, perBuild,
                         (save->second - build->second) / 1e6);
         }
         if (firstSave > 0)
-            std::printf("d%d: writer/floor at most %.2f (target 4); time per record from 1,000 records on varies by "
-                        "%.0f%% for the save, %.0f%% for building the text (target 25%%)\n",
-                        cb, worstRatio, worstSave * 100, worstBuild * 100);
+            std::printf(
+                "d%d: writer/floor at most %.2f (target 4); time per record from 1,000 records on varies by "
+                "%.0f%% for the save, %.0f%% for building the text (target 25%%)\n",
+                cb, worstRatio, worstSave * 100, worstBuild * 100);
     }
     return 0;
 }

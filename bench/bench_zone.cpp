@@ -19,14 +19,10 @@
 //   build/bin/bench_zone --benchmark_filter=Load   one part
 #include <benchmark/benchmark.h>
 
-#include "BenchFiles.h"
-#include "BenchReporter.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -40,17 +36,19 @@
 #include <string>
 #include <unordered_map>
 
+#include "BenchFiles.h"
+#include "BenchReporter.h"
 #include "ZoneGen.h"
+#include "check/References.h"
 #include "config/Settings.h"
-#include "format/Loader.h"
+#include "document/ZoneDocument.h"
 #include "format/LineSource.h"
+#include "format/Loader.h"
+#include "format/Writer.h"
+#include "map/MapLayout.h"
 #include "ui/main/RecordListModel.h"
 #include "ui/main/mdiMain.h"
 #include "ui/map/frmZoneMap.h"
-#include "check/References.h"
-#include "map/MapLayout.h"
-#include "document/ZoneDocument.h"
-#include "format/Writer.h"
 
 namespace kestrane {}
 using namespace kestrane;
@@ -63,7 +61,9 @@ QTemporaryDir& workDir() {
     static QTemporaryDir dir;
     return dir;
 }
-std::string work(const std::string& name) { return workDir().filePath(QString::fromStdString(name)).toStdString(); }
+std::string work(const std::string& name) {
+    return workDir().filePath(QString::fromStdString(name)).toStdString();
+}
 
 long countLines(const std::string& text) {
     LineSource c(text);
@@ -77,8 +77,8 @@ struct Case {
     int dialect = 0;
     std::string config, bytes, zoneFile, saveDir;
     long lines = 0;
-    Zone zone;               // the zone loaded from bytes, for the writer
-    std::string written;     // what the writer makes of it
+    Zone zone;            // the zone loaded from bytes, for the writer
+    std::string written;  // what the writer makes of it
     long writtenLines = 0;
 };
 
@@ -94,7 +94,8 @@ Case& input(int dialect, long lines) {
     std::ofstream(c.config, std::ios::binary) << zonegen::configText(dialect);
     c.bytes = zonegen::zoneText(dialect, lines);
     c.lines = countLines(c.bytes);
-    c.zoneFile = work("zone" + std::to_string(dialect) + "-" + std::to_string(lines) + (dialect ? ".area" : ".zone"));
+    c.zoneFile =
+        work("zone" + std::to_string(dialect) + "-" + std::to_string(lines) + (dialect ? ".area" : ".zone"));
     std::ofstream(c.zoneFile, std::ios::binary) << c.bytes;
     c.saveDir = work("save" + std::to_string(dialect) + "-" + std::to_string(lines));
     QDir().mkpath(QString::fromStdString(c.saveDir));
@@ -124,7 +125,8 @@ Case& input(int dialect, long lines) {
 void perLine(benchmark::State& state, long lines) {
     state.SetItemsProcessed(state.iterations() * lines);
     state.counters["ns_per_line"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations() * lines),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void LoadFloor(benchmark::State& state, int dialect) {
@@ -238,8 +240,9 @@ struct EditList {
         std::vector<RecordEntry> entries;
         for (int i = 0; i < 100000; ++i) {
             const std::string name = "guard" + std::to_string(i);
-            entries.push_back({list.nextAutoKey(), name,
-                               BuildRecordString(name, {{"Name,0", name}, {"Level,1", "7"}, {"End,0", name}})});
+            entries.push_back(
+                {list.nextAutoKey(), name,
+                 BuildRecordString(name, {{"Name,0", name}, {"Level,1", "7"}, {"End,0", name}})});
         }
         list.appendLoaded(std::move(entries));
         model.setList(&list);
@@ -393,9 +396,9 @@ void DocRedoRemoveOldest(benchmark::State& state) {
     }
 }
 
-const char* const kDocSteps[] = {"Doc100k/Commit",           "Doc100k/UndoCommit",      "Doc100k/RedoCommit",
-                                 "Doc100k/Copy",             "Doc100k/RemoveOldest",    "Doc100k/UndoRemoveOldest",
-                                 "Doc100k/RedoRemoveOldest"};
+const char* const kDocSteps[] = {
+    "Doc100k/Commit",       "Doc100k/UndoCommit",       "Doc100k/RedoCommit",      "Doc100k/Copy",
+    "Doc100k/RemoveOldest", "Doc100k/UndoRemoveOldest", "Doc100k/RedoRemoveOldest"};
 
 // ---- The zone map of the largest corpus zone (camelot, 240 locations):
 // Zone > Zone Map on the opened zone until the window is shown and painted
@@ -471,24 +474,25 @@ struct CheckZone {
                 if (!ok) return std::string("nowhere") + std::to_string(to);
                 return i % 10 == 0 ? "^door" + std::to_string(i) : loc(to);
             };
-            records.push_back(BuildRecordString(
-                loc(i), {{"Label,0", loc(i)},
-                         {"n,7", exit(i - side, true)},
-                         {"e,7", exit(i + 1, i % 100 != 7)},
-                         {"s,7", exit(i + side, true)},
-                         {"w,7", exit(i - 1, true)},
-                         {"u,7", ""},
-                         {"d,7", ""},
-                         {"lflags,2", ""},
-                         {"Title,3", "A room"},
-                         {"Description,4", "A room of the grid."}}));
+            records.push_back(BuildRecordString(loc(i), {{"Label,0", loc(i)},
+                                                         {"n,7", exit(i - side, true)},
+                                                         {"e,7", exit(i + 1, i % 100 != 7)},
+                                                         {"s,7", exit(i + side, true)},
+                                                         {"w,7", exit(i - 1, true)},
+                                                         {"u,7", ""},
+                                                         {"d,7", ""},
+                                                         {"lflags,2", ""},
+                                                         {"Title,3", "A room"},
+                                                         {"Description,4", "A room of the grid."}}));
         }
         zone.lists[rkLocation].loadRecordStrings(std::move(records));
         records.clear();
         for (int i = 0; i < mobiles; ++i) {
             const std::string name = "guard" + std::to_string(i);
-            records.push_back(BuildRecordString(
-                name, {{"Name,0", name}, {"PName,3", "The Guard"}, {"Location,7", loc(i % locations)}, {"End,0", name}}));
+            records.push_back(BuildRecordString(name, {{"Name,0", name},
+                                                       {"PName,3", "The Guard"},
+                                                       {"Location,7", loc(i % locations)},
+                                                       {"End,0", name}}));
         }
         zone.lists[rkMobile].loadRecordStrings(std::move(records));
         records.clear();
@@ -498,11 +502,12 @@ struct CheckZone {
             const std::string place = door ? "IN_ROOM:" + loc(i * 10)
                                            : (i % 2 ? "CARRIED_BY:guard" + std::to_string(i % mobiles)
                                                     : "IN_ROOM:" + loc(i % locations));
-            records.push_back(BuildRecordString(name, {{"Name,0", name},
-                                                       {"Location,5", place},
-                                                       {"Oflags,2", ""},
-                                                       {"Linked,0", door ? "thing" + std::to_string(i + 1) : ""},
-                                                       {"End,0", name}}));
+            records.push_back(
+                BuildRecordString(name, {{"Name,0", name},
+                                         {"Location,5", place},
+                                         {"Oflags,2", ""},
+                                         {"Linked,0", door ? "thing" + std::to_string(i + 1) : ""},
+                                         {"End,0", name}}));
         }
         zone.lists[rkObject].loadRecordStrings(std::move(records));
         for (auto& l : zone.lists) l.updateHeader();
@@ -543,8 +548,8 @@ const MapCase& mapCase(long n) {
     if (slot) return *slot;
     slot = std::make_unique<MapCase>();
     MapCase& c = *slot;
-    const std::vector<EditorField> fields = {{"Label", 0}, {"n", 7},      {"e", 7},     {"s", 7},
-                                             {"w", 7},     {"u", 7},      {"d", 7},     {"lflags", 2},
+    const std::vector<EditorField> fields = {{"Label", 0}, {"n", 7},          {"e", 7}, {"s", 7},
+                                             {"w", 7},     {"u", 7},          {"d", 7}, {"lflags", 2},
                                              {"Title", 3}, {"Description", 4}};
     c.directions = DirectionsFromFields(fields);
     const long side = std::max(1L, static_cast<long>(std::sqrt(static_cast<double>(n))));
@@ -566,17 +571,19 @@ const MapCase& mapCase(long n) {
     };
     for (long i = 0; i < n; ++i) {
         const long x = i % side;
-        if (x + 1 < side && rnd(10) < 8) join(i, i + 1, 1, 3);  // e / w
-        if (rnd(10) < 7) join(i, i + side, 2, 0);              // s / n
+        if (x + 1 < side && rnd(10) < 8) join(i, i + 1, 1, 3);                                        // e / w
+        if (rnd(10) < 7) join(i, i + side, 2, 0);                                                     // s / n
         if (rnd(40) == 0) join(i, static_cast<long>(rnd(static_cast<unsigned long long>(n))), 4, 5);  // u / d
-        if (rnd(25) == 0) lead(i, static_cast<int>(rnd(4)), static_cast<long>(rnd(static_cast<unsigned long long>(n))));
+        if (rnd(25) == 0)
+            lead(i, static_cast<int>(rnd(4)), static_cast<long>(rnd(static_cast<unsigned long long>(n))));
     }
     std::vector<std::string> records;
     records.reserve(static_cast<size_t>(n));
     for (long i = 0; i < n; ++i) {
         std::vector<FieldValue> values{{"Label,0", name(i)}};
         for (int d = 0; d < 6; ++d)
-            values.push_back({fields[static_cast<size_t>(d + 1)].stat + ",7", exits[static_cast<size_t>(i)][static_cast<size_t>(d)]});
+            values.push_back({fields[static_cast<size_t>(d + 1)].stat + ",7",
+                              exits[static_cast<size_t>(i)][static_cast<size_t>(d)]});
         values.push_back({"lflags,2", ""});
         values.push_back({"Title,3", "Room " + std::to_string(i)});
         values.push_back({"Description,4", "A room."});
@@ -661,19 +668,19 @@ void MapCamelot(benchmark::State& state) {
 
 // ---- Summary
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     using Fn = void (*)(benchmark::State&, int);
-    const std::pair<const char*, Fn> parts[] = {{"LoadFloor", LoadFloor}, {"Load", Load},   {"SaveFloor", SaveFloor},
-                                                {"Save", Save},           {"OpenFloor", OpenFloor}, {"Open", Open},
-                                                {"OpenCheck", OpenCheck}};
+    const std::pair<const char*, Fn> parts[] = {
+        {"LoadFloor", LoadFloor}, {"Load", Load}, {"SaveFloor", SaveFloor}, {"Save", Save},
+        {"OpenFloor", OpenFloor}, {"Open", Open}, {"OpenCheck", OpenCheck}};
     for (int d : {0, 1})
         for (auto [name, fn] : parts) {
-            auto* b = benchmark::RegisterBenchmark((std::string(name) + "/d" + std::to_string(d)).c_str(), fn, d);
+            auto* b =
+                benchmark::RegisterBenchmark((std::string(name) + "/d" + std::to_string(d)).c_str(), fn, d);
             for (long n : kLines) b->Arg(n);
             b->Unit(benchmark::kMillisecond)->UseRealTime();
         }
@@ -687,14 +694,22 @@ int main(int argc, char** argv) {
         b->Unit(benchmark::kMillisecond)->UseRealTime();
         f->Unit(benchmark::kMillisecond)->UseRealTime();
     }
-    benchmark::RegisterBenchmark("MapLayout/camelot", MapCamelot)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("MapLayout/update10k", MapUpdateOne)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("MapLayout/camelot", MapCamelot)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("MapLayout/update10k", MapUpdateOne)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Edit100k/RemoveOldest", EditRemoveOldest)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Edit100k/DuplicateCheck", EditDuplicateCheck)->Unit(benchmark::kMicrosecond);
-    void (*const docSteps[])(benchmark::State&) = {DocCommit,       DocUndoCommit,       DocRedoCommit,      DocCopy,
-                                                   DocRemoveOldest, DocUndoRemoveOldest, DocRedoRemoveOldest};
+    benchmark::RegisterBenchmark("Edit100k/DuplicateCheck", EditDuplicateCheck)
+        ->Unit(benchmark::kMicrosecond);
+    void (*const docSteps[])(benchmark::State&) = {
+        DocCommit,       DocUndoCommit,       DocRedoCommit,      DocCopy,
+        DocRemoveOldest, DocUndoRemoveOldest, DocRedoRemoveOldest};
     for (size_t i = 0; i < std::size(docSteps); ++i)
-        benchmark::RegisterBenchmark(kDocSteps[i], docSteps[i])->Unit(benchmark::kMicrosecond)->UseManualTime();
+        benchmark::RegisterBenchmark(kDocSteps[i], docSteps[i])
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime();
     benchmark::RegisterBenchmark("MapOpen/camelot", MapOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
     benchmark::RegisterBenchmark("Check10k", Check10k)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
@@ -708,8 +723,8 @@ int main(int argc, char** argv) {
         double limit;
     };
     const Target targets[] = {{"Load", "LoadFloor", 8}, {"Save", "SaveFloor", 4}, {"Open", "OpenFloor", 1.5}};
-    std::printf("\n%-6s %-4s %9s %11s %11s %7s %6s %10s %10s\n", "part", "dial", "lines", "time ms", "floor ms", "ratio",
-                "limit", "ns/line", "floor ns");
+    std::printf("\n%-6s %-4s %9s %11s %11s %7s %6s %10s %10s\n", "part", "dial", "lines", "time ms",
+                "floor ms", "ratio", "limit", "ns/line", "floor ns");
     for (const Target& t : targets)
         for (int d : {0, 1}) {
             double lo = 0, hi = 0, worst = 0;
@@ -725,13 +740,16 @@ int main(int argc, char** argv) {
                 hi = any ? std::max(hi, per) : per;
                 any = true;
                 worst = std::max(worst, a->second / f->second);
-                std::printf("%-6s d%-3d %9ld %11.3f %11.3f %7.2f %6.1f %10.1f %10.1f\n", t.part, d, lines, a->second / 1e6,
-                            f->second / 1e6, a->second / f->second, t.limit, per, f->second / static_cast<double>(lines));
+                std::printf("%-6s d%-3d %9ld %11.3f %11.3f %7.2f %6.1f %10.1f %10.1f\n", t.part, d, lines,
+                            a->second / 1e6, f->second / 1e6, a->second / f->second, t.limit, per,
+                            f->second / static_cast<double>(lines));
             }
             if (any)
-                std::printf("%-6s d%-3d worst ratio %.2f (limit %.1f): %s; time per line spread %.0f%% (limit 25%%): %s\n",
-                            t.part, d, worst, t.limit, worst <= t.limit ? "met" : "NOT MET", (hi / lo - 1) * 100,
-                            hi / lo - 1 <= 0.25 ? "met" : "NOT MET");
+                std::printf(
+                    "%-6s d%-3d worst ratio %.2f (limit %.1f): %s; time per line spread %.0f%% (limit 25%%): "
+                    "%s\n",
+                    t.part, d, worst, t.limit, worst <= t.limit ? "met" : "NOT MET", (hi / lo - 1) * 100,
+                    hi / lo - 1 <= 0.25 ? "met" : "NOT MET");
         }
     bool anyStep = false;
     for (const char* name : kDocSteps) {
@@ -739,7 +757,8 @@ int main(int argc, char** argv) {
         if (it == reporter.ns.end()) continue;
         if (!anyStep) std::printf("\n%-26s %10s %8s\n", "document step", "time us", "limit");
         anyStep = true;
-        std::printf("%-26s %10.2f %8s %s\n", name, it->second / 1e3, "1000", it->second <= 1e6 ? "met" : "NOT MET");
+        std::printf("%-26s %10.2f %8s %s\n", name, it->second / 1e3, "1000",
+                    it->second <= 1e6 ? "met" : "NOT MET");
     }
     if (const auto it = reporter.ns.find("Check10k"); it != reporter.ns.end())
         std::printf("\n%-26s %10.2f ms (limit 50 ms) %s\n", "zone check, 10,000 records", it->second / 1e6,
@@ -755,29 +774,32 @@ int main(int argc, char** argv) {
             const auto fl = reporter.ns.find("MapLayoutFloor/" + std::to_string(n));
             if (it == reporter.ns.end() || fl == reporter.ns.end()) continue;
             if (!any)
-                std::printf("\n%-22s %10s %10s %10s %7s %9s\n", "map layout", "time ms", "us/loc", "floor ms", "ratio",
-                            "limit ms");
+                std::printf("\n%-22s %10s %10s %10s %7s %9s\n", "map layout", "time ms", "us/loc", "floor ms",
+                            "ratio", "limit ms");
             const double ratio = it->second / fl->second;
             lo = any ? std::min(lo, ratio) : ratio;
             hi = any ? std::max(hi, ratio) : ratio;
             any = true;
-            std::printf("%-22s %10.3f %10.3f %10.3f %7.2f %9s %s\n", ("MapLayout/" + std::to_string(n)).c_str(),
-                        it->second / 1e6, it->second / static_cast<double>(n) / 1e3, fl->second / 1e6, ratio,
+            std::printf("%-22s %10.3f %10.3f %10.3f %7.2f %9s %s\n",
+                        ("MapLayout/" + std::to_string(n)).c_str(), it->second / 1e6,
+                        it->second / static_cast<double>(n) / 1e3, fl->second / 1e6, ratio,
                         n == 10000 ? "1000" : "", n == 10000 ? (it->second <= 1e9 ? "met" : "NOT MET") : "");
         }
         if (any)
-            std::printf("map layout: ratio to the floor spread %.0f%% (limit 25%%): %s\n", (hi / lo - 1) * 100,
-                        hi / lo - 1 <= 0.25 ? "met" : "NOT MET");
+            std::printf("map layout: ratio to the floor spread %.0f%% (limit 25%%): %s\n",
+                        (hi / lo - 1) * 100, hi / lo - 1 <= 0.25 ? "met" : "NOT MET");
         if (const auto it = reporter.ns.find("MapLayout/camelot"); it != reporter.ns.end())
             std::printf("%-22s %10.3f (%zu locations)\n", "MapLayout/camelot", it->second / 1e6,
                         camelot().zone.lists[rkLocation].count());
         if (const auto it = reporter.ns.find("MapLayout/update10k"); it != reporter.ns.end())
-            std::printf("%-22s %10.3f (one location of 10,000 changed)\n", "MapLayout/update10k", it->second / 1e6);
+            std::printf("%-22s %10.3f (one location of 10,000 changed)\n", "MapLayout/update10k",
+                        it->second / 1e6);
     }
     if (const auto it = reporter.ns.find("MapOpen/camelot/manual_time"); it != reporter.ns.end())
-        std::printf("\nZone Map of camelot opened and painted in %.2f ms (limit 100): %s;"
-                    " the first time, with the world folder read, %.2f ms\n",
-                    it->second / 1e6, it->second <= 100e6 ? "met" : "NOT MET", g_mapFirstOpenMs);
+        std::printf(
+            "\nZone Map of camelot opened and painted in %.2f ms (limit 100): %s;"
+            " the first time, with the world folder read, %.2f ms\n",
+            it->second / 1e6, it->second <= 100e6 ? "met" : "NOT MET", g_mapFirstOpenMs);
     benchmark::Shutdown();
     return 0;
 }

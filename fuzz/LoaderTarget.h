@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "format/Loader.h"
 #include "check/References.h"
+#include "format/Loader.h"
 #include "format/Writer.h"
 
 inline int FuzzLoad(const uint8_t* data, size_t size, int codeBase, bool thenWrite) {
@@ -23,13 +23,15 @@ inline int FuzzLoad(const uint8_t* data, size_t size, int codeBase, bool thenWri
     // zone, and a rename changes exactly the fields that refer to the record.
     const ReferenceIndex index = ReferenceIndex::Build(zone, ReadReferenceConfig(ops, flagFile));
     for (const ZoneProblem& p : index.problems())
-        if (p.recordKind < 0 || p.recordKind > 2 || !zone.lists[static_cast<size_t>(p.recordKind)].findByKey(p.key))
+        if (p.recordKind < 0 || p.recordKind > 2 ||
+            !zone.lists[static_cast<size_t>(p.recordKind)].findByKey(p.key))
             __builtin_trap();
     for (size_t k = 0; k < zone.lists.size(); ++k)
         if (zone.lists[k].count()) {
             const RecordEntry& e = zone.lists[k].at(1);
             const RecordKind kind = ListKinds[k];
-            if (index.renamePlan(kind, e.text, e.text + "x").changes.size() != index.referrersOf(kind, e.key).size())
+            if (index.renamePlan(kind, e.text, e.text + "x").changes.size() !=
+                index.referrersOf(kind, e.key).size())
                 __builtin_trap();
         }
     if (!thenWrite) return 0;

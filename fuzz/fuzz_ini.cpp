@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = ScratchFile("fuzz.kq", text);
     clsFileOps ops;
     // Ask for every "[section]" / "key" pair named in the query part, and the usual ones.
-    std::vector<std::string> words = {"GENERAL", "CodeBase", "MOBILE", "param", "P1", "INCLUDES", "PARAM", "CFLAGS", "FLAGS"};
+    std::vector<std::string> words = {"GENERAL",  "CodeBase", "MOBILE", "param", "P1",
+                                      "INCLUDES", "PARAM",    "CFLAGS", "FLAGS"};
     size_t start = 0;
     for (size_t i = 0; i <= query.size(); ++i)
         if (i == query.size() || query[i] == '\n') {

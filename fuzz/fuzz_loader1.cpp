@@ -1,4 +1,6 @@
 // The dialect 1 loader over arbitrary configurations and zone bytes.
 #include "LoaderTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzLoad(data, size, 1, false); }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return FuzzLoad(data, size, 1, false);
+}

@@ -35,12 +35,14 @@ struct KnownPlacement {
     RecordKind kind;
 };
 constexpr KnownPlacement kKnownPlacements[] = {
-    {"IN_ROOM", rkLocation},    {"IN_CONTAINER", rkObject}, {"CARRIED_BY", rkMobile},
-    {"WORN_BY", rkMobile},      {"WIELDED_BY", rkMobile},   {"BOTH_BY", rkMobile},
+    {"IN_ROOM", rkLocation}, {"IN_CONTAINER", rkObject}, {"CARRIED_BY", rkMobile},
+    {"WORN_BY", rkMobile},   {"WIELDED_BY", rkMobile},   {"BOTH_BY", rkMobile},
 };
 
 // "mobile", "object", "location"; "record" for any other kind.
-std::string kindWord(RecordKind kind) { return kind >= rkMobile && kind <= rkLocation ? KindLower(kind) : "record"; }
+std::string kindWord(RecordKind kind) {
+    return kind >= rkMobile && kind <= rkLocation ? KindLower(kind) : "record";
+}
 
 // A value inside a problem's text: on one line, long ones cut short.
 std::string shownValue(std::string_view value) {
@@ -161,12 +163,18 @@ bool IsNote(ZoneProblemKind kind) {
 
 std::string ZoneProblemKindText(ZoneProblemKind kind) {
     switch (kind) {
-    case ZoneProblemKind::DanglingReference: return "dangling reference";
-    case ZoneProblemKind::Door: return "door";
-    case ZoneProblemKind::Placement: return "placement";
-    case ZoneProblemKind::OneWayExit: return "note: one-way exit";
-    case ZoneProblemKind::UnreachedLocation: return "note: unreached location";
-    case ZoneProblemKind::PlacedNowhere: return "note: placed nowhere";
+        case ZoneProblemKind::DanglingReference:
+            return "dangling reference";
+        case ZoneProblemKind::Door:
+            return "door";
+        case ZoneProblemKind::Placement:
+            return "placement";
+        case ZoneProblemKind::OneWayExit:
+            return "note: one-way exit";
+        case ZoneProblemKind::UnreachedLocation:
+            return "note: unreached location";
+        case ZoneProblemKind::PlacedNowhere:
+            return "note: placed nowhere";
     }
     return "";
 }
@@ -249,7 +257,9 @@ void collect(const Zone& zone, const ReferenceConfig& config, OnRecord onRecord)
     }
 }
 
-std::string zoneNameOf(const Zone& zone) { return zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0]; }
+std::string zoneNameOf(const Zone& zone) {
+    return zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
+}
 
 std::string incomingKey(std::string_view zone, RecordKind kind, std::string_view name) {
     std::string k = LoweredAscii(zone);
@@ -274,22 +284,25 @@ void ReferenceWorld::addZone(const std::string& zoneName, const std::string& fil
         const RecordList& list = zone.lists[k];
         for (size_t p = 1; p <= list.count(); ++p) wz.names[k].insert(LoweredAscii(list.at(p).text));
     }
-    collect(zone, config, [&](RecordKind kind, const RecordEntry& e, const std::vector<Reference>& refs, bool, bool) {
-        for (const Reference& r : refs) {
-            if (r.parsed.zone.empty() || SameLetters(r.parsed.zone, zoneName) || r.targetKind == rkNone) continue;
-            OutsideReferrer o;
-            o.file = file;
-            o.zone = zoneName;
-            o.kind = kind;
-            o.name = e.text;
-            o.stat = r.stat;
-            o.value = r.value;
-            o.line = e.line;
-            const std::string key = incomingKey(r.parsed.zone, r.targetKind, r.parsed.name);
-            m_incoming[key].push_back(o);
-            if (r.use == ReferenceUse::Exit && !r.parsed.door) m_exitsInto.insert(key);
-        }
-    });
+    collect(
+        zone, config,
+        [&](RecordKind kind, const RecordEntry& e, const std::vector<Reference>& refs, bool, bool) {
+            for (const Reference& r : refs) {
+                if (r.parsed.zone.empty() || SameLetters(r.parsed.zone, zoneName) || r.targetKind == rkNone)
+                    continue;
+                OutsideReferrer o;
+                o.file = file;
+                o.zone = zoneName;
+                o.kind = kind;
+                o.name = e.text;
+                o.stat = r.stat;
+                o.value = r.value;
+                o.line = e.line;
+                const std::string key = incomingKey(r.parsed.zone, r.targetKind, r.parsed.name);
+                m_incoming[key].push_back(o);
+                if (r.use == ReferenceUse::Exit && !r.parsed.door) m_exitsInto.insert(key);
+            }
+        });
 }
 
 Result<std::vector<std::string>> WorldZoneFiles(const std::string& dir, int codeBase) {
@@ -333,13 +346,17 @@ Result<ReferenceWorld> ReferenceWorld::Load(clsFileOps& ops, const std::string& 
     return world;
 }
 
-bool ReferenceWorld::hasZone(const std::string& zoneName) const { return m_zones.count(LoweredAscii(zoneName)) != 0; }
+bool ReferenceWorld::hasZone(const std::string& zoneName) const {
+    return m_zones.count(LoweredAscii(zoneName)) != 0;
+}
 
-std::string ReferenceWorld::findRecord(const std::string& zoneName, RecordKind kind, const std::string& name) const {
+std::string ReferenceWorld::findRecord(const std::string& zoneName, RecordKind kind,
+                                       const std::string& name) const {
     if (kind < rkMobile || kind > rkLocation) return {};
     auto z = m_zones.find(LoweredAscii(zoneName));
     if (z == m_zones.end()) return {};
-    return z->second.names[static_cast<size_t>(kind)].count(LoweredAscii(name)) ? z->second.file : std::string();
+    return z->second.names[static_cast<size_t>(kind)].count(LoweredAscii(name)) ? z->second.file
+                                                                                : std::string();
 }
 
 std::vector<OutsideReferrer> ReferenceWorld::referrersTo(const std::string& zoneName, RecordKind kind,
@@ -393,7 +410,9 @@ struct ReferenceIndex::Impl : IndexData {};
 
 namespace {
 
-std::string recordLabel(RecordKind kind, const std::string& name) { return kindWord(kind) + " " + inQuotes(name); }
+std::string recordLabel(RecordKind kind, const std::string& name) {
+    return kindWord(kind) + " " + inQuotes(name);
+}
 
 // Moves the problems to the end of out in the order of their lines, those of
 // one line in the order they came. The order is found on their lines alone,
@@ -411,42 +430,48 @@ void appendByLine(std::vector<ZoneProblem>& problems, std::vector<ZoneProblem>& 
 std::string ZoneProblem::text() const {
     const bool door = kind == ZoneProblemKind::Door;
     // The start of the text of a problem about a field.
-    const auto head = [&] { return recordLabel(recordKind, recordName) + ", field " + stat + " " + inQuotes(value) + ": "; };
+    const auto head = [&] {
+        return recordLabel(recordKind, recordName) + ", field " + stat + " " + inQuotes(value) + ": ";
+    };
     const auto missing = [&] { return std::string("no ") + kindWord(targetKind) + " " + inQuotes(target); };
     switch (reason) {
-    case ZoneProblemReason::NoPlacementKind:
-        return head() + "no placement kind (such as IN_ROOM:) before the name";
-    case ZoneProblemReason::PlacementKindNotListed:
-        return head() + "the placement kind " + inQuotes(target) + " is not one of the configuration's CFLAGS" +
-               (other.empty() ? std::string() : " (it lists " + inQuotes(other) + ": letter case counts)");
-    case ZoneProblemReason::PlacementNamesNothing:
-        return head() + "the placement names no record";
-    case ZoneProblemReason::NoName:
-        return head() + "no name after " + (door ? "the door mark" : "the direction");
-    case ZoneProblemReason::NotInZone:
-        return head() + (door ? "the door leads through " : "") + missing() + " in this zone";
-    case ZoneProblemReason::NoSuchZone:
-        return head() + "no zone " + inQuotes(zone) + " in the world folder";
-    case ZoneProblemReason::NotInOtherZone:
-        return head() + (door ? "the door leads through " : "") + missing() + " in zone " + inQuotes(zone);
-    case ZoneProblemReason::DoorNotInLocation:
-        return head() + "the door object " + inQuotes(target) + " does not lie IN_ROOM in this location";
-    case ZoneProblemReason::DoorLinkedToNone:
-        return head() + "the door object " + inQuotes(target) + " is linked to no other object";
-    case ZoneProblemReason::DoorNotLinkedBack:
-        return head() + "the door object " + inQuotes(target) + " is linked to " + inQuotes(other) +
-               ", which is not linked back to it";
-    case ZoneProblemReason::DoorOtherSideNowhere:
-        return head() + "the other side of the door, " + inQuotes(other) + ", lies IN_ROOM in no location";
-    case ZoneProblemReason::OneWayExit:
-        return recordLabel(recordKind, recordName) + " leads " + target + " to " + inQuotes(other) +
-               ", and no exit of " + inQuotes(other) + " leads back";
-    case ZoneProblemReason::UnreachedInZone:
-        return recordLabel(recordKind, recordName) + ": no exit of this zone leads here";
-    case ZoneProblemReason::UnreachedInWorld:
-        return recordLabel(recordKind, recordName) + ": no exit of the world leads here";
-    case ZoneProblemReason::PlacedNowhere:
-        return recordLabel(recordKind, recordName) + " is placed nowhere: its location is empty";
+        case ZoneProblemReason::NoPlacementKind:
+            return head() + "no placement kind (such as IN_ROOM:) before the name";
+        case ZoneProblemReason::PlacementKindNotListed:
+            return head() + "the placement kind " + inQuotes(target) +
+                   " is not one of the configuration's CFLAGS" +
+                   (other.empty() ? std::string()
+                                  : " (it lists " + inQuotes(other) + ": letter case counts)");
+        case ZoneProblemReason::PlacementNamesNothing:
+            return head() + "the placement names no record";
+        case ZoneProblemReason::NoName:
+            return head() + "no name after " + (door ? "the door mark" : "the direction");
+        case ZoneProblemReason::NotInZone:
+            return head() + (door ? "the door leads through " : "") + missing() + " in this zone";
+        case ZoneProblemReason::NoSuchZone:
+            return head() + "no zone " + inQuotes(zone) + " in the world folder";
+        case ZoneProblemReason::NotInOtherZone:
+            return head() + (door ? "the door leads through " : "") + missing() + " in zone " +
+                   inQuotes(zone);
+        case ZoneProblemReason::DoorNotInLocation:
+            return head() + "the door object " + inQuotes(target) + " does not lie IN_ROOM in this location";
+        case ZoneProblemReason::DoorLinkedToNone:
+            return head() + "the door object " + inQuotes(target) + " is linked to no other object";
+        case ZoneProblemReason::DoorNotLinkedBack:
+            return head() + "the door object " + inQuotes(target) + " is linked to " + inQuotes(other) +
+                   ", which is not linked back to it";
+        case ZoneProblemReason::DoorOtherSideNowhere:
+            return head() + "the other side of the door, " + inQuotes(other) +
+                   ", lies IN_ROOM in no location";
+        case ZoneProblemReason::OneWayExit:
+            return recordLabel(recordKind, recordName) + " leads " + target + " to " + inQuotes(other) +
+                   ", and no exit of " + inQuotes(other) + " leads back";
+        case ZoneProblemReason::UnreachedInZone:
+            return recordLabel(recordKind, recordName) + ": no exit of this zone leads here";
+        case ZoneProblemReason::UnreachedInWorld:
+            return recordLabel(recordKind, recordName) + ": no exit of the world leads here";
+        case ZoneProblemReason::PlacedNowhere:
+            return recordLabel(recordKind, recordName) + " is placed nowhere: its location is empty";
     }
     return {};
 }
@@ -598,7 +623,8 @@ bool checkPlacement(CheckRun& run, RecordKind kind, const RecordEntry& e, const 
 // zone of "name@zone" in the world. Who refers to whom in this zone is kept
 // on the way, for the referrers, renames and the checks after this one.
 bool checkTarget(CheckRun& run, RecordKind kind, const RecordEntry& e, const std::string& key, Reference& r) {
-    const ZoneProblemKind missing = r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference;
+    const ZoneProblemKind missing =
+        r.parsed.door ? ZoneProblemKind::Door : ZoneProblemKind::DanglingReference;
     if (r.parsed.name.empty()) {
         r.status = ReferenceStatus::Dangling;
         run.problem(missing, ZoneProblemReason::NoName, kind, e, &r);
@@ -677,14 +703,16 @@ void checkDoors(CheckRun& run) {
         auto it = objectRefs.find(objectKey);
         if (it == objectRefs.end()) return nullptr;
         for (const Reference& r : it->second)
-            if (r.use == ReferenceUse::Named && r.targetKind == rkObject && SameLetters(r.stat, "Linked")) return &r;
+            if (r.use == ReferenceUse::Named && r.targetKind == rkObject && SameLetters(r.stat, "Linked"))
+                return &r;
         return nullptr;
     };
     for (const auto& [from, r] : run.doorExits) {
         const std::string& doorName = run.nameOf(rkObject, r->targetKey);
         if (placedIn(r->targetKey) != from) {
             r->status = ReferenceStatus::BadDoor;
-            run.problem(ZoneProblemKind::Door, ZoneProblemReason::DoorNotInLocation, rkLocation, *from, r, doorName);
+            run.problem(ZoneProblemKind::Door, ZoneProblemReason::DoorNotInLocation, rkLocation, *from, r,
+                        doorName);
             continue;
         }
         const Reference* link = linkedTo(r->targetKey);
@@ -704,8 +732,8 @@ void checkDoors(CheckRun& run) {
         const Reference* back = linkedTo(link->targetKey);
         if (!back || back->status != ReferenceStatus::Resolved || back->targetKey != r->targetKey) {
             r->status = ReferenceStatus::BadDoor;
-            run.problem(ZoneProblemKind::Door, ZoneProblemReason::DoorNotLinkedBack, rkLocation, *from, r, doorName,
-                        {}, otherName);
+            run.problem(ZoneProblemKind::Door, ZoneProblemReason::DoorNotLinkedBack, rkLocation, *from, r,
+                        doorName, {}, otherName);
             continue;
         }
         const RecordEntry* to = placedIn(link->targetKey);
@@ -721,18 +749,20 @@ void checkDoors(CheckRun& run) {
 
 // Note: an exit from A to B when no exit of B leads back to A.
 void noteOneWayExits(CheckRun& run) {
-    std::unordered_map<const RecordEntry*, std::vector<const RecordEntry*>> leadsTo;  // location -> where its exits lead
+    std::unordered_map<const RecordEntry*, std::vector<const RecordEntry*>>
+        leadsTo;  // location -> where its exits lead
     leadsTo.reserve(run.zone.lists[rkLocation].count());
     for (const Way& w : run.ways) leadsTo[w.from].push_back(w.to);
     for (const Way& w : run.ways) {
         if (w.to == w.from) continue;
         const auto back = leadsTo.find(w.to);
-        const bool returns =
-            back != leadsTo.end() && std::find(back->second.begin(), back->second.end(), w.from) != back->second.end();
+        const bool returns = back != leadsTo.end() && std::find(back->second.begin(), back->second.end(),
+                                                                w.from) != back->second.end();
         if (returns) continue;
-        const std::string& direction = w.ref->parsed.direction.empty() ? w.ref->stat : w.ref->parsed.direction;
-        run.problem(ZoneProblemKind::OneWayExit, ZoneProblemReason::OneWayExit, rkLocation, *w.from, w.ref, direction,
-                    {}, w.to->text);
+        const std::string& direction =
+            w.ref->parsed.direction.empty() ? w.ref->stat : w.ref->parsed.direction;
+        run.problem(ZoneProblemKind::OneWayExit, ZoneProblemReason::OneWayExit, rkLocation, *w.from, w.ref,
+                    direction, {}, w.to->text);
     }
 }
 
@@ -749,39 +779,41 @@ void noteUnreachedLocations(CheckRun& run) {
         if (reached.count(&e)) continue;
         if (run.world && run.world->exitLeadsInto(run.own(), e.text)) continue;
         run.problem(ZoneProblemKind::UnreachedLocation,
-                    run.world ? ZoneProblemReason::UnreachedInWorld : ZoneProblemReason::UnreachedInZone, rkLocation,
-                    e, nullptr);
+                    run.world ? ZoneProblemReason::UnreachedInWorld : ZoneProblemReason::UnreachedInZone,
+                    rkLocation, e, nullptr);
     }
 }
 
 // Note: a mobile or an object whose placing fields are all empty.
 void notePlacedNowhere(CheckRun& run) {
     for (const Placed& p : run.nowhere)
-        run.problem(ZoneProblemKind::PlacedNowhere, ZoneProblemReason::PlacedNowhere, p.kind, *p.entry, nullptr);
+        run.problem(ZoneProblemKind::PlacedNowhere, ZoneProblemReason::PlacedNowhere, p.kind, *p.entry,
+                    nullptr);
 }
 
 constexpr ZoneCheck kZoneChecks[] = {checkDoors, noteOneWayExits, noteUnreachedLocations, notePlacedNowhere};
 
 }  // namespace
 
-ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& config, const ReferenceWorld* world,
-                                     const std::string& zoneName) {
+ReferenceIndex ReferenceIndex::Build(const Zone& zone, const ReferenceConfig& config,
+                                     const ReferenceWorld* world, const std::string& zoneName) {
     auto impl = std::make_shared<Impl>();
     impl->zoneName = zoneName.empty() ? zoneNameOf(zone) : zoneName;
     CheckRun run(zone, config, world, *impl);
     run.indexRecords();
 
-    collect(zone, config, [&](RecordKind kind, const RecordEntry& e, std::vector<Reference>& found, bool hasPlace,
-                              bool placed) {
-        if (hasPlace && !placed) run.nowhere.push_back({kind, &e});
-        if (found.empty()) return;
-        auto& slot = *impl->refs[static_cast<size_t>(kind)].try_emplace(e.key).first;
-        std::vector<Reference>& mine = slot.second;
-        mine = std::move(found);
-        for (Reference& r : mine)
-            for (const ReferenceCheck check : kReferenceChecks)
-                if (check(run, kind, e, slot.first, r)) break;
-    });
+    collect(zone, config,
+            [&](RecordKind kind, const RecordEntry& e, std::vector<Reference>& found, bool hasPlace,
+                bool placed) {
+                if (hasPlace && !placed) run.nowhere.push_back({kind, &e});
+                if (found.empty()) return;
+                auto& slot = *impl->refs[static_cast<size_t>(kind)].try_emplace(e.key).first;
+                std::vector<Reference>& mine = slot.second;
+                mine = std::move(found);
+                for (Reference& r : mine)
+                    for (const ReferenceCheck check : kReferenceChecks)
+                        if (check(run, kind, e, slot.first, r)) break;
+            });
 
     if (world) {
         for (size_t k = 0; k < 3; ++k)
@@ -825,26 +857,29 @@ std::vector<Referrer> ReferenceIndex::referrersOfName(RecordKind kind, const std
     out.reserve(it->second.size());
     for (const Impl::Hit& h : it->second) {
         const std::string* name = m_impl->names[static_cast<size_t>(h.kind)].find(*h.key);
-        out.push_back({h.kind, *h.key, name ? *name : std::string(), h.ref->field, h.ref->stat,
-                       h.ref->value, h.line});
+        out.push_back(
+            {h.kind, *h.key, name ? *name : std::string(), h.ref->field, h.ref->stat, h.ref->value, h.line});
     }
     return out;
 }
 
-std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(RecordKind kind, const std::string& key) const {
+std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOf(RecordKind kind,
+                                                                const std::string& key) const {
     if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
     const std::string* ownName = m_impl->names[static_cast<size_t>(kind)].find(key);
     return ownName ? outsideReferrersOfName(kind, *ownName) : std::vector<OutsideReferrer>();
 }
 
-std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOfName(RecordKind kind, const std::string& name) const {
+std::vector<OutsideReferrer> ReferenceIndex::outsideReferrersOfName(RecordKind kind,
+                                                                    const std::string& name) const {
     if (!m_impl || kind < rkMobile || kind > rkLocation) return {};
     const auto& out = m_impl->outside[static_cast<size_t>(kind)];
     auto it = out.find(LoweredAscii(name));
     return it == out.end() ? std::vector<OutsideReferrer>() : it->second;
 }
 
-RenamePlan ReferenceIndex::renamePlan(RecordKind kind, const std::string& oldName, const std::string& newName) const {
+RenamePlan ReferenceIndex::renamePlan(RecordKind kind, const std::string& oldName,
+                                      const std::string& newName) const {
     RenamePlan plan;
     if (!m_impl || kind < rkMobile || kind > rkLocation || SameLetters(oldName, newName)) return plan;
     const std::string lname = LoweredAscii(oldName);

@@ -34,19 +34,19 @@ enum class ReferenceUse {
 // WIELDED_BY, WORN_BY, BOTH_BY a mobile. targetKind -1: a kind the
 // configuration lists but whose target is not known (not checked).
 struct PlacementKind {
-    std::string name;     // as CFLAGS writes it ("IN_ROOM")
+    std::string name;                // as CFLAGS writes it ("IN_ROOM")
     RecordKind targetKind = rkNone;  // rkMobile, rkObject, rkLocation, or rkNone
 };
 
 // A field of a kind's section that REFERENCES lists: "Linked:OBJECT".
 struct NamedReferenceField {
-    std::string stat;     // the stat name, matched without regard to letter case
+    std::string stat;                // the stat name, matched without regard to letter case
     RecordKind targetKind = rkNone;  // rkMobile, rkObject or rkLocation
 };
 
 struct ReferenceConfig {
-    std::vector<PlacementKind> placementKinds;                 // CFLAGS, in order
-    std::array<std::vector<NamedReferenceField>, 3> named;     // per kind 0..2, from REFERENCES
+    std::vector<PlacementKind> placementKinds;              // CFLAGS, in order
+    std::array<std::vector<NamedReferenceField>, 3> named;  // per kind 0..2, from REFERENCES
 };
 
 // The placement kinds (CFLAGS) and every kind's REFERENCES list. A missing
@@ -77,20 +77,21 @@ ReferenceValue ParseReferenceValue(ReferenceUse use, const std::string& value);
 std::string WithTargetName(ReferenceUse use, const std::string& value, const std::string& newName);
 
 enum class ReferenceStatus {
-    Resolved,       // a record of the right kind has the name (in this zone or the world)
-    Dangling,       // no record of the right kind has it
-    BadDoor,        // "^name" and no object has the name, or a door the server leaves out
-    BadPlacement,   // a placement kind the configuration does not list
-    NotChecked,     // "name@zone" of another zone and no world folder, or a target kind not known
+    Resolved,      // a record of the right kind has the name (in this zone or the world)
+    Dangling,      // no record of the right kind has it
+    BadDoor,       // "^name" and no object has the name, or a door the server leaves out
+    BadPlacement,  // a placement kind the configuration does not list
+    NotChecked,    // "name@zone" of another zone and no world folder, or a target kind not known
 };
 
 struct Reference {
-    size_t field = 0;      // index of the field in the record: definition P(field + 1)
-    std::string stat;      // its stat name
+    size_t field = 0;  // index of the field in the record: definition P(field + 1)
+    std::string stat;  // its stat name
     ReferenceUse use = ReferenceUse::Exit;
-    std::string value;     // the field's whole value
+    std::string value;  // the field's whole value
     ReferenceValue parsed;
-    RecordKind targetKind = rkNone;  // the kind it must name: rkLocation, rkObject (a door), rkMobile; rkNone not known
+    RecordKind targetKind =
+        rkNone;  // the kind it must name: rkLocation, rkObject (a door), rkMobile; rkNone not known
     ReferenceStatus status = ReferenceStatus::NotChecked;
     std::string targetKey;   // the record it names in this zone; "" when it names none here
     std::string targetFile;  // resolved in another zone of the world: that zone file
@@ -109,10 +110,10 @@ struct Referrer {
 
 // A record of another zone file of the world that refers to one of this zone.
 struct OutsideReferrer {
-    std::string file;       // the zone file
-    std::string zone;       // its zone's name
+    std::string file;  // the zone file
+    std::string zone;  // its zone's name
     RecordKind kind = rkMobile;
-    std::string name;       // the referring record's name
+    std::string name;  // the referring record's name
     std::string stat;
     std::string value;
     long line = 0;
@@ -159,10 +160,10 @@ struct ZoneProblem {
     RecordKind recordKind = rkMobile;  // the record it is about
     std::string key;
     std::string recordName;
-    size_t field = SIZE_MAX;    // the field, SIZE_MAX when about the whole record
-    std::string stat;           // its stat name, "" when about the whole record
-    std::string value;          // the field's value, "" when about the whole record
-    long line = 0;              // the line the record began at in its file, 0 not known
+    size_t field = SIZE_MAX;  // the field, SIZE_MAX when about the whole record
+    std::string stat;         // its stat name, "" when about the whole record
+    std::string value;        // the field's value, "" when about the whole record
+    long line = 0;            // the line the record began at in its file, 0 not known
     ZoneProblemReason reason = ZoneProblemReason::NotInZone;
     RecordKind targetKind = rkNone;  // the kind of record the field names, where the reason needs it
     std::string target;              // the name looked for (see ZoneProblemReason)
@@ -201,7 +202,8 @@ public:
     std::string findRecord(const std::string& zoneName, RecordKind kind, const std::string& name) const;
     // Records of other zones that refer to name@zoneName of that kind, the
     // zone of the file excluded (its references are the open zone's own).
-    std::vector<OutsideReferrer> referrersTo(const std::string& zoneName, RecordKind kind, const std::string& name) const;
+    std::vector<OutsideReferrer> referrersTo(const std::string& zoneName, RecordKind kind,
+                                             const std::string& name) const;
     // Whether some exit of another zone leads into zoneName's location name.
     bool exitLeadsInto(const std::string& zoneName, const std::string& name) const;
     const std::vector<std::string>& skipped() const { return m_skipped; }
@@ -228,12 +230,12 @@ struct ReferenceChange {
     std::string recordName;
     size_t field = 0;
     std::string stat;
-    std::string oldValue;    // "n:yard", "IN_ROOM:yard", "^yard", "yard@castle"
-    std::string newValue;    // the same with the new name
+    std::string oldValue;  // "n:yard", "IN_ROOM:yard", "^yard", "yard@castle"
+    std::string newValue;  // the same with the new name
 };
 struct RenamePlan {
-    std::vector<ReferenceChange> changes;   // in this zone: to be changed
-    std::vector<OutsideReferrer> outside;   // in other zone files: to be listed, not changed
+    std::vector<ReferenceChange> changes;  // in this zone: to be changed
+    std::vector<OutsideReferrer> outside;  // in other zone files: to be listed, not changed
 };
 
 class ReferenceIndex {

@@ -1,17 +1,16 @@
 #include "Cli.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <unordered_map>
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-
 #include "config/Config.h"
-#include "map/MapLayout.h"
 #include "document/ZoneDocument.h"
+#include "map/MapLayout.h"
 
 namespace kestrane {
 
@@ -180,7 +179,9 @@ struct ToolOptions {
 
 // Arguments pass through QString as Latin-1, one character per byte, so a
 // file name that is not valid in the locale's encoding comes back unchanged.
-QString argText(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
+QString argText(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
 std::string argBytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 const QCommandLineOption* findOption(const QList<QCommandLineOption>& options, const QString& name) {
@@ -272,14 +273,17 @@ std::string parseOptions(const QStringList& args, ToolOptions& o) {
             o.help = true;
             return "";
         }
-        return r.missingValue ? argBytes(args[r.at]) + " needs a value" : "unknown option " + argBytes(args[r.at]);
+        return r.missingValue ? argBytes(args[r.at]) + " needs a value"
+                              : "unknown option " + argBytes(args[r.at]);
     }
     // Only a command's own options are asked about: the parser warns of any other.
     auto isSet = [&](const char* name) {
         const QString n = QString::fromLatin1(name);
         return findOption(options, n) && parser.isSet(n);
     };
-    auto value = [&](const char* name) { return isSet(name) ? argBytes(parser.value(QString::fromLatin1(name))) : std::string(); };
+    auto value = [&](const char* name) {
+        return isSet(name) ? argBytes(parser.value(QString::fromLatin1(name))) : std::string();
+    };
     o.help = isSet("help");
     o.config = value("config");
     o.outDir = value("out");
@@ -311,7 +315,8 @@ struct Tool {
         codeBase = ReadCodeBase(ops, config);
         if (!DialectFor(codeBase)) {
             err << "kestrane-zone: " << config << ": [GENERAL] CodeBase "
-                << CodeBaseProblem(codeBase, oneLine(ops.uGetKeyValue(config, "GENERAL", "CodeBase", ""))) << "\n";
+                << CodeBaseProblem(codeBase, oneLine(ops.uGetKeyValue(config, "GENERAL", "CodeBase", "")))
+                << "\n";
             return false;
         }
         return true;
@@ -348,7 +353,8 @@ struct Tool {
                 return 1;
             }
             for (const std::string& skipped : (*w)->skipped())
-                err << "kestrane-zone: " << skipped << ": cannot be loaded; names in its zone are not resolved\n";
+                err << "kestrane-zone: " << skipped
+                    << ": cannot be loaded; names in its zone are not resolved\n";
         }
         for (const std::string& file : o.files) {
             LoadReport report;
@@ -359,11 +365,13 @@ struct Tool {
                 continue;
             }
             const size_t told = report.findingCount();
-            out << file << ": " << LoadCountsText(report) << ", " << told << (told == 1 ? " finding" : " findings")
-                << "\n";
+            out << file << ": " << LoadCountsText(report) << ", " << told
+                << (told == 1 ? " finding" : " findings") << "\n";
             for (const LoadFinding& f : report.findings) {
                 out << file << ":" << f.line << ": " << oneLine(f.finding);
-                if (!f.text.empty()) out << ": " << oneLine(f.text, 200, f.textLength);  // a finding about the whole file has none
+                if (!f.text.empty())
+                    out << ": "
+                        << oneLine(f.text, 200, f.textLength);  // a finding about the whole file has none
                 out << "\n";
             }
             if (!report.findings.empty()) anyProblem = true;
@@ -373,7 +381,8 @@ struct Tool {
             const ReferenceIndex& index = o.worldDir.empty() ? doc.references() : doc.referencesWithWorld();
             for (const ZoneProblem& p : index.problems()) {
                 if (o.noNotes && IsNote(p.kind)) continue;
-                out << file << ":" << p.line << ": " << ZoneProblemKindText(p.kind) << ": " << oneLine(p.text()) << "\n";
+                out << file << ":" << p.line << ": " << ZoneProblemKindText(p.kind) << ": "
+                    << oneLine(p.text()) << "\n";
             }
             if (index.errorCount()) anyProblem = true;
         }
@@ -396,7 +405,8 @@ struct Tool {
         const std::string at = "line " + std::to_string(first->line) + " (" + oneLine(first->finding) + ")";
         if (all == 1) return "what its finding tells of, at " + at;
         return "what " +
-               (picked == all ? "its " + std::to_string(all) : std::to_string(picked) + " of its " + std::to_string(all)) +
+               (picked == all ? "its " + std::to_string(all)
+                              : std::to_string(picked) + " of its " + std::to_string(all)) +
                " findings tell of, the first at " + at;
     }
 
@@ -447,8 +457,8 @@ struct Tool {
         }
         if (!clashes.empty()) {
             for (const auto& [a, b] : clashes)
-                err << "kestrane-zone: " << o.files[a] << " and " << o.files[b] << " would both be written to "
-                    << targets[b] << " (zones of the same name)\n";
+                err << "kestrane-zone: " << o.files[a] << " and " << o.files[b]
+                    << " would both be written to " << targets[b] << " (zones of the same name)\n";
             err << "kestrane-zone: nothing written\n";
             return 1;
         }
@@ -473,19 +483,22 @@ struct Tool {
             }
             // The loader names a zone without zone information after its file.
             if (report.zoneNamedAfterFile)
-                err << "kestrane-zone: " << file << ": no zone information in the file; saving it under the name \""
+                err << "kestrane-zone: " << file
+                    << ": no zone information in the file; saving it under the name \""
                     << doc.zone().ZoneValues[0] << "\"\n";
             doc.state().SaveDir = o.outDir;
             if (doc.saveTarget() != targets[i]) {
                 // Changed on disk since it was first read: its name may now
                 // be that of another file's zone.
-                err << "kestrane-zone: " << file << ": not written: the file changed while it was being resaved\n";
+                err << "kestrane-zone: " << file
+                    << ": not written: the file changed while it was being resaved\n";
                 failed = true;
                 continue;
             }
             auto saved = doc.save(o.unixBreaks);
             if (!saved) {
-                err << "kestrane-zone: " << file << ": " << oneLine(saved.error().message, std::string::npos) << "\n";
+                err << "kestrane-zone: " << file << ": " << oneLine(saved.error().message, std::string::npos)
+                    << "\n";
                 failed = true;
                 continue;
             }
@@ -498,11 +511,16 @@ struct Tool {
 
     static const char* statusWord(ReferenceStatus s) {
         switch (s) {
-        case ReferenceStatus::Resolved: return "resolved";
-        case ReferenceStatus::Dangling: return "dangling";
-        case ReferenceStatus::BadDoor: return "door";
-        case ReferenceStatus::BadPlacement: return "placement";
-        case ReferenceStatus::NotChecked: return "unchecked";
+            case ReferenceStatus::Resolved:
+                return "resolved";
+            case ReferenceStatus::Dangling:
+                return "dangling";
+            case ReferenceStatus::BadDoor:
+                return "door";
+            case ReferenceStatus::BadPlacement:
+                return "placement";
+            case ReferenceStatus::NotChecked:
+                return "unchecked";
         }
         return "unchecked";
     }
@@ -512,11 +530,14 @@ struct Tool {
         for (size_t i = 0; i < refs.size(); ++i) {
             const Reference& r = refs[i];
             const RecordKind k = r.targetKind;
-            out << (i ? ", " : "") << "{\"field\": " << JsonString(r.stat) << ", \"value\": " << JsonString(r.value)
+            out << (i ? ", " : "") << "{\"field\": " << JsonString(r.stat)
+                << ", \"value\": " << JsonString(r.value)
                 << ", \"kind\": " << (k != rkNone ? JsonString(KindLower(k)) : std::string("null"))
                 << ", \"name\": " << JsonString(r.parsed.name) << ", \"zone\": " << JsonString(r.parsed.zone)
-                << ", \"door\": " << (r.parsed.door ? "true" : "false") << ", \"status\": \"" << statusWord(r.status)
-                << "\", \"target\": " << (r.targetKey.empty() ? std::string("null") : JsonString(r.targetKey)) << "}";
+                << ", \"door\": " << (r.parsed.door ? "true" : "false") << ", \"status\": \""
+                << statusWord(r.status)
+                << "\", \"target\": " << (r.targetKey.empty() ? std::string("null") : JsonString(r.targetKey))
+                << "}";
         }
         out << "]";
     }
@@ -534,8 +555,8 @@ struct Tool {
                 const size_t vs = el.find(ValueSep);
                 const std::string head = vs == std::string::npos ? el : el.substr(0, vs);
                 const std::string value = vs == std::string::npos ? std::string() : el.substr(vs + 1);
-                out << (i ? ", " : "") << "{\"head\": " << JsonString(head) << ", \"value\": " << JsonString(value)
-                    << "}";
+                out << (i ? ", " : "") << "{\"head\": " << JsonString(head)
+                    << ", \"value\": " << JsonString(value) << "}";
             }
             out << "]";
             writeReferences(out, index.referencesOf(list.kind(), e.key));
@@ -553,7 +574,8 @@ struct Tool {
         const Zone& zone = doc.zone();
         const ReferenceIndex& index = doc.references();  // this zone's own: the dump reads no world folder
         out << "{\n  \"zone\": [";
-        for (size_t i = 0; i < zone.ZoneValues.size(); ++i) out << (i ? ", " : "") << JsonString(zone.ZoneValues[i]);
+        for (size_t i = 0; i < zone.ZoneValues.size(); ++i)
+            out << (i ? ", " : "") << JsonString(zone.ZoneValues[i]);
         out << "],\n  \"mobiles\": ";
         writeList(out, zone.lists[0], index);
         out << ",\n  \"objects\": ";
@@ -563,8 +585,8 @@ struct Tool {
         if (o.layout) {
             auto directions = ReadMapDirections(ops, o.config);
             if (!directions) {
-                err << "kestrane-zone: " << o.config << ": " << oneLine(directions.error().message, std::string::npos)
-                    << "\n";
+                err << "kestrane-zone: " << o.config << ": "
+                    << oneLine(directions.error().message, std::string::npos) << "\n";
                 return 1;
             }
             out << ",\n  \"layout\": ";
@@ -584,13 +606,14 @@ struct Tool {
         bool first = true;
         for (const MapLocation& loc : map.locations()) {
             out << (first ? "\n    " : ",\n    ") << "{\"key\": " << JsonString(loc.key)
-                << ", \"name\": " << JsonString(loc.name) << ", \"x\": " << loc.pos.x << ", \"y\": " << loc.pos.y
-                << ", \"level\": " << loc.pos.level << ", \"group\": " << loc.group << ", \"exits\": [";
+                << ", \"name\": " << JsonString(loc.name) << ", \"x\": " << loc.pos.x
+                << ", \"y\": " << loc.pos.y << ", \"level\": " << loc.pos.level
+                << ", \"group\": " << loc.group << ", \"exits\": [";
             first = false;
             for (size_t i = 0; i < loc.exits.size(); ++i) {
                 const MapExit& e = loc.exits[i];
-                out << (i ? ", " : "") << "{\"direction\": " << JsonString(e.stat) << ", \"to\": "
-                    << JsonString(e.targetName)
+                out << (i ? ", " : "") << "{\"direction\": " << JsonString(e.stat)
+                    << ", \"to\": " << JsonString(e.targetName)
                     << ", \"key\": " << (e.targetKey.empty() ? std::string("null") : JsonString(e.targetKey))
                     << ", \"kind\": \"" << ExitKindName(e.kind()) << "\"}";
             }
@@ -609,24 +632,38 @@ std::string JsonString(const std::string& bytes) {
     s += '"';
     for (unsigned char c : bytes) {
         switch (c) {
-        case '"': s += "\\\""; break;
-        case '\\': s += "\\\\"; break;
-        case '\r': s += "\\r"; break;
-        case '\n': s += "\\n"; break;
-        case '\t': s += "\\t"; break;
-        case '\b': s += "\\b"; break;
-        case '\f': s += "\\f"; break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                s += "\\u00";
-                s += hex[c >> 4];
-                s += hex[c & 15];
-            } else if (c < 0x80) {
-                s += static_cast<char>(c);
-            } else {  // Latin-1 character as UTF-8
-                s += static_cast<char>(0xC0 | (c >> 6));
-                s += static_cast<char>(0x80 | (c & 0x3F));
-            }
+            case '"':
+                s += "\\\"";
+                break;
+            case '\\':
+                s += "\\\\";
+                break;
+            case '\r':
+                s += "\\r";
+                break;
+            case '\n':
+                s += "\\n";
+                break;
+            case '\t':
+                s += "\\t";
+                break;
+            case '\b':
+                s += "\\b";
+                break;
+            case '\f':
+                s += "\\f";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    s += "\\u00";
+                    s += hex[c >> 4];
+                    s += hex[c & 15];
+                } else if (c < 0x80) {
+                    s += static_cast<char>(c);
+                } else {  // Latin-1 character as UTF-8
+                    s += static_cast<char>(0xC0 | (c >> 6));
+                    s += static_cast<char>(0x80 | (c & 0x3F));
+                }
         }
     }
     s += '"';
@@ -643,8 +680,8 @@ int RunZoneTool(const std::vector<std::string>& args, std::ostream& out, std::os
     QStringList line{QStringLiteral("kestrane-zone")};
     for (const std::string& a : args) line << argText(a);
     const QList<QCommandLineOption> ownOptions{
-        helpOption("print this help"),
-        QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("print the version"))};
+        helpOption("print this help"), QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                                                          QStringLiteral("print the version"))};
     QCommandLineParser parser;
     parser.addOptions(ownOptions);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check, resave or dump"));
@@ -655,12 +692,14 @@ int RunZoneTool(const std::vector<std::string>& args, std::ostream& out, std::os
     };
     if (!parser.parse(line)) {
         const Refusal r = firstRefused(line, 1, ownOptions, true);
-        if (r.at < 0 || !helpBefore(line, r.at, ownOptions)) return unknownCommand(r.at < 0 ? line[1] : line[r.at]);
+        if (r.at < 0 || !helpBefore(line, r.at, ownOptions))
+            return unknownCommand(r.at < 0 ? line[1] : line[r.at]);
         out << kUsage;
         return 0;
     }
     const QStringList commandLine = parser.positionalArguments();
-    if (parser.isSet(QStringLiteral("help")) || (!commandLine.isEmpty() && commandLine[0] == QLatin1String("help"))) {
+    if (parser.isSet(QStringLiteral("help")) ||
+        (!commandLine.isEmpty() && commandLine[0] == QLatin1String("help"))) {
         out << kUsage;
         return 0;
     }

@@ -13,8 +13,8 @@ Error configError(const std::string& file, const std::string& section, const std
     e.file = file;
     e.section = section;
     e.key = key;
-    e.message = "The configuration file \"" + file + "\" cannot be used: section [" + section + "], key \"" + key +
-                "\" " + problem + ".";
+    e.message = "The configuration file \"" + file + "\" cannot be used: section [" + section + "], key \"" +
+                key + "\" " + problem + ".";
     return e;
 }
 
@@ -165,7 +165,8 @@ Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::str
         if (d.empty()) return configError(flagFile, section, key, "is missing");
         const size_t comma = d.find(',');
         if (comma == std::string::npos)
-            return configError(flagFile, section, key, "holds no comma between stat name and type code (\"" + d + "\")");
+            return configError(flagFile, section, key,
+                               "holds no comma between stat name and type code (\"" + d + "\")");
         // The writer reads the type code of every field it writes, from the
         // text after the first comma: a definition it could not read would
         // make every save of such a record fail.
@@ -173,15 +174,17 @@ Result<std::vector<std::string>> ReadDefinitions(clsFileOps& ops, const std::str
         if (!ParseWholeNumber(d.substr(comma + 1), code))
             return configError(flagFile, section, key,
                                d.find(',', comma + 1) != std::string::npos
-                                   ? "holds more than one comma (\"" + d + "\"): a definition is a stat name, one comma "
-                                     "and a whole-number type code"
+                                   ? "holds more than one comma (\"" + d +
+                                         "\"): a definition is a stat name, one comma "
+                                         "and a whole-number type code"
                                    : "has a type code that is not a whole number (\"" + d + "\")");
         std::string upper = d.substr(0, comma);
         for (char& c : upper)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (!seen.insert(std::move(upper)).second)
-            return configError(flagFile, section, key,
-                               "repeats the stat name \"" + d.substr(0, comma) + "\" of an earlier definition");
+            return configError(
+                flagFile, section, key,
+                "repeats the stat name \"" + d.substr(0, comma) + "\" of an earlier definition");
         defs.push_back(std::move(d));
     }
     return defs;
@@ -195,7 +198,8 @@ Result<std::vector<std::string>> ReadFlagList(clsFileOps& ops, const std::string
     if (!n) return n.error();
     std::vector<std::string> flags;
     flags.reserve(static_cast<size_t>(*n));
-    for (long long i = 1; i <= *n; ++i) flags.push_back(ops.uGetKeyValue(flagFile, section, "F" + std::to_string(i), ""));
+    for (long long i = 1; i <= *n; ++i)
+        flags.push_back(ops.uGetKeyValue(flagFile, section, "F" + std::to_string(i), ""));
     return flags;
 }
 
@@ -205,7 +209,8 @@ Result<std::vector<std::string>> ReadIncludes(clsFileOps& ops, const std::string
     auto n = readCount(ops, flagFile, "INCLUDES", "PARAM", 0, 32766);
     if (!n) return n.error();
     std::vector<std::string> names;
-    for (long long i = 1; i <= *n; ++i) names.push_back(ops.uGetKeyValue(flagFile, "INCLUDES", "P" + std::to_string(i), ""));
+    for (long long i = 1; i <= *n; ++i)
+        names.push_back(ops.uGetKeyValue(flagFile, "INCLUDES", "P" + std::to_string(i), ""));
     return names;
 }
 

@@ -152,7 +152,7 @@ struct clsFileOps::Snapshot {
     std::string path;
     FileStamp stamp;
     bool settled = false;
-    std::string text;  // the bytes the sections were parsed from
+    std::string text;     // the bytes the sections were parsed from
     std::string problem;  // why the file cannot be read as a configuration, "" when it can
     // upper section -> upper key -> value (first occurrence wins)
     std::map<std::string, std::map<std::string, std::string>> sections;
@@ -165,11 +165,13 @@ constexpr long long kMaxConfigBytes = 4LL << 20;
 
 // What keeps the bytes from being read as INI lines, "" when nothing does.
 std::string textProblem(const std::string& text) {
-    if (text.size() >= 2 && ((text[0] == '\xff' && text[1] == '\xfe') || (text[0] == '\xfe' && text[1] == '\xff')))
+    if (text.size() >= 2 &&
+        ((text[0] == '\xff' && text[1] == '\xfe') || (text[0] == '\xfe' && text[1] == '\xff')))
         return "it is UTF-16 text, which is read as no configuration at all: save it again as 8-bit text "
                "(UTF-8 or Latin-1)";
     if (text.find('\r') != std::string::npos && text.find('\n') == std::string::npos)
-        return "its lines end with a carriage return alone (old Macintosh text), so it reads as a single line: "
+        return "its lines end with a carriage return alone (old Macintosh text), so it reads as a single "
+               "line: "
                "save it again with LF or CR LF line ends";
     return "";
 }
@@ -230,7 +232,8 @@ bool clsFileOps::loadSnapshot(const std::string& INIFileLoc) {
             snap->stamp = stamp;
             snap->settled = settledAt(stamp, readAt);
             if (stamp.size > kMaxConfigBytes || text.size() > static_cast<size_t>(kMaxConfigBytes)) {
-                snap->problem = "it is " + std::to_string(std::max(stamp.size, static_cast<long long>(text.size()))) +
+                snap->problem = "it is " +
+                                std::to_string(std::max(stamp.size, static_cast<long long>(text.size()))) +
                                 " bytes long, more than the 4 MiB a configuration file may have";
             } else {
                 snap->text = std::move(text);
@@ -357,7 +360,8 @@ Status clsFileOps::uAddKey(const std::string& INIFileLoc, const std::string& Sec
 Status clsFileOps::uDeleteSection(const std::string& INIFileLoc, const std::string& Section) {
     return editIni(INIFileLoc, Section, "", "", IniEdit::DeleteSection);
 }
-Status clsFileOps::uDeleteKey(const std::string& INIFileLoc, const std::string& Section, const std::string& Key) {
+Status clsFileOps::uDeleteKey(const std::string& INIFileLoc, const std::string& Section,
+                              const std::string& Key) {
     return editIni(INIFileLoc, Section, Key, "", IniEdit::DeleteKey);
 }
 Status clsFileOps::uDeleteKeyValue(const std::string& INIFileLoc, const std::string& Section,
@@ -365,7 +369,8 @@ Status clsFileOps::uDeleteKeyValue(const std::string& INIFileLoc, const std::str
     return editIni(INIFileLoc, Section, Key, "", IniEdit::EmptyKey);
 }
 
-std::string clsFileOps::GetFile(std::string& sINPATH, const std::string& sFILENAME, const std::string& sDEFAULTMSG) {
+std::string clsFileOps::GetFile(std::string& sINPATH, const std::string& sFILENAME,
+                                const std::string& sDEFAULTMSG) {
     sINPATH = foFSO.BuildPath(sINPATH, sFILENAME);
     std::string text;
     if (foFSO.FileExists(sINPATH)) {
@@ -385,7 +390,8 @@ Result<std::string> clsFileOps::PutFile(const std::string& sOUTDATA, const std::
     if (!OverWrite && !foFSO.FileExists(target)) return sDEFAULTMSG;
     std::string folder = foFSO.GetParentFolderName(target);
     if (folder.empty()) folder = ".";
-    if (!foFSO.FolderExists(folder)) return writeError(target, "the folder \"" + folder + "\" does not exist");
+    if (!foFSO.FolderExists(folder))
+        return writeError(target, "the folder \"" + folder + "\" does not exist");
     Status st = writeWhole(target, sOUTDATA + "\r\n");
     if (!st) return st.error();
     return std::string();
@@ -396,8 +402,10 @@ namespace {
 std::string literalBrackets(const std::string& pattern) {
     std::string out;
     for (char c : pattern) {
-        if (c == '[') out += "[[]";
-        else out += c;
+        if (c == '[')
+            out += "[[]";
+        else
+            out += c;
     }
     return out;
 }
@@ -420,7 +428,8 @@ Result<std::string> clsFileOps::DelFile(const std::string& sDELFILE, const std::
         std::error_code sec;
         if (it->is_symlink(sec) || !it->is_regular_file(sec)) continue;
         const std::string name = it->path().filename().string();
-        if (fnmatch(glob.c_str(), name.c_str(), FNM_PERIOD | FNM_NOESCAPE) == 0) matches.push_back(it->path());
+        if (fnmatch(glob.c_str(), name.c_str(), FNM_PERIOD | FNM_NOESCAPE) == 0)
+            matches.push_back(it->path());
     }
     if (matches.empty()) return sDEFAULTMSG;
     Error first;

@@ -11,7 +11,7 @@ namespace kestrane {
 
 // Path operations the program needs; separators are "/" here.
 struct FileSystemObject {
-    bool FileExists(const std::string& path) const;        // a regular file
+    bool FileExists(const std::string& path) const;  // a regular file
     bool FolderExists(const std::string& path) const;
     std::string BuildPath(const std::string& folder, const std::string& name) const;  // one separator
     std::string GetParentFolderName(const std::string& path) const;
@@ -37,8 +37,8 @@ public:
     // every key's default.
     std::string TextProblem(const std::string& INIFileLoc);
 
-    Status uAddKey(const std::string& INIFileLoc, const std::string& Section,
-                   const std::string& Key, const std::string& Value);
+    Status uAddKey(const std::string& INIFileLoc, const std::string& Section, const std::string& Key,
+                   const std::string& Value);
     Status uDeleteSection(const std::string& INIFileLoc, const std::string& Section);
     Status uDeleteKey(const std::string& INIFileLoc, const std::string& Section, const std::string& Key);
     Status uDeleteKeyValue(const std::string& INIFileLoc, const std::string& Section, const std::string& Key);

@@ -15,7 +15,7 @@ struct Error {
     std::string file;
     std::string section;
     std::string key;
-    long line = 0;        // 1-based line number in a zone file, 0 when none
+    long line = 0;  // 1-based line number in a zone file, 0 when none
     // How a window shows it: the message box's title (empty: the window's
     // own) and icon.
     std::string title;

@@ -31,13 +31,13 @@ const std::array<const char*, kOptionCount> OptionCaptions = {
     "Save Zone as &Windows Text File",
 };
 
-const std::array<bool, kOptionCount> OptionInitial = {true,  true,  true, false, true, true,  true, true,
-                                                      false, false, false, true, false, true, false, true};
+const std::array<bool, kOptionCount> OptionInitial = {true,  true,  true,  false, true,  true, true,  true,
+                                                      false, false, false, true,  false, true, false, true};
 
 const std::array<const char*, kOptionCount> OptionKeys = {
-    nullptr,        nullptr,      nullptr,         "PromptZone",     "AutoMobile",    "AutoObject",
-    "AutoRoomID",   "ReplaceSpace", "RemoveSpace", nullptr,          nullptr,         "TermColorCode",
-    "TermColorCode2", "ShowAbout", "SaveAsUnix",   "SaveAsWindows",
+    nullptr,          nullptr,        nullptr,       "PromptZone",    "AutoMobile", "AutoObject",
+    "AutoRoomID",     "ReplaceSpace", "RemoveSpace", nullptr,         nullptr,      "TermColorCode",
+    "TermColorCode2", "ShowAbout",    "SaveAsUnix",  "SaveAsWindows",
 };
 
 const std::array<bool, kOptionCount> OptionDefaults = OptionInitial;
@@ -49,11 +49,21 @@ void Options::click(int index) {
         on[static_cast<size_t>(second)] = firstOn;
     };
     switch (index) {
-    case 7: case 8: swapPair(7, 8); break;
-    case 11: case 12: swapPair(11, 12); break;
-    case 14: case 15: swapPair(14, 15); break;
-    default:
-        if (index >= 0 && index < kOptionCount) on[static_cast<size_t>(index)] = !on[static_cast<size_t>(index)];
+        case 7:
+        case 8:
+            swapPair(7, 8);
+            break;
+        case 11:
+        case 12:
+            swapPair(11, 12);
+            break;
+        case 14:
+        case 15:
+            swapPair(14, 15);
+            break;
+        default:
+            if (index >= 0 && index < kOptionCount)
+                on[static_cast<size_t>(index)] = !on[static_cast<size_t>(index)];
     }
 }
 
@@ -64,7 +74,8 @@ bool ReadBool(const SettingsStore& store, const std::string& key, bool def) {
     while (i < e && (v[i] == ' ' || v[i] == '\t')) ++i;
     while (e > i && (v[e - 1] == ' ' || v[e - 1] == '\t')) --e;
     std::string u;
-    for (size_t j = i; j < e; ++j) u += static_cast<char>(v[j] >= 'a' && v[j] <= 'z' ? v[j] - 'a' + 'A' : v[j]);
+    for (size_t j = i; j < e; ++j)
+        u += static_cast<char>(v[j] >= 'a' && v[j] <= 'z' ? v[j] - 'a' + 'A' : v[j]);
     if (u == "TRUE") return true;
     if (u == "FALSE") return false;
     // A number: 0 is false, any other number true ("-1", "7", "0.0", "2.5").
@@ -114,12 +125,13 @@ static std::string memKey(const std::string& app, const std::string& section, co
     return app + "/" + section + "/" + key;
 }
 
-std::string MemorySettingsStore::read(const std::string& app, const std::string& section, const std::string& key,
-                                      const std::string& def) const {
+std::string MemorySettingsStore::read(const std::string& app, const std::string& section,
+                                      const std::string& key, const std::string& def) const {
     const auto it = values.find(memKey(app, section, key));
     return it == values.end() ? def : it->second;
 }
-bool MemorySettingsStore::contains(const std::string& app, const std::string& section, const std::string& key) const {
+bool MemorySettingsStore::contains(const std::string& app, const std::string& section,
+                                   const std::string& key) const {
     return values.count(memKey(app, section, key)) != 0;
 }
 void MemorySettingsStore::write(const std::string& app, const std::string& section, const std::string& key,
@@ -129,7 +141,8 @@ void MemorySettingsStore::write(const std::string& app, const std::string& secti
 }
 void MemorySettingsStore::deleteSection(const std::string& app, const std::string& section) {
     const std::string prefix = app + "/" + section + "/";
-    for (auto it = values.lower_bound(prefix); it != values.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
+    for (auto it = values.lower_bound(prefix);
+         it != values.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
         it = values.erase(it);
 }
 
@@ -160,7 +173,8 @@ QVariant storedValue(const std::string& value) {
 std::string valueBytes(const QVariant& v) {
     if (v.typeId() == QMetaType::QByteArray) return bytesOf(v.toByteArray());
     // A hand-edited value with commas comes back as a list.
-    if (v.typeId() == QMetaType::QStringList) return bytesOf(QFile::encodeName(v.toStringList().join(QLatin1Char(','))));
+    if (v.typeId() == QMetaType::QStringList)
+        return bytesOf(QFile::encodeName(v.toStringList().join(QLatin1Char(','))));
     return bytesOf(QFile::encodeName(v.toString()));
 }
 
@@ -204,16 +218,16 @@ struct QSettingsStore::AppFile {
     QByteArray text;      // the file's bytes when last read or written
     bool parsed = false;  // values were made from text
     QVariantMap values;
-    bool usable = true;   // false: never written (a folder, an unreadable file)
-    bool pending = false; // changed while writes are batched
+    bool usable = true;    // false: never written (a folder, an unreadable file)
+    bool pending = false;  // changed while writes are batched
 };
 
 QSettingsStore::QSettingsStore() = default;
 QSettingsStore::~QSettingsStore() = default;
 
 std::string QSettingsStore::FileFor(const std::string& app) {
-    return bytesOf(QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
-                                     q(app) + "/" + q(app) + ".conf"));
+    return bytesOf(QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                     "/" + q(app) + "/" + q(app) + ".conf"));
 }
 
 QSettingsStore::AppFile& QSettingsStore::file(const std::string& app) const {
@@ -232,8 +246,10 @@ QSettingsStore::AppFile& QSettingsStore::file(const std::string& app) const {
         why = "is a folder.";
     } else if (info.exists()) {
         QFile in(path);
-        if (!in.open(QIODevice::ReadOnly)) why = "cannot be read (" + in.errorString().toStdString() + ").";
-        else text = in.readAll();
+        if (!in.open(QIODevice::ReadOnly))
+            why = "cannot be read (" + in.errorString().toStdString() + ").";
+        else
+            text = in.readAll();
     }
     if (why.empty() && (!f.parsed || text != f.text)) {
         f.text = text;
@@ -268,7 +284,8 @@ void QSettingsStore::flush(AppFile& f) {
     if (text == f.text && (text.isEmpty() || QFileInfo::exists(QFile::decodeName(qbytes(f.path))))) return;
     QDir().mkpath(QFileInfo(QFile::decodeName(qbytes(f.path))).absolutePath());
     if (Status st = WriteFileReplacing(f.path, bytesOf(text)); !st) {
-        if (m_problem.empty()) m_problem = "The settings file \"" + f.path + "\" cannot be written: " + st.error().message;
+        if (m_problem.empty())
+            m_problem = "The settings file \"" + f.path + "\" cannot be written: " + st.error().message;
         return;
     }
     f.text = text;
@@ -286,7 +303,8 @@ std::string QSettingsStore::read(const std::string& app, const std::string& sect
     const auto it = f.values.find(fullKey(section, key));
     return it == f.values.end() || !it->isValid() ? def : valueBytes(*it);
 }
-bool QSettingsStore::contains(const std::string& app, const std::string& section, const std::string& key) const {
+bool QSettingsStore::contains(const std::string& app, const std::string& section,
+                              const std::string& key) const {
     return file(app).values.contains(fullKey(section, key));
 }
 void QSettingsStore::write(const std::string& app, const std::string& section, const std::string& key,
@@ -298,8 +316,8 @@ void QSettingsStore::write(const std::string& app, const std::string& section, c
 void QSettingsStore::deleteSection(const std::string& app, const std::string& section) {
     AppFile& f = file(app);
     for (auto it = f.values.begin(); it != f.values.end();) {
-        const bool inSection = topLevel(section) ? !it.key().contains(QLatin1Char('/'))
-                                                 : it.key().startsWith(q(section) + "/");
+        const bool inSection =
+            topLevel(section) ? !it.key().contains(QLatin1Char('/')) : it.key().startsWith(q(section) + "/");
         it = inSection ? f.values.erase(it) : std::next(it);
     }
     changed(f);

@@ -13,7 +13,8 @@ public:
     virtual ~SettingsStore() = default;
     virtual std::string read(const std::string& app, const std::string& section, const std::string& key,
                              const std::string& def) const = 0;
-    virtual bool contains(const std::string& app, const std::string& section, const std::string& key) const = 0;
+    virtual bool contains(const std::string& app, const std::string& section,
+                          const std::string& key) const = 0;
     virtual void write(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& value) = 0;
     virtual void deleteSection(const std::string& app, const std::string& section) = 0;
@@ -94,10 +95,10 @@ bool ReadBool(const SettingsStore& store, const std::string& key, bool def);
 inline const char* BoolText(bool b) { return b ? "True" : "False"; }
 
 inline constexpr int kOptionCount = 16;
-extern const std::array<const char*, kOptionCount> OptionCaptions;    // exact captions with "&"
-extern const std::array<bool, kOptionCount> OptionInitial;            // before settings are applied
-extern const std::array<const char*, kOptionCount> OptionKeys;        // persisted key or nullptr
-extern const std::array<bool, kOptionCount> OptionDefaults;           // default when the key is absent
+extern const std::array<const char*, kOptionCount> OptionCaptions;  // exact captions with "&"
+extern const std::array<bool, kOptionCount> OptionInitial;          // before settings are applied
+extern const std::array<const char*, kOptionCount> OptionKeys;      // persisted key or nullptr
+extern const std::array<bool, kOptionCount> OptionDefaults;         // default when the key is absent
 
 // Indexes used by the rest of the program.
 enum OptionIndex {

@@ -48,7 +48,8 @@ Status ZoneDocument::removeExit(const MapLayout& layout, const std::string& from
     if (!from) return locationGone();
     const MapExit* e = layout.exitOf(fromKey, direction);
     if (!e)
-        return RefusalError("The location " + from->name + " has no such exit.", "Zone Map", MessageIcon::Warning);
+        return RefusalError("The location " + from->name + " has no such exit.", "Zone Map",
+                            MessageIcon::Warning);
     // Copied before anything changes (see addExit).
     const std::string stat = e->stat, fromName = from->name;
     std::string backKey, backStat;

@@ -30,10 +30,10 @@ Result<ConfigurationChoice> ConfigurationForFile(clsFileOps& ops, const std::str
     if (!dialect) {
         const Dialect& d0 = *DialectFor(0);
         const Dialect& d1 = *DialectFor(1);
-        Error e = refusal("The file " + quoted(zoneFilePath) + " is not a zone file: Kestrane opens " +
-                          quoted(d0.extension()) + " and " + quoted(d1.extension()) + " files, and the " +
-                          quoted(d0.savedExtension()) + " and " + quoted(d1.savedExtension()) +
-                          " files it saves.");
+        Error e =
+            refusal("The file " + quoted(zoneFilePath) + " is not a zone file: Kestrane opens " +
+                    quoted(d0.extension()) + " and " + quoted(d1.extension()) + " files, and the " +
+                    quoted(d0.savedExtension()) + " and " + quoted(d1.savedExtension()) + " files it saves.");
         e.file = zoneFilePath;
         return e;
     }
@@ -46,10 +46,11 @@ Result<ConfigurationChoice> ConfigurationForFile(clsFileOps& ops, const std::str
         if (ReadCodeBase(ops, flagFile) == dialect->code())
             return ConfigurationChoice{flagFile, dialect->code(), flagFile != activeFlagFile};
     }
-    Error e = refusal("The file " + quoted(zoneFilePath) + " is a " + dialect->name() + " zone file (" +
-                      quoted(dialect->extension()) + "), and no configuration file in the folder " +
-                      quoted(flagsFolder) + " is of that dialect (CodeBase=" + std::to_string(dialect->code()) +
-                      "): add one there to open such files.");
+    Error e =
+        refusal("The file " + quoted(zoneFilePath) + " is a " + dialect->name() + " zone file (" +
+                quoted(dialect->extension()) + "), and no configuration file in the folder " +
+                quoted(flagsFolder) + " is of that dialect (CodeBase=" + std::to_string(dialect->code()) +
+                "): add one there to open such files.");
     e.file = zoneFilePath;
     return e;
 }

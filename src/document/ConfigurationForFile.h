@@ -14,8 +14,8 @@
 namespace kestrane {
 
 struct ConfigurationChoice {
-    std::string flagFile;  // the configuration to open the file with
-    int codeBase = 0;      // its dialect
+    std::string flagFile;   // the configuration to open the file with
+    int codeBase = 0;       // its dialect
     bool switched = false;  // not the active one
 };
 

@@ -10,7 +10,9 @@
 namespace kestrane {
 
 namespace {
-QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString latin1(const std::string& s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 std::string replaceAll(const std::string& text, const std::string& from, const std::string& to) {
     std::string out;
@@ -50,7 +52,9 @@ bool IsDoorExit(const std::string& value) { return !value.empty() && value.front
 
 std::string DoorOfExit(const std::string& value) { return IsDoorExit(value) ? value.substr(1) : value; }
 
-std::string JoinExit(bool throughDoor, const std::string& target) { return throughDoor ? '^' + target : target; }
+std::string JoinExit(bool throughDoor, const std::string& target) {
+    return throughDoor ? '^' + target : target;
+}
 
 std::string DefaultExitTarget() { return "Temple@Start"; }
 
@@ -119,7 +123,8 @@ std::vector<std::string> SplitStoredFlags(const std::string& value, int codeBase
     return out;
 }
 
-std::vector<bool> CheckedFlags(const std::vector<std::string>& offered, const std::string& value, int codeBase) {
+std::vector<bool> CheckedFlags(const std::vector<std::string>& offered, const std::string& value,
+                               int codeBase) {
     std::vector<std::string> keys;
     keys.reserve(offered.size());
     for (const std::string& f : offered) keys.push_back(FlagKey(f));

@@ -14,7 +14,7 @@ class RecordList;
 
 // What a placement kind offers as targets, and the hint of an empty target box.
 struct PlacementCandidates {
-    RecordKind listKind;           // which record list: rkMobile, rkObject or rkLocation
+    RecordKind listKind;    // which record list: rkMobile, rkObject or rkLocation
     std::string emptyText;  // "No Locations", "No Objects", "No Mobiles"; "" for a kind not in the table
 };
 // IN_ROOM offers locations, IN_CONTAINER objects, CARRIED_BY, WORN_BY,
@@ -46,7 +46,8 @@ std::string DefaultExitTarget();  // "Temple@Start"
 // The texts of one record list's records in list order, leaving out every
 // record whose text equals *except, sorted alphabetically without regard to
 // case, equal texts keeping their order: the targets a list offers.
-std::vector<std::string> OfferedTexts(const RecordList& list, const std::optional<std::string>& except = std::nullopt);
+std::vector<std::string> OfferedTexts(const RecordList& list,
+                                      const std::optional<std::string>& except = std::nullopt);
 // The same order for any texts.
 void SortForList(std::vector<std::string>& texts);
 
@@ -62,7 +63,8 @@ char FlagSeparator(int codeBase);
 std::vector<std::string> SplitStoredFlags(const std::string& value, int codeBase);
 // Which of the offered flags (as DistinctFlags gives them) a stored value
 // checks, letter case ignored: one flag for each position.
-std::vector<bool> CheckedFlags(const std::vector<std::string>& offered, const std::string& value, int codeBase);
+std::vector<bool> CheckedFlags(const std::vector<std::string>& offered, const std::string& value,
+                               int codeBase);
 // The flags of a stored value that none of the offered flags is (letter case
 // ignored), each once, in stored order: a flag the configuration's list
 // lacks, a short form the server reads, a value split the other dialect's
@@ -74,7 +76,7 @@ std::vector<std::string> UnlistedFlags(const std::vector<std::string>& offered, 
 std::string JoinCheckedFlags(const std::vector<std::string>& checkedInListOrder, int codeBase);
 
 // A long text is stored with CR LF line breaks; the text box works with LF.
-std::string LongTextForBox(const std::string& value);   // every CR LF becomes LF
-std::string LongTextFromBox(const std::string& text);   // every LF becomes CR LF
+std::string LongTextForBox(const std::string& value);  // every CR LF becomes LF
+std::string LongTextFromBox(const std::string& text);  // every LF becomes CR LF
 
 }  // namespace kestrane

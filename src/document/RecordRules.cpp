@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "config/Config.h"
-#include "zone/Zone.h"
 #include "document/ZoneDocument.h"
+#include "zone/Zone.h"
 
 namespace kestrane {
 
@@ -35,7 +35,8 @@ std::string ApplySpaceOptions(std::string name, bool replaceSpaces, bool removeS
 
 std::string ClampPercent(const std::string& text) {
     bool ok = false;
-    const double v = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).trimmed().toDouble(&ok);
+    const double v =
+        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).trimmed().toDouble(&ok);
     if (!ok) return text;
     if (v < 0) return "0";
     if (v > 100) return "100";
@@ -55,7 +56,9 @@ ListOpening DoubleClickOpening(size_t recordCount) {
     return recordCount == 0 ? ListOpening::NewRecord : ListOpening::Selected;
 }
 
-ListOpening EnterOpening(size_t recordCount) { return recordCount == 0 ? ListOpening::Nothing : ListOpening::Selected; }
+ListOpening EnterOpening(size_t recordCount) {
+    return recordCount == 0 ? ListOpening::Nothing : ListOpening::Selected;
+}
 
 ListOpening EditMenuOpening(RecordKind kind, size_t recordCount) {
     if (kind == rkMobile && recordCount == 0) return ListOpening::Nothing;
@@ -80,7 +83,9 @@ std::vector<RowChange> EditFollowUps(const std::vector<FieldRow>& rows, size_t e
 
 bool StoresEmptyAsZero(int typeCode) { return typeCode == ftNumber || typeCode == ftPercent; }
 
-std::string RecordCaption(RecordKind kind, const std::string& name) { return "[" + KindProper(kind) + "] " + name; }
+std::string RecordCaption(RecordKind kind, const std::string& name) {
+    return "[" + KindProper(kind) + "] " + name;
+}
 
 std::string NewRecordPrompt(RecordKind kind) {
     if (kind == rkLocation) return "Please enter the location's room id:";
@@ -99,10 +104,16 @@ std::string NewKeyTaken(RecordKind kind, const std::string& key) {
            "Please enter another name.";
 }
 
-std::string CopyPrompt(RecordKind kind) { return "Please enter the name of the new " + KindLower(kind) + "."; }
+std::string CopyPrompt(RecordKind kind) {
+    return "Please enter the name of the new " + KindLower(kind) + ".";
+}
 std::string CopyTitle(RecordKind kind) { return "Copy " + KindProper(kind); }
-std::string CopyEmptyAnswer(RecordKind kind) { return "You must enter a name to create " + withArticle(kind) + "!"; }
-std::string CopyNameTaken(RecordKind kind) { return "Sorry, " + withArticle(kind) + " with this name already exists."; }
+std::string CopyEmptyAnswer(RecordKind kind) {
+    return "You must enter a name to create " + withArticle(kind) + "!";
+}
+std::string CopyNameTaken(RecordKind kind) {
+    return "Sorry, " + withArticle(kind) + " with this name already exists.";
+}
 std::string CopyNameTakenTitle(RecordKind kind) { return KindProper(kind) + " Exits"; }
 
 std::string UnusableNameText() {
@@ -122,26 +133,30 @@ std::string UnusableNameTitle(const std::string& statName) {
 }
 
 std::string DuplicateNameText(RecordKind kind, const std::string& name) {
-    return "There is already " + withArticle(kind) + " named " + name + "." + CRLF + "Please change the name.";
+    return "There is already " + withArticle(kind) + " named " + name + "." + CRLF +
+           "Please change the name.";
 }
 
 std::string DuplicateNameTitle(RecordKind kind) { return KindProper(kind) + " Exists"; }
 
 std::string KeyInUseText(RecordKind kind, const std::string& key) {
     const std::string lower = KindLower(kind);
-    return "Another " + lower + " already uses the key " + key + "." + CRLF + "This " + lower + " was not stored.";
+    return "Another " + lower + " already uses the key " + key + "." + CRLF + "This " + lower +
+           " was not stored.";
 }
 
 std::string RecordGoneText(RecordKind kind) {
-    return "This " + KindLower(kind) + " is no longer in the list: it was removed while this editor was open." +
-           CRLF + "Nothing was stored.";
+    return "This " + KindLower(kind) +
+           " is no longer in the list: it was removed while this editor was open." + CRLF +
+           "Nothing was stored.";
 }
 
 std::string NewEditorCaption(RecordKind kind, const std::vector<std::string>& captionsInUse) {
     const std::string base = NewRecordTitle(kind);
     std::vector<int> used;
     for (const std::string& t : captionsInUse) {
-        if (t == base) used.push_back(1);
+        if (t == base)
+            used.push_back(1);
         else if (t.size() > base.size() && t.compare(0, base.size() + 1, base + ' ') == 0)
             used.push_back(QString::fromLatin1(t.data() + base.size() + 1,
                                                static_cast<qsizetype>(t.size() - base.size() - 1))

@@ -78,15 +78,15 @@ std::string NewRecordPrompt(RecordKind kind);       // "Please enter the mobile'
 std::string NewRecordTitle(RecordKind kind);        // "New Mobile"
 std::string NewRecordEmptyAnswer(RecordKind kind);  // "You must enter a name to create a mobile!"
 std::string NewKeyTaken(RecordKind kind, const std::string& key);
-std::string CopyPrompt(RecordKind kind);            // "Please enter the name of the new mobile."
-std::string CopyTitle(RecordKind kind);             // "Copy Mobile"
+std::string CopyPrompt(RecordKind kind);  // "Please enter the name of the new mobile."
+std::string CopyTitle(RecordKind kind);   // "Copy Mobile"
 std::string CopyEmptyAnswer(RecordKind kind);
-std::string CopyNameTaken(RecordKind kind);         // "Sorry, a mobile with this name already exists."
-std::string CopyNameTakenTitle(RecordKind kind);    // "Mobile Exits"
+std::string CopyNameTaken(RecordKind kind);       // "Sorry, a mobile with this name already exists."
+std::string CopyNameTakenTitle(RecordKind kind);  // "Mobile Exits"
 std::string UnusableNameText();
 std::string UnusableNameTitle(const std::string& statName);  // "Empty Field: [NAME]"
 std::string DuplicateNameText(RecordKind kind, const std::string& name);
-std::string DuplicateNameTitle(RecordKind kind);    // "Mobile Exists"
+std::string DuplicateNameTitle(RecordKind kind);  // "Mobile Exists"
 std::string KeyInUseText(RecordKind kind, const std::string& key);
 std::string RecordGoneText(RecordKind kind);
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "config/Result.h"
 #include "check/References.h"
+#include "config/Result.h"
 #include "document/ZoneDocument.h"
 
 namespace kestrane {

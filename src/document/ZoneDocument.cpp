@@ -1,13 +1,12 @@
 #include "document/ZoneDocument.h"
 
-#include <algorithm>
-
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "config/Config.h"
-#include "format/Dialect0Reader.h"
 #include "document/RecordRules.h"
+#include "format/Dialect0Reader.h"
 
 namespace kestrane {
 
@@ -33,13 +32,15 @@ std::string changedOnDiskText(const std::string& path, bool saved) {
 }
 
 Error noSuchKind(RecordKind kind) {
-    return RefusalError("There is no record kind " + std::to_string(kind) + ".", kAppTitle, MessageIcon::Critical);
+    return RefusalError("There is no record kind " + std::to_string(kind) + ".", kAppTitle,
+                        MessageIcon::Critical);
 }
 
 // The folder a zone file is in, as an absolute path.
 std::string folderOf(const std::string& path) {
     const QByteArray b = QFile::encodeName(
-        QFileInfo(QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())))).absolutePath());
+        QFileInfo(QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size()))))
+            .absolutePath());
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
@@ -88,8 +89,10 @@ protected:
 // A record added at the top (before is empty) or changed in place.
 class ZoneDocument::RecordStep : public Step {
 public:
-    RecordStep(ZoneDocument& doc, std::string text, RecordKind kind, std::optional<RecordEntry> before, RecordEntry after)
-        : Step(doc, std::move(text), StepTarget{kind, after.key}), m_before(std::move(before)),
+    RecordStep(ZoneDocument& doc, std::string text, RecordKind kind, std::optional<RecordEntry> before,
+               RecordEntry after)
+        : Step(doc, std::move(text), StepTarget{kind, after.key}),
+          m_before(std::move(before)),
           m_after(std::move(after)) {}
 
     void redo() override {
@@ -277,7 +280,8 @@ Result<std::vector<EditorField>> ZoneDocument::editorFields(
     return ReadEditorFields(ops, m_state.FlagFilePath, KindSections[static_cast<size_t>(kind)], onWee);
 }
 
-Result<std::vector<std::string>> ZoneDocument::FlagList(const std::string& flagFile, const std::string& statName) {
+Result<std::vector<std::string>> ZoneDocument::FlagList(const std::string& flagFile,
+                                                        const std::string& statName) {
     clsFileOps ops;
     return ReadFlagList(ops, flagFile, statName);
 }
@@ -326,7 +330,8 @@ Result<LoadReport> ZoneDocument::open(const std::string& zoneFilePath) {
 
 Result<LoadReport> ZoneDocument::openWithConfiguration(const std::string& zoneFilePath,
                                                        const std::string& flagFilePath) {
-    const int codeBase = flagFilePath == m_state.FlagFilePath ? m_state.CodeBase : ReadCodeBase(m_ops, flagFilePath);
+    const int codeBase =
+        flagFilePath == m_state.FlagFilePath ? m_state.CodeBase : ReadCodeBase(m_ops, flagFilePath);
     // Read into a zone of its own, so a file that cannot be used leaves the
     // zone being edited exactly as it was.
     auto fresh = std::make_unique<Zone>();
@@ -398,7 +403,8 @@ std::string ZoneDocument::saveTarget() const {
 
 std::vector<SaveQuestion> ZoneDocument::questionsBeforeSave() {
     std::vector<SaveQuestion> out;
-    if (m_saveChangesReport) out.push_back({"Save Zone", "Saving will change what the Load Report lists. Save anyway?"});
+    if (m_saveChangesReport)
+        out.push_back({"Save Zone", "Saving will change what the Load Report lists. Save anyway?"});
     if (std::optional<ZoneAlignment> a = matchZoneValues(); a && !a->match.kept.empty())
         out.push_back({"Save Zone", zoneFieldsNotSavedText(a->match.kept)});
     const std::string target = saveTarget();
@@ -415,8 +421,8 @@ Result<SaveOutcome> ZoneDocument::save(bool unixLineBreaks) {
     const WriterOptions options{m_state.CodeBase, unixLineBreaks};
     // The writer sets ZoneFilePath once the name is accepted (also when the
     // write then fails), never to a name that would leave the save folder.
-    Result<SaveOutcome> saved = SaveZone(m_ops, m_state.FlagFilePath, options, m_state.SaveDir, *m_zone,
-                                         m_state.ZoneFilePath);
+    Result<SaveOutcome> saved =
+        SaveZone(m_ops, m_state.FlagFilePath, options, m_state.SaveDir, *m_zone, m_state.ZoneFilePath);
     if (!saved) {
         Error e = saved.error();
         if (e.title.empty()) e.title = "Save Zone";
@@ -529,7 +535,8 @@ Result<LoadReport> ZoneDocument::restore(const RecoveryCopy& copy) {
             l.replace(e);
         }
     }
-    if (auto defs = ReadDefinitions(m_ops, copy.flagFilePath, KindSections[rkZone])) fresh->ZoneHeads = std::move(*defs);
+    if (auto defs = ReadDefinitions(m_ops, copy.flagFilePath, KindSections[rkZone]))
+        fresh->ZoneHeads = std::move(*defs);
 
     setConfiguration(copy.flagFilePath);
     m_state.ZoneFilePath = copy.zoneFilePath;
@@ -554,7 +561,9 @@ const ReferenceIndex& ZoneDocument::referencesWithWorld() {
     return m_references.index(*m_zone, m_state.FlagFilePath, m_state.CodeBase, true);
 }
 
-const ReferenceConfig& ZoneDocument::referenceConfig() { return m_references.config(*m_zone, m_state.FlagFilePath); }
+const ReferenceConfig& ZoneDocument::referenceConfig() {
+    return m_references.config(*m_zone, m_state.FlagFilePath);
+}
 
 Result<const ReferenceWorld*> ZoneDocument::readWorld() {
     return m_references.readWorld(m_state.FlagFilePath, m_state.CodeBase);
@@ -584,15 +593,18 @@ Result<CommitOutcome> ZoneDocument::commitRecord(const RecordCommit& c) {
     if (!recordKind(c.kind)) return noSuchKind(c.kind);
     const std::string name = c.fields.empty() ? std::string() : c.fields[0].value;
     if (IsUnusableName(name))
-        return RefusalError(UnusableNameText(), UnusableNameTitle(c.fields.empty() ? std::string() : c.fields[0].stat),
-                       MessageIcon::Information);
+        return RefusalError(UnusableNameText(),
+                            UnusableNameTitle(c.fields.empty() ? std::string() : c.fields[0].stat),
+                            MessageIcon::Information);
     RecordList& l = list(c.kind);
     if (l.findDuplicate(name, c.key))
-        return RefusalError(DuplicateNameText(c.kind, name), DuplicateNameTitle(c.kind), MessageIcon::Information);
+        return RefusalError(DuplicateNameText(c.kind, name), DuplicateNameTitle(c.kind),
+                            MessageIcon::Information);
     // Checked before anything changes, so a refused commit leaves the list
     // exactly as it was.
     const RecordEntry* existing = l.findByKey(c.key);
-    if (c.isNew && existing) return RefusalError(KeyInUseText(c.kind, c.key), kAppTitle, MessageIcon::Warning);
+    if (c.isNew && existing)
+        return RefusalError(KeyInUseText(c.kind, c.key), kAppTitle, MessageIcon::Warning);
     if (!c.isNew && !existing) return RefusalError(RecordGoneText(c.kind), kAppTitle, MessageIcon::Warning);
 
     CommitOutcome out;
@@ -699,8 +711,9 @@ Result<CommitOutcome> ZoneDocument::commitZoneInformation(const std::vector<Fiel
                                                           const std::vector<KeptField>& kept) {
     const std::string name = rows.empty() ? std::string() : rows[0].value;
     if (IsUnusableName(name))
-        return RefusalError(UnusableNameText(), UnusableNameTitle(rows.empty() ? std::string() : rows[0].stat),
-                       MessageIcon::Information);
+        return RefusalError(UnusableNameText(),
+                            UnusableNameTitle(rows.empty() ? std::string() : rows[0].stat),
+                            MessageIcon::Information);
     CommitOutcome out;
     out.zoneNamed = !name.empty();
     for (const FieldRow& r : rows) out.values.push_back(r.value);
@@ -719,7 +732,8 @@ Result<CommitOutcome> ZoneDocument::commitZoneInformation(const std::vector<Fiel
     // The file's "%zone:" line names the zone the server reads from it: it
     // follows a new name, as a record's tied last field does.
     after.marker = m_zone->ZoneMarker;
-    if (!after.marker.empty() && !before.empty() && before[0] != name && ZoneLineNames(after.marker, before[0]))
+    if (!after.marker.empty() && !before.empty() && before[0] != name &&
+        ZoneLineNames(after.marker, before[0]))
         after.marker = RenamedZoneLine(after.marker, name);
     // Nothing shown changed: the values take their committed size, but
     // there is no step to undo.
@@ -732,14 +746,14 @@ Result<CommitOutcome> ZoneDocument::commitZoneInformation(const std::vector<Fiel
         m_zone->ZoneHeads = std::move(after.heads);
         return out;
     }
-    push(std::make_unique<ZoneValuesStep>(*this, ZoneValuesStep::Fields{before, m_zone->ZoneHeads, m_zone->ZoneMarker},
-                                          std::move(after)));
+    push(std::make_unique<ZoneValuesStep>(
+        *this, ZoneValuesStep::Fields{before, m_zone->ZoneHeads, m_zone->ZoneMarker}, std::move(after)));
     out.stored = true;
     return out;
 }
 
-Result<std::string> ZoneDocument::copyRecord(RecordKind kind, const std::string& sourceKey, const std::string& typedName,
-                                             const Options& options,
+Result<std::string> ZoneDocument::copyRecord(RecordKind kind, const std::string& sourceKey,
+                                             const std::string& typedName, const Options& options,
                                              const std::function<bool(const std::string&)>& reserved) {
     if (!recordKind(kind)) return noSuchKind(kind);
     RecordList& l = list(kind);
@@ -747,7 +761,8 @@ Result<std::string> ZoneDocument::copyRecord(RecordKind kind, const std::string&
     if (!source) return RefusalError(RecordGoneText(kind), kAppTitle, MessageIcon::Warning);
     const std::string name = ApplySpaceOptions(typedName, options[optReplaceSpace], options[optRemoveSpace]);
     if (name.empty()) return RefusalError(CopyEmptyAnswer(kind), "ERROR", MessageIcon::None);
-    if (l.findByText(name)) return RefusalError(CopyNameTaken(kind), CopyNameTakenTitle(kind), MessageIcon::Information);
+    if (l.findByText(name))
+        return RefusalError(CopyNameTaken(kind), CopyNameTakenTitle(kind), MessageIcon::Information);
 
     const std::string& s = source->recordString;
     const size_t firstSep = s.find(FieldSep);
@@ -755,15 +770,14 @@ Result<std::string> ZoneDocument::copyRecord(RecordKind kind, const std::string&
     RecordEntry copy = *source;
     copy.line = 0;  // made here: it began at no line of the file
     copy.text = SafeValue(name);
-    copy.recordString =
-        renameWholeValues(copy.text + (firstSep == std::string::npos ? std::string() : s.substr(firstSep)), oldName,
-                          copy.text);
+    copy.recordString = renameWholeValues(
+        copy.text + (firstSep == std::string::npos ? std::string() : s.substr(firstSep)), oldName, copy.text);
     std::string key;
     do key = l.nextAutoKey();
     while (reserved && reserved(key));
     copy.key = key;
-    push(std::make_unique<RecordStep>(*this, "Copy " + KindProper(kind) + " " + oldName + " to " + copy.text, kind,
-                                      std::nullopt, std::move(copy)));
+    push(std::make_unique<RecordStep>(*this, "Copy " + KindProper(kind) + " " + oldName + " to " + copy.text,
+                                      kind, std::nullopt, std::move(copy)));
     l.select(key);
     return key;
 }
@@ -776,8 +790,8 @@ Status ZoneDocument::removeRecord(RecordKind kind, const std::string& key) {
     return {};
 }
 
-Status ZoneDocument::setRecordFields(RecordKind kind, const std::string& key, const std::vector<FieldRow>& rows,
-                                     const std::string& text) {
+Status ZoneDocument::setRecordFields(RecordKind kind, const std::string& key,
+                                     const std::vector<FieldRow>& rows, const std::string& text) {
     if (!recordKind(kind)) return noSuchKind(kind);
     const RecordEntry* e = list(kind).findByKey(key);
     if (!e) return RefusalError(RecordGoneText(kind), kAppTitle, MessageIcon::Warning);
@@ -791,8 +805,9 @@ Status ZoneDocument::setRecordFields(RecordKind kind, const std::string& key, co
             if (vs != std::string::npos && SameStat(HeadStat(pieces[i].substr(0, vs)), row.stat)) found = i;
         }
         if (!found || found == 1)
-            return RefusalError("The " + KindLower(kind) + " " + e->text + " has no field " + row.stat + " to set.",
-                           kAppTitle, MessageIcon::Warning);
+            return RefusalError(
+                "The " + KindLower(kind) + " " + e->text + " has no field " + row.stat + " to set.",
+                kAppTitle, MessageIcon::Warning);
         std::string& piece = pieces[found];
         const std::string value = SafeValue(row.value);
         if (piece.compare(piece.find(ValueSep) + 1, std::string::npos, value) == 0) continue;
@@ -801,12 +816,13 @@ Status ZoneDocument::setRecordFields(RecordKind kind, const std::string& key, co
         changed.presence.set(found - 1, FieldPresence::Edited);
     }
     std::string joined;
-    for (size_t i = 0; i < pieces.size(); ++i) joined += (i ? std::string(1, FieldSep) : std::string()) + pieces[i];
+    for (size_t i = 0; i < pieces.size(); ++i)
+        joined += (i ? std::string(1, FieldSep) : std::string()) + pieces[i];
     if (joined == e->recordString) return {};
     changed.recordString = std::move(joined);
     RecordEntry before = *e;
-    push(std::make_unique<RecordStep>(*this, text.empty() ? "Edit " + KindProper(kind) + " " + e->text : text, kind,
-                                      std::move(before), std::move(changed)));
+    push(std::make_unique<RecordStep>(*this, text.empty() ? "Edit " + KindProper(kind) + " " + e->text : text,
+                                      kind, std::move(before), std::move(changed)));
     return {};
 }
 

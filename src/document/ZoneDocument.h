@@ -16,14 +16,14 @@
 #include "config/FileStamp.h"
 #include "config/Result.h"
 #include "config/Settings.h"
-#include "format/Dialect.h"
-#include "format/Loader.h"
-#include "zone/FieldMatch.h"
 #include "document/RecoveryCopy.h"
 #include "document/UndoStack.h"
 #include "document/ZoneReferences.h"
-#include "zone/Zone.h"
+#include "format/Dialect.h"
+#include "format/Loader.h"
 #include "format/Writer.h"
+#include "zone/FieldMatch.h"
+#include "zone/Zone.h"
 
 namespace kestrane {
 
@@ -39,7 +39,7 @@ struct FieldRow {
 
 struct RecordCommit {
     RecordKind kind = rkMobile;
-    std::string key;    // the editor's tag: the key the entry has, or will get
+    std::string key;     // the editor's tag: the key the entry has, or will get
     bool isNew = false;  // the record is not in its list yet
     std::vector<FieldRow> fields;
     size_t selectedField = 0;  // the row selected in the editor, from 1; 0 none
@@ -133,12 +133,13 @@ public:
     // file each time it is asked, so an edit of the file shows in the next
     // editor or dialog opened. The fields of the kind's section (kinds 0..3),
     // onWee told of each type code of exactly 1000 (ReadEditorFields).
-    Result<std::vector<EditorField>> editorFields(RecordKind kind,
-                                                  const std::function<void(const std::string&)>& onWee = {}) const;
+    Result<std::vector<EditorField>> editorFields(
+        RecordKind kind, const std::function<void(const std::string&)>& onWee = {}) const;
     // The flags a flag field offers: FLAGS and F1..Fn of the section its
     // stat name names, in the configuration flagFile (the one the editor
     // handed the field value dialog).
-    static Result<std::vector<std::string>> FlagList(const std::string& flagFile, const std::string& statName);
+    static Result<std::vector<std::string>> FlagList(const std::string& flagFile,
+                                                     const std::string& statName);
     // The placement kinds (CFLAGS) a placement field offers, as listed.
     static Result<std::vector<std::string>> PlacementKinds(const std::string& flagFile);
 
@@ -154,7 +155,8 @@ public:
     // The same with another configuration, which becomes the active one
     // only when the load succeeds: a file that cannot be used leaves the
     // configuration as it was too.
-    Result<LoadReport> openWithConfiguration(const std::string& zoneFilePath, const std::string& flagFilePath);
+    Result<LoadReport> openWithConfiguration(const std::string& zoneFilePath,
+                                             const std::string& flagFilePath);
     // Adopts a zone built elsewhere as if it had just been opened.
     void replaceZone(std::unique_ptr<Zone> zone);
     // Writes the zone as "&Save Zone" does into state().SaveDir; the zone is
@@ -220,8 +222,8 @@ public:
     // Copies the record under the typed name (spaces as the options say), at
     // the top, under a new automatic key, every field whose whole value was
     // the old name taking the new one. Returns the copy's key, now selected.
-    Result<std::string> copyRecord(RecordKind kind, const std::string& sourceKey, const std::string& typedName,
-                                   const Options& options,
+    Result<std::string> copyRecord(RecordKind kind, const std::string& sourceKey,
+                                   const std::string& typedName, const Options& options,
                                    const std::function<bool(const std::string&)>& reserved = {});
     Status removeRecord(RecordKind kind, const std::string& key);
     // Sets fields of a record outside its editor (a reference following a
@@ -245,8 +247,8 @@ public:
     // way back in the opposite direction when wayBack: "New Exit hall n".
     // Refused when the layout's rule does not allow it
     // (MapLayout::mayAddExit) or a record cannot take its field.
-    Status addExit(const MapLayout& layout, const std::string& fromKey, const std::string& toKey, int direction,
-                   bool wayBack);
+    Status addExit(const MapLayout& layout, const std::string& fromKey, const std::string& toKey,
+                   int direction, bool wayBack);
     // An exit of the layout taken away, with the exit that leads back
     // (MapLayout::wayBackOf), when wayBack and there is one: "Remove Exit hall n".
     Status removeExit(const MapLayout& layout, const std::string& fromKey, int direction, bool wayBack);

@@ -89,7 +89,7 @@ public:
 
 private:
     void update();
-    bool claim();  // takes the lock on this program's copy; false when the folder cannot be made
+    bool claim();        // takes the lock on this program's copy; false when the folder cannot be made
     void releaseLock();  // and the lock file with it
 
     ZoneDocument& m_doc;

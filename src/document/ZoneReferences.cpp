@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-
 namespace kestrane {
 
 namespace {
@@ -101,8 +100,8 @@ const ReferenceConfig& ZoneReferences::config(const Zone& zone, const std::strin
     return m_config;
 }
 
-WhereUsed FindWhereUsed(const Zone& zone, const ReferenceIndex& index, RecordKind kind, const std::string& key,
-                        const std::string& shownName) {
+WhereUsed FindWhereUsed(const Zone& zone, const ReferenceIndex& index, RecordKind kind,
+                        const std::string& key, const std::string& shownName) {
     WhereUsed used;
     used.name = shownName;
     if (kind < rkMobile || kind > rkLocation) return used;

@@ -95,7 +95,7 @@ struct WhereUsed {
     std::vector<OutsideReferrer> outside;
     bool empty() const { return inZone.empty() && outside.empty(); }
 };
-WhereUsed FindWhereUsed(const Zone& zone, const ReferenceIndex& index, RecordKind kind, const std::string& key,
-                        const std::string& shownName);
+WhereUsed FindWhereUsed(const Zone& zone, const ReferenceIndex& index, RecordKind kind,
+                        const std::string& key, const std::string& shownName);
 
 }  // namespace kestrane

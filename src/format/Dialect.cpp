@@ -13,18 +13,18 @@ namespace {
 // The field forms both dialects share; the types they differ in are their own.
 FieldForm sharedFieldForm(RecordKind kind, long long type) {
     switch (type) {
-    case ftName:
-    case ftNumber:
-    case ftPlacement:
-    case ftExit:
-        return FieldForm::Plain;
-    case ftText:
-    case ftLongText:
-        return FieldForm::Quoted;
-    case ftPercent:
-        return kind == rkMobile ? FieldForm::Plain : FieldForm::Nothing;
-    default:
-        return FieldForm::Nothing;
+        case ftName:
+        case ftNumber:
+        case ftPlacement:
+        case ftExit:
+            return FieldForm::Plain;
+        case ftText:
+        case ftLongText:
+            return FieldForm::Quoted;
+        case ftPercent:
+            return kind == rkMobile ? FieldForm::Plain : FieldForm::Nothing;
+        default:
+            return FieldForm::Nothing;
     }
 }
 
@@ -49,14 +49,14 @@ public:
     }
     FieldForm fieldForm(RecordKind kind, long long type, std::string_view) const override {
         switch (type) {
-        case ftFlagList:
-            return FieldForm::Braces;
-        case ftLongText2:
-            return FieldForm::Nothing;
-        case ftReadOnly:
-            return FieldForm::Plain;
-        default:
-            return sharedFieldForm(kind, type);
+            case ftFlagList:
+                return FieldForm::Braces;
+            case ftLongText2:
+                return FieldForm::Nothing;
+            case ftReadOnly:
+                return FieldForm::Plain;
+            default:
+                return sharedFieldForm(kind, type);
         }
     }
     std::string_view sectionMarker(RecordKind kind) const override {
@@ -88,13 +88,13 @@ public:
     RecordLayout recordLayout(RecordKind) const override { return RecordLayout::KeyLines; }
     FieldForm fieldForm(RecordKind kind, long long type, std::string_view value) const override {
         switch (type) {
-        case ftFlagList:
-        case ftLongText2:
-            return FieldForm::Plain;
-        case ftReadOnly:
-            return value == "*" ? FieldForm::NameOnly : FieldForm::Plain;
-        default:
-            return sharedFieldForm(kind, type);
+            case ftFlagList:
+            case ftLongText2:
+                return FieldForm::Plain;
+            case ftReadOnly:
+                return value == "*" ? FieldForm::NameOnly : FieldForm::Plain;
+            default:
+                return sharedFieldForm(kind, type);
         }
     }
     std::string_view sectionMarker(RecordKind) const override { return {}; }
@@ -119,12 +119,12 @@ const Dialect* DialectFor(int codeBase) {
     static const Dialect0 dialect0;
     static const Dialect1 dialect1;
     switch (codeBase) {
-    case 0:
-        return &dialect0;
-    case 1:
-        return &dialect1;
-    default:
-        return nullptr;
+        case 0:
+            return &dialect0;
+        case 1:
+            return &dialect1;
+        default:
+            return nullptr;
     }
 }
 

@@ -34,7 +34,6 @@ bool sameName(std::string_view a, std::string_view b) {
     return aEnds && bEnds;
 }
 
-
 // The beginning of a location header without its ";": a label alone, or a
 // label and exits ("n:yard", "s:^door").
 bool headerBegins(std::string_view s) {
@@ -72,7 +71,8 @@ std::string_view trimSpaces(std::string_view s) {
 std::pair<size_t, size_t> zoneLineName(std::string_view value) {
     const size_t b = FirstNonBlank(value);
     size_t e = b;
-    while (e < value.size() && ((value[e] >= 'a' && value[e] <= 'z') || (value[e] >= 'A' && value[e] <= 'Z'))) ++e;
+    while (e < value.size() && ((value[e] >= 'a' && value[e] <= 'z') || (value[e] >= 'A' && value[e] <= 'Z')))
+        ++e;
     return {b, e};
 }
 }  // namespace
@@ -93,7 +93,8 @@ std::string RenamedZoneLine(std::string_view value, std::string_view newName) {
     return out;
 }
 
-Dialect0Reader::Dialect0Reader(const ZoneReadInput& input, ZoneReadOutput& output) : ReaderCore(input, output) {
+Dialect0Reader::Dialect0Reader(const ZoneReadInput& input, ZoneReadOutput& output)
+    : ReaderCore(input, output) {
     const SectionData& mob = m_sec[sMobile];
     const SectionData& obj = m_sec[sObject];
     m_lastMobile = mob.fieldCount() ? mob.statsUpper[mob.fieldCount() - 1] : std::string();
@@ -111,7 +112,8 @@ Dialect0Reader::Dialect0Reader(const ZoneReadInput& input, ZoneReadOutput& outpu
 }
 
 void Dialect0Reader::run(std::string_view text) {
-    m_textHasControl = std::memchr(text.data(), FieldSep, text.size()) || std::memchr(text.data(), ValueSep, text.size());
+    m_textHasControl =
+        std::memchr(text.data(), FieldSep, text.size()) || std::memchr(text.data(), ValueSep, text.size());
     m_textHasComment = text.find("/*") != std::string_view::npos;
     LineSource source(text);
     std::string_view l;
@@ -192,15 +194,17 @@ bool Dialect0Reader::markerLine(std::string_view l, size_t p) {
         if (m_zoneMarkerSeen || m_anySection) {
             if (!m_toldZones)
                 finding(lfSeveralZones,
-                        m_zoneMarkerSeen ? "a further \"%zone:\" line begins another zone, which the server reads apart; "
-                                           "a save writes one zone holding the records of all of them"
-                                         : "after the sections so far: the server reads this zone only up to this line, "
-                                           "and a save writes one zone holding all the records",
+                        m_zoneMarkerSeen
+                            ? "a further \"%zone:\" line begins another zone, which the server reads apart; "
+                              "a save writes one zone holding the records of all of them"
+                            : "after the sections so far: the server reads this zone only up to this line, "
+                              "and a save writes one zone holding all the records",
                         -1, l);
             m_toldZones = true;
             // The server reads the part whose "%zone:" line names the zone
             // of the file: that line is the one a save keeps.
-            if (m_zoneMarkerSeen && (m_markerNamesFile || !ZoneLineNames(value, m_in.fileBaseName))) return true;
+            if (m_zoneMarkerSeen && (m_markerNamesFile || !ZoneLineNames(value, m_in.fileBaseName)))
+                return true;
         }
         m_zoneMarkerSeen = true;
         m_markerNamesFile = ZoneLineNames(value, m_in.fileBaseName);
@@ -256,12 +260,13 @@ void Dialect0Reader::endRecordInProgress(const std::string& why) {
     if (m_cur == sMobile || m_cur == sObject) {
         if (!recordOpen(m_cur)) return;
         finding(lfNoEndLine,
-                recordWords(m_cur) + " has no closing " + ShownField(m_sec[m_cur].defs, m_sec[m_cur].fieldCount() - 1) +
-                    " line: it ends " + why,
+                recordWords(m_cur) + " has no closing " +
+                    ShownField(m_sec[m_cur].defs, m_sec[m_cur].fieldCount() - 1) + " line: it ends " + why,
                 m_cur, m_line);
         completeRecord(kindOf(m_cur), true, true, false, true);
     } else if (m_cur == sLocation && recordOpen(sLocation)) {
-        finding(lfUnfinishedRecord, recordWords(sLocation) + " is not loaded (" + why + " first)", sLocation, m_line);
+        finding(lfUnfinishedRecord, recordWords(sLocation) + " is not loaded (" + why + " first)", sLocation,
+                m_line);
         dropRecord(sLocation);
     }
 }
@@ -275,7 +280,8 @@ void Dialect0Reader::switchSection(int to, std::string_view l) {
         const int order = to;  // mobiles 0, objects 1, locations 2
         if ((order <= m_lastOrder || m_lastOrder == sLocation) && !m_toldOrder) {
             finding(lfSectionOrder,
-                    "the server reads %mobiles, %objects and %locations once each and in this order, and nothing after "
+                    "the server reads %mobiles, %objects and %locations once each and in this order, and "
+                    "nothing after "
                     "%locations; a save writes every record in its own section, so the server reads them all",
                     -1, l);
             m_toldOrder = true;
@@ -311,8 +317,10 @@ bool Dialect0Reader::serverLine(std::string_view& l) {
         const char c = l[i];
         if (quote != 0) {
             out += c;
-            if (c == '\\' && i + 1 < l.size()) out += l[++i];
-            else if (c == quote) quote = 0;
+            if (c == '\\' && i + 1 < l.size())
+                out += l[++i];
+            else if (c == quote)
+                quote = 0;
             ++i;
         } else if (c == '/' && i + 1 < l.size() && l[i + 1] == '*') {
             finding(lfCommentNotKept, "the server does not read it, and a save leaves it out", m_cur, l);
@@ -380,7 +388,8 @@ void Dialect0Reader::directiveLine(std::string_view l) {
         }
     }
     finding(lfDroppedLine,
-            "a line beginning with \"#\" is read by the server's preprocessor, not as zone text: a save leaves it out",
+            "a line beginning with \"#\" is read by the server's preprocessor, not as zone text: a save "
+            "leaves it out",
             m_cur, l);
 }
 
@@ -394,7 +403,8 @@ void Dialect0Reader::includeLine(std::string_view l, size_t p) {
     const std::string name(r.substr(1, e == std::string_view::npos ? std::string_view::npos : e - 1));
     if (std::find(m_in.includes.begin(), m_in.includes.end(), name) != m_in.includes.end()) return;
     finding(lfIncludeNotKept,
-            "\"" + ShownValue(name) + "\" is not among the include files the configuration writes: a save leaves it out",
+            "\"" + ShownValue(name) +
+                "\" is not among the include files the configuration writes: a save leaves it out",
             -1, l);
 }
 
@@ -436,8 +446,9 @@ void Dialect0Reader::closingLine(std::string_view l, size_t eq) {
     if (recordOpen(m_cur) && eq != std::string_view::npos && !sameName(l.substr(eq + 1), d.values[0])) {
         const std::string named(trimSpaces(l.substr(eq + 1)));
         finding(lfWrongEndName,
-                "\"" + ShownValue(named) + "\" is not the name \"" + ShownValue(d.values[0]) + "\", so the server leaves this " +
-                    KindLower(kindOf(m_cur)) + " out; a save writes its own name there, and the server then reads it",
+                "\"" + ShownValue(named) + "\" is not the name \"" + ShownValue(d.values[0]) +
+                    "\", so the server leaves this " + KindLower(kindOf(m_cur)) +
+                    " out; a save writes its own name there, and the server then reads it",
                 m_cur, l);
     }
     m_rec[m_cur].inFile[0] = 1;
@@ -463,8 +474,8 @@ void Dialect0Reader::fieldLine(std::string_view l, size_t p) {
         if (sk.alsoFits > 0)
             finding(lfAmbiguousKey,
                     "\"" + ShownValue(key.substr(sk.keyBegin, sk.keyEnd - sk.keyBegin)) + "\" begins " +
-                        std::to_string(sk.alsoFits + 1) + " field names; it is read as " + ShownField(d.defs, static_cast<size_t>(sk.slot)) +
-                        ", which the server may not do",
+                        std::to_string(sk.alsoFits + 1) + " field names; it is read as " +
+                        ShownField(d.defs, static_cast<size_t>(sk.slot)) + ", which the server may not do",
                     m_cur, l);
     }
     const size_t slot = static_cast<size_t>(m.slot);
@@ -486,7 +497,8 @@ void Dialect0Reader::fieldLine(std::string_view l, size_t p) {
     if (!d.isFlagList[slot]) m.eq = lastEqual(key, m.eq != std::string_view::npos ? m.eq : key.find('='));
     if (d.isDelimited[slot]) {
         const size_t eq = m.eq;
-        if (eq != std::string_view::npos && OnlyBlanks(key.substr(eq + 1)) && d.statsUpper[slot] != "EXAMINE") {
+        if (eq != std::string_view::npos && OnlyBlanks(key.substr(eq + 1)) &&
+            d.statsUpper[slot] != "EXAMINE") {
             // Only an Examine text may begin on a later line: for any other
             // text the server reads the first word of the next line, and no
             // more of that line.
@@ -551,7 +563,8 @@ bool Dialect0Reader::flagsGoOn(std::string_view l) {
     if (close == std::string_view::npos &&
         ((p < part.size() && part[p] == '%') || part.find_first_of("=;^{") != std::string_view::npos)) {
         finding(lfUnfinishedRecord,
-                "the flag list of " + ShownField(d.defs, m_openFlagsSlot) + ", begun at line " + std::to_string(m_openFlagsLine) +
+                "the flag list of " + ShownField(d.defs, m_openFlagsSlot) + ", begun at line " +
+                    std::to_string(m_openFlagsLine) +
                     ", has no closing \"}\" before this line: the server reads on to the next \"}\"",
                 s, l);
         m_openFlags = -1;
@@ -585,12 +598,13 @@ void Dialect0Reader::bareKeyLine(std::string_view l, size_t p) {
     if (bk.alsoFits > 0)
         finding(lfAmbiguousKey,
                 "\"" + std::string(key.substr(bk.keyBegin, bk.keyEnd - bk.keyBegin)) + "\" begins " +
-                    std::to_string(bk.alsoFits + 1) + " field names; it is read as " + ShownField(d.defs, slot) +
-                    ", which the server may not do",
+                    std::to_string(bk.alsoFits + 1) + " field names; it is read as " +
+                    ShownField(d.defs, slot) + ", which the server may not do",
                 m_cur, l);
     // The blank before the value stands where the "=" would.
     const size_t at = p + bk.keyEnd;
-    if (slot + 1 == d.fieldCount() && d.statsUpper[slot] == (m_cur == sMobile ? m_lastMobile : m_lastObject)) {
+    if (slot + 1 == d.fieldCount() &&
+        d.statsUpper[slot] == (m_cur == sMobile ? m_lastMobile : m_lastObject)) {
         closingLine(l, at);
         return;
     }
@@ -631,19 +645,25 @@ void Dialect0Reader::continuationLine(std::string_view l) {
     Progress& pr = m_rec[m_cur];
     const long cf = pr.current;
     if (!recordOpen(m_cur) || cf < 0 || static_cast<size_t>(cf) >= d.fieldCount()) {
-        finding(lfDroppedLine, recordOpen(m_cur) ? "no field of the record to add it to: not read" : "between records: not read",
-                recordOpen(m_cur) ? m_cur : -1, l);
+        finding(
+            lfDroppedLine,
+            recordOpen(m_cur) ? "no field of the record to add it to: not read" : "between records: not read",
+            recordOpen(m_cur) ? m_cur : -1, l);
         return;
     }
     const size_t slot = static_cast<size_t>(cf);
     if (d.isDelimited[slot]) {
-        finding(lfDroppedLine, "after the text of " + ShownField(d.defs, slot) + ", where the server reads no text: not kept", m_cur, l);
+        finding(
+            lfDroppedLine,
+            "after the text of " + ShownField(d.defs, slot) + ", where the server reads no text: not kept",
+            m_cur, l);
         return;
     }
     std::string& v = d.values[slot];
     v += "\r\n";
     v += l;
-    if (!d.isTextType[slot]) finding(lfContinuationNotText, "appended to " + ShownField(d.defs, slot), m_cur, l);
+    if (!d.isTextType[slot])
+        finding(lfContinuationNotText, "appended to " + ShownField(d.defs, slot), m_cur, l);
 }
 
 // ---- locations
@@ -652,40 +672,40 @@ void Dialect0Reader::continuationLine(std::string_view l) {
 // look like; true when taken.
 bool Dialect0Reader::locationLineFirst(std::string_view l) {
     switch (m_loc) {
-    case Title:
-        titleLine(l);
-        return true;
-    case Description:
-        descriptionLine(l);
-        return true;
-    case TitleNext: {
-        // The server reads one flag line; a further one begins the title.
-        const size_t p = FirstNonBlank(l);
-        size_t keyLength = 0;
-        const int slot = p < l.size() ? flagSlotOf(l, p, keyLength) : -1;
-        if (slot >= 0) secondFlagLine(slot, l);
-        beginTitle(l);
-        return true;
-    }
-    case Flags: {
-        if (m_flagsSet == 0) return false;
-        // After the flag line, the title begins at once: the server reads
-        // one flag line.
-        const size_t p = FirstNonBlank(l);
-        size_t keyLength = 0;
-        const int slot = p < l.size() ? flagSlotOf(l, p, keyLength) : -1;
-        if (slot >= 0 && !m_flagSet[static_cast<size_t>(slot)]) {
-            flagValue(sLocation, static_cast<size_t>(slot), l.substr(p), keyLength);
-            m_flagSet[static_cast<size_t>(slot)] = 1;
-            if (++m_flagsSet == m_sec[sLocation].flagFieldCount) m_loc = TitleNext;
+        case Title:
+            titleLine(l);
+            return true;
+        case Description:
+            descriptionLine(l);
+            return true;
+        case TitleNext: {
+            // The server reads one flag line; a further one begins the title.
+            const size_t p = FirstNonBlank(l);
+            size_t keyLength = 0;
+            const int slot = p < l.size() ? flagSlotOf(l, p, keyLength) : -1;
+            if (slot >= 0) secondFlagLine(slot, l);
+            beginTitle(l);
             return true;
         }
-        if (slot >= 0) secondFlagLine(slot, l);
-        beginTitle(l);
-        return true;
-    }
-    case Header:
-        return m_headerOpen && headerGoesOn(l);
+        case Flags: {
+            if (m_flagsSet == 0) return false;
+            // After the flag line, the title begins at once: the server reads
+            // one flag line.
+            const size_t p = FirstNonBlank(l);
+            size_t keyLength = 0;
+            const int slot = p < l.size() ? flagSlotOf(l, p, keyLength) : -1;
+            if (slot >= 0 && !m_flagSet[static_cast<size_t>(slot)]) {
+                flagValue(sLocation, static_cast<size_t>(slot), l.substr(p), keyLength);
+                m_flagSet[static_cast<size_t>(slot)] = 1;
+                if (++m_flagsSet == m_sec[sLocation].flagFieldCount) m_loc = TitleNext;
+                return true;
+            }
+            if (slot >= 0) secondFlagLine(slot, l);
+            beginTitle(l);
+            return true;
+        }
+        case Header:
+            return m_headerOpen && headerGoesOn(l);
     }
     return false;
 }
@@ -747,7 +767,8 @@ void Dialect0Reader::locationLine(std::string_view l, size_t p) {
             return;
         }
         const size_t caret = l.find('^');
-        if ((caret != std::string_view::npos && l.size() - p > 1) || (m_loc == Flags && d.flagFieldCount == 0)) {
+        if ((caret != std::string_view::npos && l.size() - p > 1) ||
+            (m_loc == Flags && d.flagFieldCount == 0)) {
             beginTitle(l);
             return;
         }
@@ -782,9 +803,10 @@ int Dialect0Reader::exitSlot(const std::string& direction, const std::vector<cha
     for (size_t j = 0; j < n; ++j) {
         if (d.typeCode[j] != 7) continue;
         const std::string& stat = d.statsUpper[j];
-        if (stat.size() > direction.size() && stat.compare(0, direction.size(), direction) == 0) return static_cast<int>(j);
-        if (stat.size() < direction.size() && !stat.empty() && direction.compare(0, stat.size(), stat) == 0 && !given[j] &&
-            (longest < 0 || d.statsUpper[static_cast<size_t>(longest)].size() < stat.size()))
+        if (stat.size() > direction.size() && stat.compare(0, direction.size(), direction) == 0)
+            return static_cast<int>(j);
+        if (stat.size() < direction.size() && !stat.empty() && direction.compare(0, stat.size(), stat) == 0 &&
+            !given[j] && (longest < 0 || d.statsUpper[static_cast<size_t>(longest)].size() < stat.size()))
             longest = static_cast<int>(j);
     }
     return longest;
@@ -831,7 +853,8 @@ void Dialect0Reader::headerLine(std::string_view l, size_t p, size_t semicolon) 
     const std::string_view rest = l.substr(semicolon + 1);
     if (!OnlyBlanks(rest))
         finding(lfTextNotRead,
-                "after the \";\" that ends the header: \"" + ShownValue(rest.substr(FirstNonBlank(rest))) + "\" is not read",
+                "after the \";\" that ends the header: \"" + ShownValue(rest.substr(FirstNonBlank(rest))) +
+                    "\" is not read",
                 sLocation, l);
 }
 
@@ -854,11 +877,14 @@ void Dialect0Reader::titleLine(std::string_view l) {
     }
     m_titleFirst = false;
     if (caret == std::string_view::npos) return;
-    if (d.titleSlot < 0) finding(lfLocationLineIgnored, "a title, but no field's definition begins with \"Title\"", sLocation, l);
+    if (d.titleSlot < 0)
+        finding(lfLocationLineIgnored, "a title, but no field's definition begins with \"Title\"", sLocation,
+                l);
     const std::string_view rest = l.substr(caret + 1);
     if (!OnlyBlanks(rest))
         finding(lfTextNotRead,
-                "after the \"^\" that ends the title: \"" + ShownValue(rest.substr(FirstNonBlank(rest))) + "\" is not read",
+                "after the \"^\" that ends the title: \"" + ShownValue(rest.substr(FirstNonBlank(rest))) +
+                    "\" is not read",
                 sLocation, l);
     m_loc = Description;
     m_descFirst = true;
@@ -878,7 +904,8 @@ void Dialect0Reader::descriptionLine(std::string_view l) {
     if (m_descMerge && l.size() == 1 && l[0] == '^' && !m_toldDescRunsOn) {
         m_toldDescRunsOn = true;
         finding(lfTextRunsOn,
-                "this \"^\" follows an empty line, so the server reads it as text of the description, which goes on",
+                "this \"^\" follows an empty line, so the server reads it as text of the description, which "
+                "goes on",
                 sLocation, l);
     }
     m_descMerge = !m_descMerge && l.empty();
@@ -905,20 +932,20 @@ void Dialect0Reader::endOfFile() {
     if (textOpen()) endTextAtEof();
     if (m_openFlags >= 0) {
         finding(lfUnfinishedRecord,
-                "the file ends inside the flag list of " + ShownField(m_sec[static_cast<size_t>(m_openFlags)].defs, m_openFlagsSlot) + ", begun at line " + std::to_string(m_openFlagsLine) +
-                    ": no closing \"}\"",
+                "the file ends inside the flag list of " +
+                    ShownField(m_sec[static_cast<size_t>(m_openFlags)].defs, m_openFlagsSlot) +
+                    ", begun at line " + std::to_string(m_openFlagsLine) + ": no closing \"}\"",
                 m_openFlags, m_line);
         m_openFlags = -1;
     }
-    if (m_inComment)
-        finding(lfCommentNotKept, "the file ends inside this comment", -1, m_line);
+    if (m_inComment) finding(lfCommentNotKept, "the file ends inside this comment", -1, m_line);
     if (m_cur == sMobile || m_cur == sObject) {
         endRecordInProgress("at the end of the file");
     } else if (m_cur == sLocation && recordOpen(sLocation)) {
         Progress& p = m_rec[sLocation];
         const std::string name = m_sec[sLocation].values[0];
-        finding(lfUnfinishedRecord, recordWords(sLocation) + " is not loaded (the file ended first)", sLocation,
-                p.startedText, &name, p.startedAt);
+        finding(lfUnfinishedRecord, recordWords(sLocation) + " is not loaded (the file ended first)",
+                sLocation, p.startedText, &name, p.startedAt);
         dropRecord(sLocation);
     }
 }

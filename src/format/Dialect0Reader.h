@@ -113,9 +113,9 @@ private:
     int m_flagsSet = 0;
     bool m_titleFirst = true;
     bool m_descFirst = true;
-    bool m_descMerge = false;     // the line before was empty: this one is text whatever it is
+    bool m_descMerge = false;  // the line before was empty: this one is text whatever it is
     bool m_toldDescRunsOn = false;
-    long m_locCurrent = 0;        // the field description lines go to
+    long m_locCurrent = 0;  // the field description lines go to
 };
 
 }  // namespace kestrane

@@ -7,10 +7,12 @@
 
 namespace kestrane {
 
-Dialect1Reader::Dialect1Reader(const ZoneReadInput& input, ZoneReadOutput& output) : ReaderCore(input, output) {}
+Dialect1Reader::Dialect1Reader(const ZoneReadInput& input, ZoneReadOutput& output)
+    : ReaderCore(input, output) {}
 
 void Dialect1Reader::run(std::string_view text) {
-    m_textHasControl = std::memchr(text.data(), FieldSep, text.size()) || std::memchr(text.data(), ValueSep, text.size());
+    m_textHasControl =
+        std::memchr(text.data(), FieldSep, text.size()) || std::memchr(text.data(), ValueSep, text.size());
     LineSource source(text);
     std::string_view l;
     while (source.next(l)) {
@@ -31,9 +33,10 @@ void Dialect1Reader::run(std::string_view text) {
         if (n >= 1) zv[n - 1] = zv[0];
         m_out.zoneValues = std::move(zv);
         m_out.zoneNamedAfterFile = true;
-        m_log.add(0, lfNoZoneInformation,
-                  "no completed ZONE block, so the zone is named after the file: \"" + m_in.fileBaseName + "\"", rkNone, {}, 0,
-                  {});
+        m_log.add(
+            0, lfNoZoneInformation,
+            "no completed ZONE block, so the zone is named after the file: \"" + m_in.fileBaseName + "\"",
+            rkNone, {}, 0, {});
     }
     finish();
 }
@@ -90,37 +93,38 @@ void Dialect1Reader::blockLine(std::string_view l) {
         // Most keys are field names: the length alone rules them out.
         const std::string_view k(m_key);
         switch (k.size()) {
-        case 4:
-            if (k == "ZONE") opens = sZone;
-            break;
-        case 6:
-            if (k == "MOBILE")
-                opens = sMobile;
-            else if (k == "OBJECT")
-                opens = sObject;
-            break;
-        case 7:
-            if (k == "ENDZONE") closes = sZone;
-            break;
-        case 8:
-            if (k == "LOCATION" && m_cur != sMobile && m_cur != sObject) opens = sLocation;
-            break;
-        case 9:
-            if (k == "ENDMOBILE")
-                closes = sMobile;
-            else if (k == "ENDOBJECT")
-                closes = sObject;
-            break;
-        case 11:
-            if (k == "ENDLOCATION") closes = sLocation;
-            break;
-        default:
-            break;
+            case 4:
+                if (k == "ZONE") opens = sZone;
+                break;
+            case 6:
+                if (k == "MOBILE")
+                    opens = sMobile;
+                else if (k == "OBJECT")
+                    opens = sObject;
+                break;
+            case 7:
+                if (k == "ENDZONE") closes = sZone;
+                break;
+            case 8:
+                if (k == "LOCATION" && m_cur != sMobile && m_cur != sObject) opens = sLocation;
+                break;
+            case 9:
+                if (k == "ENDMOBILE")
+                    closes = sMobile;
+                else if (k == "ENDOBJECT")
+                    closes = sObject;
+                break;
+            case 11:
+                if (k == "ENDLOCATION") closes = sLocation;
+                break;
+            default:
+                break;
         }
         if (opens >= 0) {
             block = true;
             if (m_cur != sNone) {
-                const std::string why = Article(m_key) + m_key + " line came before END" + kSectionNames[m_cur];
+                const std::string why =
+                    Article(m_key) + m_key + " line came before END" + kSectionNames[m_cur];
                 if (m_cur == opens)
                     merged(m_cur, why);
                 else
@@ -132,9 +136,12 @@ void Dialect1Reader::blockLine(std::string_view l) {
             block = true;
             if (m_cur != closes) {
                 if (m_cur != sNone)
-                    unfinished(m_cur, Article(m_key) + m_key + " line came before END" + kSectionNames[m_cur], true);
+                    unfinished(m_cur, Article(m_key) + m_key + " line came before END" + kSectionNames[m_cur],
+                               true);
                 finding(lfCloseWithoutOpen,
-                        std::string(closes == sZone ? "the zone information" : Article(KindLower(kindOf(closes))) + KindLower(kindOf(closes))) +
+                        std::string(closes == sZone
+                                        ? "the zone information"
+                                        : Article(KindLower(kindOf(closes))) + KindLower(kindOf(closes))) +
                             " is completed from whatever values were left",
                         closes, l, &m_noName);
             }
@@ -167,7 +174,8 @@ void Dialect1Reader::blockLine(std::string_view l) {
         std::string& v = d.values[slot];
         v += "\r\n";
         v += l;
-        if (!d.isTextType[slot]) finding(lfContinuationNotText, "appended to " + ShownField(d.defs, slot), m_cur, l);
+        if (!d.isTextType[slot])
+            finding(lfContinuationNotText, "appended to " + ShownField(d.defs, slot), m_cur, l);
         return;
     }
     const size_t slot = static_cast<size_t>(m.slot);
@@ -214,8 +222,9 @@ void Dialect1Reader::endOfFile() {
     if (m_cur == sNone || !recordOpen(m_cur)) return;
     Progress& p = m_rec[static_cast<size_t>(m_cur)];
     const std::string name = m_sec[static_cast<size_t>(m_cur)].values[0];
-    finding(lfUnfinishedRecord, recordWords(m_cur) + " is not loaded (the file ended before END" +
-                                    std::string(kSectionNames[m_cur]) + ")",
+    finding(lfUnfinishedRecord,
+            recordWords(m_cur) + " is not loaded (the file ended before END" +
+                std::string(kSectionNames[m_cur]) + ")",
             m_cur, p.startedText, &name, p.startedAt);
     p.startedAt = 0;
 }

@@ -17,7 +17,6 @@
 #include "format/Dialect.h"
 #include "zone/Zone.h"
 
-
 namespace kestrane {
 
 namespace fast {
@@ -238,7 +237,8 @@ inline long FlagLineSlot(const std::string& line, const std::vector<std::string>
         const std::string stat = StatOf(defs[i]);
         const bool flag = !defs[i].empty() && defs[i].back() == '2';
         const size_t L = stat.size();
-        const bool wordGoesOn = L < line.size() && (std::isalnum(static_cast<unsigned char>(line[L])) || line[L] == '_');
+        const bool wordGoesOn =
+            L < line.size() && (std::isalnum(static_cast<unsigned char>(line[L])) || line[L] == '_');
         if (flag && TrimSpaces(Upper(line.substr(0, L))) == stat && !wordGoesOn) return static_cast<long>(i);
     }
     return -1;

@@ -6,75 +6,99 @@ namespace kestrane {
 
 std::string LoadFindingKindText(LoadFindingKind kindCode) {
     switch (kindCode) {
-    case lfUnfinishedRecord: return "record never reached its end";
-    case lfLocationLineIgnored: return "location line changes nothing";
-    case lfContinuationNotText: return "continuation text in a field that is not text";
-    case lfUndelimitedValue: return "value without a delimiter";
-    case lfHeaderToken: return "header token not read";
-    case lfOutsideSections: return "line outside every section";
-    case lfNoZoneInformation: return "no zone information in the file";
-    case lfControlCharacter: return "character 4 or 5 in a value";
-    case lfCloseWithoutOpen: return "closing line without its opening line";
-    case lfDroppedLine: return "line that nothing reads";
-    case lfDuplicateName: return "duplicate name";
-    case lfDelimiterInValue: return "text after the closing delimiter";
-    case lfNoEndLine: return "record without its closing line";
-    case lfTextNotRead: return "text the server does not read";
-    case lfCommentNotKept: return "comment not kept";
-    case lfFlagLineInTitle: return "flag line read as title text";
-    case lfSectionOrder: return "section the server does not read";
-    case lfSeveralZones: return "several zones in one file";
-    case lfWrongEndName: return "closing line names another record";
-    case lfIncludeNotKept: return "include line not kept";
-    case lfNoOutputForm: return "field that is never written";
-    case lfTextRunsOn: return "text runs on";
-    case lfAmbiguousKey: return "shortened key fits several fields";
-    default: return "";
+        case lfUnfinishedRecord:
+            return "record never reached its end";
+        case lfLocationLineIgnored:
+            return "location line changes nothing";
+        case lfContinuationNotText:
+            return "continuation text in a field that is not text";
+        case lfUndelimitedValue:
+            return "value without a delimiter";
+        case lfHeaderToken:
+            return "header token not read";
+        case lfOutsideSections:
+            return "line outside every section";
+        case lfNoZoneInformation:
+            return "no zone information in the file";
+        case lfControlCharacter:
+            return "character 4 or 5 in a value";
+        case lfCloseWithoutOpen:
+            return "closing line without its opening line";
+        case lfDroppedLine:
+            return "line that nothing reads";
+        case lfDuplicateName:
+            return "duplicate name";
+        case lfDelimiterInValue:
+            return "text after the closing delimiter";
+        case lfNoEndLine:
+            return "record without its closing line";
+        case lfTextNotRead:
+            return "text the server does not read";
+        case lfCommentNotKept:
+            return "comment not kept";
+        case lfFlagLineInTitle:
+            return "flag line read as title text";
+        case lfSectionOrder:
+            return "section the server does not read";
+        case lfSeveralZones:
+            return "several zones in one file";
+        case lfWrongEndName:
+            return "closing line names another record";
+        case lfIncludeNotKept:
+            return "include line not kept";
+        case lfNoOutputForm:
+            return "field that is never written";
+        case lfTextRunsOn:
+            return "text runs on";
+        case lfAmbiguousKey:
+            return "shortened key fits several fields";
+        default:
+            return "";
     }
 }
 
 bool LoadFindingChangesOnSave(LoadFindingKind kindCode) {
     switch (kindCode) {
-    case lfNoEndLine:
-    case lfFlagLineInTitle:
-    case lfTextRunsOn:
-        return false;
-    default:
-        return kindCode >= 1 && kindCode <= kLoadFindingKindCount;
+        case lfNoEndLine:
+        case lfFlagLineInTitle:
+        case lfTextRunsOn:
+            return false;
+        default:
+            return kindCode >= 1 && kindCode <= kLoadFindingKindCount;
     }
 }
 
 bool LoadFindingDropsUnreadText(LoadFindingKind kindCode) {
     switch (kindCode) {
-    case lfUndelimitedValue:  // the server reads the first word only, and so does the zone
-    case lfDelimiterInValue:
-    case lfTextNotRead:
-    case lfCommentNotKept:
-        return true;
-    default:
-        return false;
+        case lfUndelimitedValue:  // the server reads the first word only, and so does the zone
+        case lfDelimiterInValue:
+        case lfTextNotRead:
+        case lfCommentNotKept:
+            return true;
+        default:
+            return false;
     }
 }
 
 bool LoadFindingLosesData(LoadFindingKind kindCode) {
     switch (kindCode) {
-    case lfUnfinishedRecord:     // the record is not loaded
-    case lfLocationLineIgnored:  // the line is not kept
-    case lfHeaderToken:
-    case lfOutsideSections:
-    case lfControlCharacter:     // the character becomes a blank
-    case lfDroppedLine:
-    case lfSeveralZones:         // the zones after the first lose their own name
-    case lfIncludeNotKept:
-    case lfNoOutputForm:
-        return true;
-    default:
-        return false;
+        case lfUnfinishedRecord:     // the record is not loaded
+        case lfLocationLineIgnored:  // the line is not kept
+        case lfHeaderToken:
+        case lfOutsideSections:
+        case lfControlCharacter:  // the character becomes a blank
+        case lfDroppedLine:
+        case lfSeveralZones:  // the zones after the first lose their own name
+        case lfIncludeNotKept:
+        case lfNoOutputForm:
+            return true;
+        default:
+            return false;
     }
 }
 
-void FindingsLog::add(long line, LoadFindingKind kindCode, std::string_view detail, RecordKind recordKind, std::string_view recordName,
-                      long recordLine, std::string_view text) {
+void FindingsLog::add(long line, LoadFindingKind kindCode, std::string_view detail, RecordKind recordKind,
+                      std::string_view recordName, long recordLine, std::string_view text) {
     KindTally& t = m_tally[kindCode >= 1 && kindCode <= kLoadFindingKindCount ? kindCode : 0];
     if (line != t.line) {
         t.line = line;
@@ -177,7 +201,8 @@ std::string ShownValue(std::string_view v) {
 }
 
 std::string ShownField(const std::vector<std::string>& definitions, size_t slot) {
-    const std::string_view def = slot < definitions.size() ? std::string_view(definitions[slot]) : std::string_view();
+    const std::string_view def =
+        slot < definitions.size() ? std::string_view(definitions[slot]) : std::string_view();
     std::string stat(def.substr(0, def.find(',')));
     bool named = false;
     for (char& c : stat) {

@@ -15,29 +15,29 @@ namespace kestrane {
 // Kinds of findings; the codes are shown nowhere but stay fixed, so that a
 // kind keeps its number from one version to the next.
 enum LoadFindingKind {
-    lfUnfinishedRecord = 1,      // a record or block whose end never came, or which merged into the next
-    lfLocationLineIgnored = 2,   // a dialect 0 location line that changes nothing
-    lfContinuationNotText = 3,   // continuation text appended to a field of a type other than 3, 4, 6
-    lfUndelimitedValue = 4,      // a text that starts with no delimiter, or with nothing at all
-    lfHeaderToken = 5,           // a location header token naming no field, or without ":"
-    lfOutsideSections = 6,       // a line outside every section that is not #include, %, or a comment
-    lfNoZoneInformation = 7,     // dialect 1: no completed ZONE block, so the zone is named after the file
-    lfControlCharacter = 8,      // a value held character 4 or 5 (replaced by a blank)
-    lfCloseWithoutOpen = 9,      // a closing block line whose block was not open
-    lfDroppedLine = 10,          // a line in a record that nothing reads: not kept
-    lfDuplicateName = 11,        // a record named like an earlier record of its kind
-    lfDelimiterInValue = 12,     // text after the closing delimiter of a text, on its line: not read
-    lfNoEndLine = 13,            // a mobile or object without its closing line (read as the server reads it)
-    lfTextNotRead = 14,          // text after the ";" of a header or the "^" of a title: not read
-    lfCommentNotKept = 15,       // a comment inside a section
-    lfFlagLineInTitle = 16,      // a second flag line of a location, which the server reads as title text
-    lfSectionOrder = 17,         // a section marker the server does not read in that place
-    lfSeveralZones = 18,         // more than one "%zone:" part in one file
-    lfWrongEndName = 19,         // a closing line naming another record: the server drops the record
-    lfIncludeNotKept = 20,       // an #include line that the configuration does not write
-    lfNoOutputForm = 21,         // a value in a field that is never written in this dialect
-    lfTextRunsOn = 22,           // a text or description that runs on over lines of another shape
-    lfAmbiguousKey = 23,         // a shortened key that fits several fields
+    lfUnfinishedRecord = 1,     // a record or block whose end never came, or which merged into the next
+    lfLocationLineIgnored = 2,  // a dialect 0 location line that changes nothing
+    lfContinuationNotText = 3,  // continuation text appended to a field of a type other than 3, 4, 6
+    lfUndelimitedValue = 4,     // a text that starts with no delimiter, or with nothing at all
+    lfHeaderToken = 5,          // a location header token naming no field, or without ":"
+    lfOutsideSections = 6,      // a line outside every section that is not #include, %, or a comment
+    lfNoZoneInformation = 7,    // dialect 1: no completed ZONE block, so the zone is named after the file
+    lfControlCharacter = 8,     // a value held character 4 or 5 (replaced by a blank)
+    lfCloseWithoutOpen = 9,     // a closing block line whose block was not open
+    lfDroppedLine = 10,         // a line in a record that nothing reads: not kept
+    lfDuplicateName = 11,       // a record named like an earlier record of its kind
+    lfDelimiterInValue = 12,    // text after the closing delimiter of a text, on its line: not read
+    lfNoEndLine = 13,           // a mobile or object without its closing line (read as the server reads it)
+    lfTextNotRead = 14,         // text after the ";" of a header or the "^" of a title: not read
+    lfCommentNotKept = 15,      // a comment inside a section
+    lfFlagLineInTitle = 16,     // a second flag line of a location, which the server reads as title text
+    lfSectionOrder = 17,        // a section marker the server does not read in that place
+    lfSeveralZones = 18,        // more than one "%zone:" part in one file
+    lfWrongEndName = 19,        // a closing line naming another record: the server drops the record
+    lfIncludeNotKept = 20,      // an #include line that the configuration does not write
+    lfNoOutputForm = 21,        // a value in a field that is never written in this dialect
+    lfTextRunsOn = 22,          // a text or description that runs on over lines of another shape
+    lfAmbiguousKey = 23,        // a shortened key that fits several fields
 };
 inline constexpr int kLoadFindingKindCount = 23;
 
@@ -70,14 +70,14 @@ bool LoadFindingDropsUnreadText(LoadFindingKind kindCode);
 bool LoadFindingLosesData(LoadFindingKind kindCode);
 
 struct LoadFinding {
-    long line = 0;           // 1-based line number; 0 for the file as a whole
+    long line = 0;  // 1-based line number; 0 for the file as a whole
     LoadFindingKind kindCode{};
-    std::string finding;     // description, beginning with the kind's wording (at most kFindingWording)
+    std::string finding;  // description, beginning with the kind's wording (at most kFindingWording)
     RecordKind recordKind = rkNone;  // a record, rkZone the zone information, rkNone none
-    std::string recordName;  // at most kFindingExcerpt characters of it
-    long recordLine = 0;     // line at which that record began, 0 when none
-    std::string text;        // the line's text, at most kFindingExcerpt characters of it
-    size_t textLength = 0;   // length of the whole line
+    std::string recordName;          // at most kFindingExcerpt characters of it
+    long recordLine = 0;             // line at which that record began, 0 when none
+    std::string text;                // the line's text, at most kFindingExcerpt characters of it
+    size_t textLength = 0;           // length of the whole line
     // 0 for a finding of its own. Otherwise this row stands for that many
     // further findings of its kind, which were counted, not kept: from this
     // line up to lastLine.
@@ -111,8 +111,8 @@ inline std::string FindingExcerpt(std::string_view text) {
 class FindingsLog {
 public:
     // detail follows the kind's wording after ": " (none when empty).
-    void add(long line, LoadFindingKind kindCode, std::string_view detail, RecordKind recordKind, std::string_view recordName,
-             long recordLine, std::string_view text);
+    void add(long line, LoadFindingKind kindCode, std::string_view detail, RecordKind recordKind,
+             std::string_view recordName, long recordLine, std::string_view text);
     size_t size() const { return m_findings.size(); }  // rows kept
     bool empty() const { return m_findings.empty(); }
     const LoadFinding& back() const { return m_findings.back(); }
@@ -124,11 +124,11 @@ private:
     void count(size_t row, long line, RecordKind recordKind, long recordLine);
     std::vector<LoadFinding> m_findings;
     struct KindTally {
-        size_t kept = 0;             // findings kept in full
-        long line = -1;              // the line of the latest finding
-        size_t onLine = 0;           // findings of that line so far
-        size_t lineRow = SIZE_MAX;   // the row counting further ones of that line
-        size_t kindRow = SIZE_MAX;   // the row counting those past kFindingsKeptPerKind
+        size_t kept = 0;            // findings kept in full
+        long line = -1;             // the line of the latest finding
+        size_t onLine = 0;          // findings of that line so far
+        size_t lineRow = SIZE_MAX;  // the row counting further ones of that line
+        size_t kindRow = SIZE_MAX;  // the row counting those past kFindingsKeptPerKind
     };
     KindTally m_tally[kLoadFindingKindCount + 1];
 };

@@ -29,7 +29,8 @@ bool trimmedUpperIs(std::string_view line, std::string_view word) {
     // Nearly every line fails on its first non-blank character.
     size_t b = 0;
     while (b < line.size() && line[b] == ' ') ++b;
-    if (word.empty() || line.size() - b < word.size() || up(line[b]) != word[0]) return word.empty() && b == line.size();
+    if (word.empty() || line.size() - b < word.size() || up(line[b]) != word[0])
+        return word.empty() && b == line.size();
     const std::string_view t = trimSpaces(line);
     if (t.size() != word.size()) return false;
     for (size_t i = 0; i < t.size(); ++i)
@@ -65,7 +66,8 @@ char squeezedAt(std::string_view line, size_t L) {
 // Gathers the trie nodes of every plain stat name the line starts with
 // (upper case), shortest first, into nodes (sized maxTrieDepth by prepare);
 // returns how many.
-[[gnu::always_inline]] inline size_t trieWalk(const SectionData& s, std::string_view line, std::vector<int>& nodes) {
+[[gnu::always_inline]] inline size_t trieWalk(const SectionData& s, std::string_view line,
+                                              std::vector<int>& nodes) {
     const size_t k = std::min(line.size(), s.maxTrieDepth);
     const int* step = s.trieStep.data();
     const size_t width = s.trieWidth;
@@ -120,8 +122,10 @@ KeyMatch MatchKeyLine(std::string_view line, SectionData& s, int codeBase) {
     auto brace = [&] {
         if (braceState < 0) {
             const void* b = len > 1 ? std::memchr(line.data() + 1, '{', len - 1) : nullptr;
-            braceState = b != nullptr &&
-                         std::memchr(line.data(), '=', static_cast<size_t>(static_cast<const char*>(b) - line.data())) == nullptr;
+            braceState =
+                b != nullptr &&
+                std::memchr(line.data(), '=',
+                            static_cast<size_t>(static_cast<const char*>(b) - line.data())) == nullptr;
         }
         return braceState == 1;
     };
@@ -197,7 +201,8 @@ KeyMatch MatchKeyLine(std::string_view line, SectionData& s, int codeBase) {
     return result;
 }
 
-void KeyLineValue(std::string_view line, const SectionData& s, const KeyMatch& m, int codeBase, std::string& into) {
+void KeyLineValue(std::string_view line, const SectionData& s, const KeyMatch& m, int codeBase,
+                  std::string& into) {
     const size_t i = static_cast<size_t>(m.slot);
     if (m.bareEndTrap) {
         into.assign(1, '*');
@@ -223,13 +228,15 @@ int MatchFlagLine(std::string_view line, SectionData& s) {
     const size_t found = trieWalk(s, line, s.candidates);
     for (size_t c = 0; c < found; ++c) {
         const int slot = s.trie[static_cast<size_t>(s.candidates[c])].firstFlagSlot;
-        if (slot >= 0 && (matched < 0 || slot < matched) && wholeWord(s.statsUpper[static_cast<size_t>(slot)].size()))
+        if (slot >= 0 && (matched < 0 || slot < matched) &&
+            wholeWord(s.statsUpper[static_cast<size_t>(slot)].size()))
             matched = slot;
     }
     for (int slot : s.oddSlots) {
         if (matched >= 0 && slot > matched) break;
         const size_t i = static_cast<size_t>(slot);
-        if (!s.isFlagList[i] || !headEquals(line, p, s.statsUpper[i]) || !wholeWord(s.statsUpper[i].size())) continue;
+        if (!s.isFlagList[i] || !headEquals(line, p, s.statsUpper[i]) || !wholeWord(s.statsUpper[i].size()))
+            continue;
         matched = slot;
         break;
     }
@@ -242,7 +249,8 @@ namespace {
 // with line[b, e), upper-cased, among those want(i) lets through: the first
 // of them, and how many more fit.
 template <class Want>
-ShortKeyMatch FieldsBeginningWith(std::string_view line, size_t b, size_t e, const SectionData& s, Want want) {
+ShortKeyMatch FieldsBeginningWith(std::string_view line, size_t b, size_t e, const SectionData& s,
+                                  Want want) {
     ShortKeyMatch r;
     const size_t L = e - b;
     const size_t n = s.fieldCount();
@@ -332,7 +340,8 @@ void SectionData::prepare() {
         std::string stat = d.substr(0, comma);
         for (char& c : stat) c = up(c);
         maxStatLength = std::max(maxStatLength, stat.size());
-        const bool plainName = !stat.empty() && stat.front() != ' ' && stat.back() != ' ' && stat.back() != '=';
+        const bool plainName =
+            !stat.empty() && stat.front() != ' ' && stat.back() != ' ' && stat.back() != '=';
         if (plainName) {
             size_t node = 0;
             for (char c : stat) {

@@ -10,15 +10,15 @@ namespace kestrane {
 
 // Definition list and working values of one section, slot n the spare.
 struct SectionData {
-    std::vector<std::string> defs;    // n + 1 slots
-    std::vector<std::string> values;  // n + 1 slots
+    std::vector<std::string> defs;        // n + 1 slots
+    std::vector<std::string> values;      // n + 1 slots
     std::vector<std::string> statsUpper;  // upper-case stat names, n + 1 slots
 
     // Built once per load by prepare(): lookups that keep every scan of the
     // slots to the few that could match a line.
-    std::vector<char> isTextType;  // type code 3, 4 or 6
-    std::vector<char> isDelimited;  // definition ending in "3" or "4"
-    std::vector<char> isFlagList;   // definition ending in "2"
+    std::vector<char> isTextType;     // type code 3, 4 or 6
+    std::vector<char> isDelimited;    // definition ending in "3" or "4"
+    std::vector<char> isFlagList;     // definition ending in "2"
     std::vector<long long> typeCode;  // the type code, -1 when it is no number
     // "Plain" stat names (not empty, no space at either end, not ending in
     // "=") can only match a line whose first L characters, upper-cased, are
@@ -29,10 +29,10 @@ struct SectionData {
     // name; a letter and its lower case share one), so a node's children
     // are one row of trieWidth entries in trieNext (0: none; node 0 the root).
     struct TrieNode {
-        int firstSlot = -1;         // first slot whose stat ends here
-        int firstFlagSlot = -1;     // same, among definitions ending in "2"
-        bool blankInStat = false;   // the stat holds a space or tab inside
-        bool eqInStat = false;      // the stat holds an "=" inside
+        int firstSlot = -1;        // first slot whose stat ends here
+        int firstFlagSlot = -1;    // same, among definitions ending in "2"
+        bool blankInStat = false;  // the stat holds a space or tab inside
+        bool eqInStat = false;     // the stat holds an "=" inside
     };
     std::vector<TrieNode> trie;
     std::vector<int> trieNext;
@@ -41,14 +41,14 @@ struct SectionData {
     std::vector<int> trieStep;
     std::array<unsigned char, 256> trieClass{};
     size_t trieWidth = 1;
-    std::vector<int> oddSlots;       // slots outside the trie, in order
+    std::vector<int> oddSlots;  // slots outside the trie, in order
     size_t maxStatLength = 0;
     size_t maxTrieDepth = 0;
-    int titleSlot = -1;            // first definition beginning with "Title"
-    int descSlot = -1;             // first definition beginning with "Desc"
-    int flagFieldCount = 0;        // definitions ending in "2"
+    int titleSlot = -1;      // first definition beginning with "Title"
+    int descSlot = -1;       // first definition beginning with "Desc"
+    int flagFieldCount = 0;  // definitions ending in "2"
     bool prepared = false;
-    std::vector<int> candidates;   // reused per line
+    std::vector<int> candidates;  // reused per line
     // What a RecordString holds of definition i, ahead of its value:
     // FieldSep, the definition (4 and 5 made blanks), ValueSep.
     std::vector<std::string> recordPieces;
@@ -72,8 +72,8 @@ SectionData MakeSectionData(std::vector<std::string> definitions);
 // blanks and tabs are squeezed out (a "{" only when no "=" comes before it);
 // in dialect 1 also the bare word ENDTRAP for a field of that name.
 struct KeyMatch {
-    int slot = -1;                         // -1: the line names no field
-    size_t eq = std::string_view::npos;    // the line's first "=", when the match found it
+    int slot = -1;                       // -1: the line names no field
+    size_t eq = std::string_view::npos;  // the line's first "=", when the match found it
     bool bareEndTrap = false;
 };
 KeyMatch MatchKeyLine(std::string_view line, SectionData& section, int codeBase);

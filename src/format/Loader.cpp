@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -35,15 +35,15 @@ Error fileError(const std::string& path, const std::string& why) {
 
 }  // namespace
 
-Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, int codeBase, const std::string& bytes,
-                                 const std::string& zoneFilePath, Zone& zone) {
+Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, int codeBase,
+                                 const std::string& bytes, const std::string& zoneFilePath, Zone& zone) {
     if (const std::string problem = CodeBaseProblem(codeBase); !problem.empty()) {
         Error e;
         e.file = flagFile;
         e.section = "GENERAL";
         e.key = "CodeBase";
-        e.message = "The configuration file \"" + flagFile + "\" cannot be used: section [GENERAL], key \"CodeBase\" " +
-                    problem + ".";
+        e.message = "The configuration file \"" + flagFile +
+                    "\" cannot be used: section [GENERAL], key \"CodeBase\" " + problem + ".";
         return e;
     }
     static const char* const kSections[4] = {"MOBILE", "OBJECT", "LOCATION", "ZONE"};
@@ -81,7 +81,8 @@ Result<LoadReport> LoadZoneBytes(clsFileOps& ops, const std::string& flagFile, i
         list.setKeyCounter("0");
         report.counts[k] = read.records[k].size();
         report.recordLines[k] = std::move(read.recordLines[k]);
-        list.loadRecordStrings(std::move(read.records[k]), std::move(read.presence[k]), report.recordLines[k]);
+        list.loadRecordStrings(std::move(read.records[k]), std::move(read.presence[k]),
+                               report.recordLines[k]);
         list.updateHeader();
     }
     zone.ZoneValues = std::move(read.zoneValues);
@@ -96,13 +97,19 @@ constexpr long long kMaxZoneFileBytes = 1LL << 30;
 
 std::string describeErrno(int err) {
     switch (err) {
-    case ENOENT: return "there is no such file";
-    case EACCES:
-    case EPERM: return "permission to read it was refused";
-    case EISDIR: return "it is a folder, not a file";
-    case ENOTDIR: return "a part of its path is not a folder";
-    case ENAMETOOLONG: return "its path is too long";
-    default: return std::strerror(err);
+        case ENOENT:
+            return "there is no such file";
+        case EACCES:
+        case EPERM:
+            return "permission to read it was refused";
+        case EISDIR:
+            return "it is a folder, not a file";
+        case ENOTDIR:
+            return "a part of its path is not a folder";
+        case ENAMETOOLONG:
+            return "its path is too long";
+        default:
+            return std::strerror(err);
     }
 }
 

@@ -16,7 +16,8 @@ struct LoadReport {
     // Line at which each loaded record began, per kind, in file order.
     std::array<std::vector<long>, 3> recordLines;
     long lineCount = 0;
-    bool zoneNamedAfterFile = false;  // dialect 1 without zone information: ZoneValues made from the file name
+    bool zoneNamedAfterFile =
+        false;  // dialect 1 without zone information: ZoneValues made from the file name
     // In line order. Past a few of one kind on one line, or a few hundred
     // of one kind in the file, one row counts the rest (moreLikeThis).
     std::vector<LoadFinding> findings;

@@ -18,11 +18,15 @@ std::string Article(const std::string& word) {
 }
 
 ReaderCore::ReaderCore(const ZoneReadInput& input, ZoneReadOutput& output)
-    : m_in(input), m_out(output), m_sec(*input.sections), m_codeBase(input.codeBase),
+    : m_in(input),
+      m_out(output),
+      m_sec(*input.sections),
+      m_codeBase(input.codeBase),
       m_dialect(EditingDialect(input.codeBase)) {
     for (size_t s = 0; s < 4; ++s) {
         SectionData& d = m_sec[s];
-        if (!d.prepared || d.statsUpper.size() != d.defs.size() || d.values.size() != d.defs.size()) d.prepare();
+        if (!d.prepared || d.statsUpper.size() != d.defs.size() || d.values.size() != d.defs.size())
+            d.prepare();
         m_rec[s].inFile.assign(d.defs.size(), 0);
     }
     for (size_t k = 0; k < 3; ++k) {
@@ -41,8 +45,8 @@ ReaderCore::ReaderCore(const ZoneReadInput& input, ZoneReadOutput& output)
     }
 }
 
-void ReaderCore::finding(LoadFindingKind kindCode, std::string_view detail, int s, std::string_view text, const std::string* name,
-                         long line) {
+void ReaderCore::finding(LoadFindingKind kindCode, std::string_view detail, int s, std::string_view text,
+                         const std::string* name, long line) {
     std::string_view recordName;
     long recordLine = 0;
     if (name)
@@ -55,8 +59,8 @@ void ReaderCore::finding(LoadFindingKind kindCode, std::string_view detail, int 
 
 std::string ReaderCore::recordWords(int s) const {
     const size_t k = static_cast<size_t>(s);
-    return (s == sZone ? std::string("zone information") : KindLower(kindOf(s))) + " \"" + ShownValue(m_sec[k].values[0]) +
-           "\", begun at line " + std::to_string(m_rec[k].startedAt) + ",";
+    return (s == sZone ? std::string("zone information") : KindLower(kindOf(s))) + " \"" +
+           ShownValue(m_sec[k].values[0]) + "\", begun at line " + std::to_string(m_rec[k].startedAt) + ",";
 }
 
 void ReaderCore::startRecord(int s) {
@@ -81,7 +85,8 @@ void ReaderCore::dropRecord(int s) {
     m_rec[k].current = -1;
 }
 
-void ReaderCore::completeRecord(RecordKind kind, bool tied, bool trimBreaks, bool unquoteName, bool withPresence) {
+void ReaderCore::completeRecord(RecordKind kind, bool tied, bool trimBreaks, bool unquoteName,
+                                bool withPresence) {
     const size_t k = static_cast<size_t>(kind);
     SectionData& s = m_sec[k];
     Progress& p = m_rec[k];
@@ -148,8 +153,8 @@ void ReaderCore::completeRecord(RecordKind kind, bool tied, bool trimBreaks, boo
     out[w++] = FieldSep;
     rs.resize(w);
     if (control)
-        finding(lfControlCharacter, "replaced by a blank", kind, std::string_view(rs).substr(0, rs.find(FieldSep)),
-                &m_recordName);
+        finding(lfControlCharacter, "replaced by a blank", kind,
+                std::string_view(rs).substr(0, rs.find(FieldSep)), &m_recordName);
     m_out.recordLines[k].push_back(p.startedAt ? p.startedAt : m_lineNo);
     m_recordTexts[k].push_back(p.startedAt ? p.startedText : m_line);
     if (withPresence) {
@@ -163,7 +168,8 @@ void ReaderCore::completeRecord(RecordKind kind, bool tied, bool trimBreaks, boo
     p.current = -1;
     m_out.records[k].push_back(std::move(rs));
     if (!m_unwritten.empty()) {
-        for (const std::string& detail : m_unwritten) finding(lfNoOutputForm, detail, kind, m_line, &m_recordName);
+        for (const std::string& detail : m_unwritten)
+            finding(lfNoOutputForm, detail, kind, m_line, &m_recordName);
         m_unwritten.clear();
     }
 }
@@ -172,8 +178,9 @@ void ReaderCore::noteUnwritten(RecordKind kind, size_t slot, const std::string& 
     const SectionData& s = m_sec[static_cast<size_t>(kind)];
     if (value == "0") return;
     if (m_dialect.locationBlocks(kind)) {
-        m_unwritten.push_back(ShownField(s.defs, slot) + " holds \"" + ShownValue(value) +
-                              "\", but it is not listed in OPTIONAL of [LOCATION], so a save leaves this exit out");
+        m_unwritten.push_back(
+            ShownField(s.defs, slot) + " holds \"" + ShownValue(value) +
+            "\", but it is not listed in OPTIONAL of [LOCATION], so a save leaves this exit out");
         return;
     }
     m_unwritten.push_back(ShownField(s.defs, slot) + " holds \"" + ShownValue(value) + "\", but a " +
@@ -242,7 +249,8 @@ void ReaderCore::startText(int s, size_t slot, std::string_view rest) {
         m_text.sec = -1;
         finding(lfUndelimitedValue,
                 ShownField(d.defs, slot) + " starts with " + ShownChar(c) +
-                    ", which is no delimiter: the server reads its first word only, \"" + ShownValue(v) + "\"",
+                    ", which is no delimiter: the server reads its first word only, \"" + ShownValue(v) +
+                    "\"",
                 s, m_line);
         return;
     }
@@ -273,8 +281,8 @@ void ReaderCore::afterClosingDelimiter(int sec, std::string_view rest) {
     // Where the text ends, the server goes on at the next line.
     const size_t k = FirstNonBlank(rest);
     finding(lfDelimiterInValue,
-            ShownField(m_sec[static_cast<size_t>(sec)].defs, m_text.slot) + " ends at its delimiter " + ShownChar(m_text.delim) +
-                "; \"" + ShownValue(rest.substr(k)) + "\" after it is not read",
+            ShownField(m_sec[static_cast<size_t>(sec)].defs, m_text.slot) + " ends at its delimiter " +
+                ShownChar(m_text.delim) + "; \"" + ShownValue(rest.substr(k)) + "\" after it is not read",
             sec, m_line);
 }
 
@@ -288,8 +296,9 @@ bool ReaderCore::feedText(std::string_view line) {
             const int s = m_text.sec;
             m_text.sec = -1;
             finding(lfUndelimitedValue,
-                    ShownField(d.defs, m_text.slot) + " has nothing after \"=\": the server takes what follows as its text", s,
-                    m_line);
+                    ShownField(d.defs, m_text.slot) +
+                        " has nothing after \"=\": the server takes what follows as its text",
+                    s, m_line);
             return false;
         }
         m_text.pending = false;
@@ -299,12 +308,14 @@ bool ReaderCore::feedText(std::string_view line) {
         textPart(content, true);
         return true;
     }
-    if (!m_text.toldRunsOn && line.size() > 1 && std::memchr(line.data(), m_text.delim, line.size()) == nullptr) {
+    if (!m_text.toldRunsOn && line.size() > 1 &&
+        std::memchr(line.data(), m_text.delim, line.size()) == nullptr) {
         // A line that reads like a field line or a section marker inside a
         // text: most likely a closing delimiter is missing before it.
         const size_t k = FirstNonBlank(line);
-        const bool marker = k < line.size() && line[k] == '%' && line.size() - k > 1 &&
-                            ((line[k + 1] | 0x20) == 'm' || (line[k + 1] | 0x20) == 'o' || (line[k + 1] | 0x20) == 'l');
+        const bool marker =
+            k < line.size() && line[k] == '%' && line.size() - k > 1 &&
+            ((line[k + 1] | 0x20) == 'm' || (line[k + 1] | 0x20) == 'o' || (line[k + 1] | 0x20) == 'l');
         bool key = false;
         if (!marker && std::memchr(line.data(), '=', line.size()) != nullptr)
             key = MatchKeyLine(line.substr(k), m_sec[static_cast<size_t>(m_text.sec)], m_codeBase).slot >= 0;
@@ -312,8 +323,8 @@ bool ReaderCore::feedText(std::string_view line) {
             m_text.toldRunsOn = true;
             const SectionData& d = m_sec[static_cast<size_t>(m_text.sec)];
             finding(lfTextRunsOn,
-                    "the text of " + ShownField(d.defs, m_text.slot) + ", begun at line " + std::to_string(m_text.line) +
-                        ", has no closing " + ShownChar(m_text.delim) +
+                    "the text of " + ShownField(d.defs, m_text.slot) + ", begun at line " +
+                        std::to_string(m_text.line) + ", has no closing " + ShownChar(m_text.delim) +
                         " before this line, so this line is part of it (as the server reads it)",
                     m_text.sec, line);
         }

@@ -31,17 +31,17 @@ protected:
     // ---- findings
     // A finding at the current line about the record in progress in section
     // s (none when s is sNone); name, when given, names another record.
-    void finding(LoadFindingKind kindCode, std::string_view detail, int s, std::string_view text, const std::string* name = nullptr,
-                 long line = -1);
+    void finding(LoadFindingKind kindCode, std::string_view detail, int s, std::string_view text,
+                 const std::string* name = nullptr, long line = -1);
     std::string recordWords(int s) const;  // mobile "a", begun at line 3,
 
     // ---- records in progress
     struct Progress {
-        long startedAt = 0;              // 0: no record in progress
+        long startedAt = 0;  // 0: no record in progress
         std::string_view startedText;
         std::vector<unsigned char> inFile;  // per slot: a line of the file set it
-        long current = -1;               // the field continuation lines go to
-        bool anySet = false;             // some field was set since the start
+        long current = -1;                  // the field continuation lines go to
+        bool anySet = false;                // some field was set since the start
     };
     std::array<Progress, 4> m_rec;
     void startRecord(int s);
@@ -68,13 +68,13 @@ protected:
 
     // ---- delimited texts
     struct OpenText {
-        int sec = -1;            // -1: no text open
+        int sec = -1;  // -1: no text open
         size_t slot = 0;
         char delim = 0;
-        bool pending = false;    // "=" ended its line: the delimiter comes later
-        bool joinNext = false;   // the next line follows the opening delimiter directly
+        bool pending = false;   // "=" ended its line: the delimiter comes later
+        bool joinNext = false;  // the next line follows the opening delimiter directly
         bool toldRunsOn = false;
-        long line = 0;           // where the text began
+        long line = 0;  // where the text began
     };
     OpenText m_text;
     bool textOpen() const { return m_text.sec >= 0; }
@@ -99,8 +99,8 @@ protected:
     int m_codeBase;
     const Dialect& m_dialect;  // the one m_codeBase names
     FindingsLog m_log;
-    bool m_textHasControl = true;  // the file holds character 4 or 5 somewhere
-    std::string m_recordName;      // reused by completeRecord
+    bool m_textHasControl = true;                                // the file holds character 4 or 5 somewhere
+    std::string m_recordName;                                    // reused by completeRecord
     std::array<std::vector<std::string_view>, 3> m_recordTexts;  // first line of each completed record
     const std::string m_noName;
 

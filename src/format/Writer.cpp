@@ -10,10 +10,11 @@ Result<ZoneWriteConfig> ReadZoneWriteConfig(clsFileOps& ops, const std::string& 
     ZoneWriteConfig config;
     config.dialect = DialectFor(codeBase);
     if (!config.dialect)
-        return PlaceError("The configuration file \"" + flagFile + "\" names the dialect " + std::to_string(codeBase) +
-                             " (section [GENERAL], key \"CodeBase\"); only zone files of dialect " +
-                             DialectCodesText() + " can be written.",
-                         flagFile, "GENERAL", "CodeBase");
+        return PlaceError("The configuration file \"" + flagFile + "\" names the dialect " +
+                              std::to_string(codeBase) +
+                              " (section [GENERAL], key \"CodeBase\"); only zone files of dialect " +
+                              DialectCodesText() + " can be written.",
+                          flagFile, "GENERAL", "CodeBase");
     config.flagFile = flagFile;
     for (RecordKind kind : {rkMobile, rkObject, rkLocation})
         config.optional[kind] = ReadOptional(ops, flagFile, KindSections[kind]);
@@ -29,9 +30,10 @@ Result<ZoneWriteConfig> ReadZoneWriteConfig(clsFileOps& ops, const std::string& 
         const std::string typeText = d.substr(comma + 1);
         if (!ParseWholeNumber(typeText, f.type)) {
             const std::string key = "P" + std::to_string(i + 1);
-            return PlaceError("The configuration file \"" + flagFile + "\" cannot be used: section [ZONE], key \"" +
-                                 key + "\" has a type code that is not a whole number (\"" + d + "\").",
-                             flagFile, "ZONE", key);
+            return PlaceError("The configuration file \"" + flagFile +
+                                  "\" cannot be used: section [ZONE], key \"" + key +
+                                  "\" has a type code that is not a whole number (\"" + d + "\").",
+                              flagFile, "ZONE", key);
         }
         config.zoneFields.push_back(std::move(f));
     }
@@ -50,25 +52,29 @@ Result<std::string> BuildZoneText(clsFileOps& ops, const std::string& flagFile, 
 }
 
 std::string ZoneFilePathFor(const std::string& saveDir, const std::string& zoneName, int codeBase) {
-    return FileSystemObject().BuildPath(saveDir, PathFromZoneText(zoneName) + EditingDialect(codeBase).extension());
+    return FileSystemObject().BuildPath(saveDir,
+                                        PathFromZoneText(zoneName) + EditingDialect(codeBase).extension());
 }
 
 std::string SavedZoneFilePathFor(const std::string& saveDir, const std::string& zoneName, int codeBase) {
-    return FileSystemObject().BuildPath(saveDir,
-                                        PathFromZoneText(zoneName) + EditingDialect(codeBase).savedExtension());
+    return FileSystemObject().BuildPath(
+        saveDir, PathFromZoneText(zoneName) + EditingDialect(codeBase).savedExtension());
 }
 
 Status CheckZoneName(const std::string& zoneName) {
     if (zoneName.empty())
-        return PlaceError("The zone has no name, so it cannot be saved. Give it a name in the zone information first.");
+        return PlaceError(
+            "The zone has no name, so it cannot be saved. Give it a name in the zone information first.");
     const std::string refused = "The zone name \"" + zoneName + "\" cannot be used as a file name: ";
     if (zoneName == "." || zoneName == "..") return PlaceError(refused + "it names a folder.");
     for (const char c : zoneName) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\') return PlaceError(refused + "it contains the path separator \"" + c + "\".");
+        if (c == '/' || c == '\\')
+            return PlaceError(refused + "it contains the path separator \"" + c + "\".");
         if (u < 0x20 || u == 0x7f)
-            return PlaceError("The zone name cannot be used as a file name: it contains a control character (code " +
-                             std::to_string(u) + ").");
+            return PlaceError(
+                "The zone name cannot be used as a file name: it contains a control character (code " +
+                std::to_string(u) + ").");
     }
     return {};
 }
@@ -90,7 +96,8 @@ Result<SaveOutcome> SaveZone(const ZoneWriteConfig& config, bool unixLineBreaks,
     zoneFilePath = outcome.zoneFilePath;
     const std::string target = SavedZoneFilePathFor(saveDir, name, codeBase);
     if (saveDir.empty() || !FileSystemObject().FolderExists(saveDir))
-        return notSaved(PlaceError("The folder \"" + saveDir + "\" for saving zones does not exist.", target));
+        return notSaved(
+            PlaceError("The folder \"" + saveDir + "\" for saving zones does not exist.", target));
 
     text->append("\r\n");
     if (Status s = WriteFileReplacing(target, *text); !s) return notSaved(s.error());

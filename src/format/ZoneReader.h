@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "format/LineFields.h"
 #include "format/Findings.h"
+#include "format/LineFields.h"
 #include "zone/Zone.h"
 
 namespace kestrane {
@@ -30,9 +30,9 @@ struct ZoneReadInput {
 };
 
 struct ZoneReadOutput {
-    std::array<std::vector<std::string>, 3> records;  // RecordStrings, in file order
+    std::array<std::vector<std::string>, 3> records;     // RecordStrings, in file order
     std::array<std::vector<FieldPresence>, 3> presence;  // one per record
-    std::array<std::vector<long>, 3> recordLines;  // the line each record began at
+    std::array<std::vector<long>, 3> recordLines;        // the line each record began at
     std::vector<std::string> zoneValues;
     bool zoneNamedAfterFile = false;
     std::string zoneMarker;  // dialect 0: the text after "%zone:", "" without that line

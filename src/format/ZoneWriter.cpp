@@ -167,16 +167,16 @@ bool parseTypeCode(sv text, long long& out) {
 [[gnu::cold, gnu::noinline]] Error fieldError(RecordKind kind, const RecordEntry& entry, long index, sv head,
                                               const std::string& what) {
     return PlaceError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be written: its field " +
-                         std::to_string(index) + " (\"" + std::string(head) + "\") " + what + ".",
-                     {}, KindSections[kind], "field " + std::to_string(index));
+                          std::to_string(index) + " (\"" + std::string(head) + "\") " + what + ".",
+                      {}, KindSections[kind], "field " + std::to_string(index));
 }
 
 [[gnu::cold, gnu::noinline]] Error valueError(RecordKind kind, const RecordEntry& entry, long index, sv stat,
                                               const std::string& why) {
     return PlaceError("The " + KindLower(kind) + " \"" + entry.text + "\" cannot be saved: its field " +
-                         std::string(stat) + " (field " + std::to_string(index) + ") " + why +
-                         ". Change the value in the record editor and save again.",
-                     {}, KindSections[kind], "field " + std::to_string(index));
+                          std::string(stat) + " (field " + std::to_string(index) + ") " + why +
+                          ". Change the value in the record editor and save again.",
+                      {}, KindSections[kind], "field " + std::to_string(index));
 }
 
 bool zeroOrEmpty(sv value) { return value.empty() || value == "0"; }
@@ -224,16 +224,19 @@ Status forEachField(RecordKind kind, const RecordEntry& entry, Visit&& visit) {
         pos = i + 1;
 
         if (comma == sv::npos)
-            return fieldError(kind, entry, index, sv(s + start, j - start), "has no comma between stat name and type code");
-        if (firstVs == sv::npos) return fieldError(kind, entry, index, sv(s + start, j - start), "has no value separator");
+            return fieldError(kind, entry, index, sv(s + start, j - start),
+                              "has no comma between stat name and type code");
+        if (firstVs == sv::npos)
+            return fieldError(kind, entry, index, sv(s + start, j - start), "has no value separator");
         FieldRef f;
         f.index = index;
         f.head = sv(s + start, j - start);
         f.stat = sv(s + start, comma - start);
         const sv typeText(s + comma + 1, firstVs - comma - 1);
         if (!parseTypeCode(typeText, f.type))
-            return fieldError(kind, entry, index, f.head,
-                              "has a type code that is not a whole number (\"" + std::string(typeText) + "\")");
+            return fieldError(
+                kind, entry, index, f.head,
+                "has a type code that is not a whole number (\"" + std::string(typeText) + "\")");
         f.value = sv(s + lastVs + 1, i - lastVs - 1);
         if (Status st = visit(f); !st) return st;
     }
@@ -243,8 +246,8 @@ Status forEachField(RecordKind kind, const RecordEntry& entry, Visit&& visit) {
 // Mobiles and objects in dialect 0, every kind in dialect 1. needsCheck is
 // set when a value runs over lines in a form whose later lines only the
 // reader itself can judge.
-Status writeKeyLineRecord(ZoneTextBuilder& b, const Dialect& dialect, RecordKind kind, const RecordEntry& entry,
-                          const std::string& optional, bool& needsCheck) {
+Status writeKeyLineRecord(ZoneTextBuilder& b, const Dialect& dialect, RecordKind kind,
+                          const RecordEntry& entry, const std::string& optional, bool& needsCheck) {
     b.resetDelimiter();
     // A value the file cannot hold is told only after every field's own
     // shape was checked, so that a broken RecordString is named first.
@@ -253,55 +256,59 @@ Status writeKeyLineRecord(ZoneTextBuilder& b, const Dialect& dialect, RecordKind
         if (deferred.ok()) deferred = Status(std::move(e));
         return {};
     };
-    Status walked = forEachField(kind, entry, [&](const FieldRef& f) __attribute__((always_inline)) -> Status {
-        const FieldPresence::State presence = entry.presence.state(static_cast<size_t>(f.index - 1));
-        // A field its file left out stays out; one it held is written as it
-        // is; the others follow the skip rule: a listed field whose value is
-        // exactly "0" or empty.
-        if (presence == FieldPresence::NotInFile) return {};
-        if (presence == FieldPresence::Edited && zeroOrEmpty(f.value) && isListed(optional, f.stat)) return {};
-        const Form form = dialect.fieldForm(kind, f.type, f.value);
-        if (form == Form::Nothing) {
-            // A value read from a file where it has no line (the load
-            // report told it) is let go; one typed in the editor is not.
-            if (presence == FieldPresence::Edited && !zeroOrEmpty(f.value))
-                return defer(valueError(kind, entry, f.index, f.stat,
-                                  "holds a value, but a field of type " + std::to_string(f.type) + " is never written in a " +
-                                      dialect.name() + " " + KindLower(kind)));
+    Status walked = forEachField(
+        kind, entry, [&](const FieldRef& f) __attribute__((always_inline))->Status {
+            const FieldPresence::State presence = entry.presence.state(static_cast<size_t>(f.index - 1));
+            // A field its file left out stays out; one it held is written as it
+            // is; the others follow the skip rule: a listed field whose value is
+            // exactly "0" or empty.
+            if (presence == FieldPresence::NotInFile) return {};
+            if (presence == FieldPresence::Edited && zeroOrEmpty(f.value) && isListed(optional, f.stat))
+                return {};
+            const Form form = dialect.fieldForm(kind, f.type, f.value);
+            if (form == Form::Nothing) {
+                // A value read from a file where it has no line (the load
+                // report told it) is let go; one typed in the editor is not.
+                if (presence == FieldPresence::Edited && !zeroOrEmpty(f.value))
+                    return defer(valueError(kind, entry, f.index, f.stat,
+                                            "holds a value, but a field of type " + std::to_string(f.type) +
+                                                " is never written in a " + dialect.name() + " " +
+                                                KindLower(kind)));
+                return {};
+            }
+            std::string why = UnwritableCharacter(f.value);
+            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+            switch (form) {
+                case Form::Plain:
+                    why = PlainValueProblem(f.value);
+                    if (why.empty() && dialect.preprocessed() && !f.value.empty() && f.value[0] == '=')
+                        why = "begins with \"=\", which the server skips after the \"=\" of its key";
+                    if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+                    if (MultiLine(f.value)) needsCheck = true;
+                    b.plain(f.stat, f.value);
+                    break;
+                case Form::Braces:
+                    why = BraceValueProblem(f.value);
+                    if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+                    b.braces(f.stat, f.value);
+                    break;
+                case Form::Quoted: {
+                    const char d = QuoteDelimiter(f.value, b.carriedDelimiter());
+                    if (d == 0)
+                        return defer(valueError(
+                            kind, entry, f.index, f.stat,
+                            "holds every character that could delimit it, so no delimiter is left for it"));
+                    b.quoted(f.stat, f.value, d);
+                    break;
+                }
+                case Form::NameOnly:
+                    b.nameOnly(f.stat);
+                    break;
+                case Form::Nothing:
+                    break;
+            }
             return {};
-        }
-        std::string why = UnwritableCharacter(f.value);
-        if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
-        switch (form) {
-        case Form::Plain:
-            why = PlainValueProblem(f.value);
-            if (why.empty() && dialect.preprocessed() && !f.value.empty() && f.value[0] == '=')
-                why = "begins with \"=\", which the server skips after the \"=\" of its key";
-            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
-            if (MultiLine(f.value)) needsCheck = true;
-            b.plain(f.stat, f.value);
-            break;
-        case Form::Braces:
-            why = BraceValueProblem(f.value);
-            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
-            b.braces(f.stat, f.value);
-            break;
-        case Form::Quoted: {
-            const char d = QuoteDelimiter(f.value, b.carriedDelimiter());
-            if (d == 0)
-                return defer(valueError(kind, entry, f.index, f.stat,
-                                  "holds every character that could delimit it, so no delimiter is left for it"));
-            b.quoted(f.stat, f.value, d);
-            break;
-        }
-        case Form::NameOnly:
-            b.nameOnly(f.stat);
-            break;
-        case Form::Nothing:
-            break;
-        }
-        return {};
-    });
+        });
     if (!walked) return walked;
     return deferred;
 }
@@ -309,8 +316,8 @@ Status writeKeyLineRecord(ZoneTextBuilder& b, const Dialect& dialect, RecordKind
 // The dialect 0 location block: label and exits on one line up to ";", flag
 // fields after it, the title ended by "^" and the description ended by a
 // line "^".
-Status writeLocationBlock(ZoneTextBuilder& b, RecordKind kind, const RecordEntry& entry, const std::string& optional,
-                          bool& needsCheck) {
+Status writeLocationBlock(ZoneTextBuilder& b, RecordKind kind, const RecordEntry& entry,
+                          const std::string& optional, bool& needsCheck) {
     b.setHeaderOpen(true);
     // The reader takes a block as header, flag lines, title, description, in
     // this order: fields that come otherwise are checked by reading back.
@@ -326,88 +333,95 @@ Status writeLocationBlock(ZoneTextBuilder& b, RecordKind kind, const RecordEntry
         if (deferred.ok()) deferred = Status(std::move(e));
         return {};
     };
-    Status walked = forEachField(kind, entry, [&](const FieldRef& f) __attribute__((always_inline)) -> Status {
-        const sv value = f.value;
-        std::string why = UnwritableCharacter(value);
-        if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
-        switch (f.type) {
-        case ftName:
-        case ftNumber:
-        case ftPlacement:
-            if (f.index != 1) break;
-            why = value.empty() ? std::string("is empty, and a location header begins with the location's label")
-                                : LocationWordProblem(value);
+    Status walked = forEachField(
+        kind, entry, [&](const FieldRef& f) __attribute__((always_inline))->Status {
+            const sv value = f.value;
+            std::string why = UnwritableCharacter(value);
             if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
-            b.text(value);
-            b.text(" ");
-            return {};
-        case ftExit:
-            if (isExitBlank(value)) {
-                if (!value.empty())
-                    return defer(valueError(kind, entry, f.index, f.stat, "holds blanks only, which a location header cannot hold"));
-                return {};
+            switch (f.type) {
+                case ftName:
+                case ftNumber:
+                case ftPlacement:
+                    if (f.index != 1) break;
+                    why =
+                        value.empty()
+                            ? std::string("is empty, and a location header begins with the location's label")
+                            : LocationWordProblem(value);
+                    if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+                    b.text(value);
+                    b.text(" ");
+                    return {};
+                case ftExit:
+                    if (isExitBlank(value)) {
+                        if (!value.empty())
+                            return defer(
+                                valueError(kind, entry, f.index, f.stat,
+                                           "holds blanks only, which a location header cannot hold"));
+                        return {};
+                    }
+                    if (!isListed(optional, f.stat)) {
+                        // Read from a file, the load report told it; typed in the editor, it would be lost.
+                        if (entry.presence.state(static_cast<size_t>(f.index - 1)) == FieldPresence::InFile)
+                            return {};
+                        return defer(valueError(kind, entry, f.index, f.stat,
+                                                "is not listed in OPTIONAL of [LOCATION] of the "
+                                                "configuration, so its exit is never "
+                                                "written"));
+                    }
+                    why = LocationWordProblem(value);
+                    if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+                    reach(0);
+                    b.text(f.stat);
+                    b.text(":");
+                    b.text(value);
+                    b.text(" ");
+                    return {};
+                case ftFlagList:
+                    why = BraceValueProblem(value);
+                    if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+                    // A block has its flag lines before its title: an empty flag field
+                    // after that is left out, where its line would end the block.
+                    if (stage >= 2 && value.empty()) return {};
+                    if (b.headerOpen()) b.closeLocationHeader();
+                    reach(1);
+                    b.braces(f.stat, value);
+                    return {};
+                case ftText:
+                    why = TitleProblem(value);
+                    if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+                    // One title a block: a further empty one is left out.
+                    if (stage >= 2 && value.empty()) return {};
+                    if (b.headerOpen()) b.closeLocationHeader();
+                    if (stage == 0 || MultiLine(value)) needsCheck = true;
+                    reach(2);
+                    b.text(value);
+                    b.text("^");
+                    b.lb();
+                    return {};
+                case ftLongText:
+                    // One description a block: a further empty one is left out.
+                    if (stage == 3 && value.empty()) return {};
+                    if (b.headerOpen()) b.closeLocationHeader();
+                    if (stage != 2) needsCheck = true;
+                    reach(3);
+                    if (!value.empty()) {
+                        why = DescriptionProblem(value);
+                        if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
+                        b.text(value);
+                        b.lb();
+                    }
+                    b.text("^");
+                    b.lb();
+                    return {};
+                default:
+                    break;
             }
-            if (!isListed(optional, f.stat)) {
-                // Read from a file, the load report told it; typed in the editor, it would be lost.
-                if (entry.presence.state(static_cast<size_t>(f.index - 1)) == FieldPresence::InFile) return {};
+            if (f.index != 1 && !zeroOrEmpty(value))
                 return defer(valueError(kind, entry, f.index, f.stat,
-                                  "is not listed in OPTIONAL of [LOCATION] of the configuration, so its exit is never "
-                                  "written"));
-            }
-            why = LocationWordProblem(value);
-            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
-            reach(0);
-            b.text(f.stat);
-            b.text(":");
-            b.text(value);
-            b.text(" ");
+                                        "holds a value, but a field of type " + std::to_string(f.type) +
+                                            " is never written in a dialect 0 location"));
             return {};
-        case ftFlagList:
-            why = BraceValueProblem(value);
-            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
-            // A block has its flag lines before its title: an empty flag field
-            // after that is left out, where its line would end the block.
-            if (stage >= 2 && value.empty()) return {};
-            if (b.headerOpen()) b.closeLocationHeader();
-            reach(1);
-            b.braces(f.stat, value);
-            return {};
-        case ftText:
-            why = TitleProblem(value);
-            if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
-            // One title a block: a further empty one is left out.
-            if (stage >= 2 && value.empty()) return {};
-            if (b.headerOpen()) b.closeLocationHeader();
-            if (stage == 0 || MultiLine(value)) needsCheck = true;
-            reach(2);
-            b.text(value);
-            b.text("^");
-            b.lb();
-            return {};
-        case ftLongText:
-            // One description a block: a further empty one is left out.
-            if (stage == 3 && value.empty()) return {};
-            if (b.headerOpen()) b.closeLocationHeader();
-            if (stage != 2) needsCheck = true;
-            reach(3);
-            if (!value.empty()) {
-                why = DescriptionProblem(value);
-                if (!why.empty()) return defer(valueError(kind, entry, f.index, f.stat, why));
-                b.text(value);
-                b.lb();
-            }
-            b.text("^");
-            b.lb();
-            return {};
-        default:
-            break;
-        }
-        if (f.index != 1 && !zeroOrEmpty(value))
-            return defer(valueError(kind, entry, f.index, f.stat,
-                              "holds a value, but a field of type " + std::to_string(f.type) +
-                                  " is never written in a dialect 0 location"));
-        return {};
-    });
+        });
     if (!walked) return walked;
     return deferred;
 }
@@ -415,10 +429,10 @@ Status writeLocationBlock(ZoneTextBuilder& b, RecordKind kind, const RecordEntry
 Status writeRecord(ZoneTextBuilder& b, const Dialect& dialect, RecordKind kind, const RecordEntry& entry,
                    const std::string& optional, bool& needsCheck) {
     switch (dialect.recordLayout(kind)) {
-    case RecordLayout::LocationBlock:
-        return writeLocationBlock(b, kind, entry, optional, needsCheck);
-    case RecordLayout::KeyLines:
-        break;
+        case RecordLayout::LocationBlock:
+            return writeLocationBlock(b, kind, entry, optional, needsCheck);
+        case RecordLayout::KeyLines:
+            break;
     }
     return writeKeyLineRecord(b, dialect, kind, entry, optional, needsCheck);
 }
@@ -435,7 +449,8 @@ Status checkReadsBack(const Dialect& dialect, RecordKind kind, const RecordEntry
     std::vector<std::string> heads;
     for (size_t i = 0; i + 1 < want.size(); ++i) heads.push_back(want[i].substr(0, want[i].find(ValueSep)));
     std::array<SectionData, 4> sections;
-    for (int k = 0; k < 4; ++k) sections[static_cast<size_t>(k)] = MakeSectionData(k == kind ? heads : std::vector<std::string>());
+    for (int k = 0; k < 4; ++k)
+        sections[static_cast<size_t>(k)] = MakeSectionData(k == kind ? heads : std::vector<std::string>());
     ZoneReadInput in;
     in.codeBase = dialect.code();
     in.sections = &sections;
@@ -449,22 +464,26 @@ Status checkReadsBack(const Dialect& dialect, RecordKind kind, const RecordEntry
         if (!dialect.preprocessed()) return {};
         const sv stat = sv(heads[i]).substr(0, heads[i].find(','));
         if (w.find("/*") != sv::npos)
-            return valueError(kind, entry, static_cast<long>(i + 1), stat,
-                              "holds \"/*\", which the server reads as the beginning of a comment unless it stands "
-                              "inside quotes on its line");
+            return valueError(
+                kind, entry, static_cast<long>(i + 1), stat,
+                "holds \"/*\", which the server reads as the beginning of a comment unless it stands "
+                "inside quotes on its line");
         if ((!w.empty() && w[0] == '#') || w.find("\n#") != sv::npos)
-            return valueError(kind, entry, static_cast<long>(i + 1), stat,
-                              "has a line beginning with \"#\", which the server's preprocessor takes for its own");
+            return valueError(
+                kind, entry, static_cast<long>(i + 1), stat,
+                "has a line beginning with \"#\", which the server's preprocessor takes for its own");
         if ((!w.empty() && w.back() == '\\') || w.find("\\\n") != sv::npos || w.find("\\\r\n") != sv::npos)
-            return valueError(kind, entry, static_cast<long>(i + 1), stat,
-                              "has a line ending in a backslash, which the server's preprocessor joins with the line "
-                              "after it");
+            return valueError(
+                kind, entry, static_cast<long>(i + 1), stat,
+                "has a line ending in a backslash, which the server's preprocessor joins with the line "
+                "after it");
         return {};
     };
     const auto culprit = [&](bool comments) -> Status {
         for (size_t i = 0; comments && i + 1 < want.size(); ++i) {
             const size_t vs = want[i].rfind(ValueSep);
-            if (Status c = comment(i, vs == std::string::npos ? sv() : sv(want[i]).substr(vs + 1)); !c) return c;
+            if (Status c = comment(i, vs == std::string::npos ? sv() : sv(want[i]).substr(vs + 1)); !c)
+                return c;
         }
         for (size_t i = 0; i + 1 < want.size(); ++i) {
             const size_t vs = want[i].rfind(ValueSep);
@@ -472,25 +491,29 @@ Status checkReadsBack(const Dialect& dialect, RecordKind kind, const RecordEntry
             long long type = -1;
             const size_t comma = heads[i].find(',');
             if (comma != std::string::npos) parseTypeCode(sv(heads[i]).substr(comma + 1), type);
-            const bool text = dialect.locationBlocks(kind) ? type == ftLongText : type == ftText || type == ftLongText;
+            const bool text =
+                dialect.locationBlocks(kind) ? type == ftLongText : type == ftText || type == ftLongText;
             if (!text && MultiLine(w))
-                return valueError(kind, entry, static_cast<long>(i + 1), sv(heads[i]).substr(0, comma),
-                                  "runs over several lines, and the zone file would read a later one as a line of its "
-                                  "own");
+                return valueError(
+                    kind, entry, static_cast<long>(i + 1), sv(heads[i]).substr(0, comma),
+                    "runs over several lines, and the zone file would read a later one as a line of its "
+                    "own");
         }
         return {};
     };
     if (records.size() != 1) {
         if (Status c = culprit(true); !c) return c;
-        return PlaceError("The " + KindLower(kind) + " \"" + entry.text +
-                             "\" cannot be saved: written as its fields are, the zone file would not give it back as one " +
-                             KindLower(kind) +
-                             (dialect.locationBlocks(kind)
-                                  ? std::string(" (a location is read as its header, its flag lines, its title and its "
-                                                "description, in this order)")
-                                  : std::string()) +
-                             ". Change the record or the configuration's fields and save again.",
-                         {}, KindSections[kind]);
+        return PlaceError(
+            "The " + KindLower(kind) + " \"" + entry.text +
+                "\" cannot be saved: written as its fields are, the zone file would not give it back as "
+                "one " +
+                KindLower(kind) +
+                (dialect.locationBlocks(kind)
+                     ? std::string(" (a location is read as its header, its flag lines, its title and its "
+                                   "description, in this order)")
+                     : std::string()) +
+                ". Change the record or the configuration's fields and save again.",
+            {}, KindSections[kind]);
     }
     const std::vector<std::string> got = RecordElements(records[0]);
     for (size_t i = 0; i + 1 < want.size(); ++i) {
@@ -524,8 +547,8 @@ void collapseCrLf(std::string& text) {
 
 [[gnu::cold, gnu::noinline]] Error zoneValueError(const ZoneFieldDef& def, const std::string& why) {
     return PlaceError("The zone information cannot be saved: its field " + def.stat + " " + why +
-                         ". Change it in the zone information and save again.",
-                     {}, "ZONE", def.stat);
+                          ". Change it in the zone information and save again.",
+                      {}, "ZONE", def.stat);
 }
 
 size_t estimateZoneText(const ZoneWriteInput& input) {
@@ -624,7 +647,8 @@ Status keyLineFieldProblem(const ZoneFieldDef& def, const std::string& value, bo
     const bool fileName = headComment && isName;
     if (why.empty() && plain && !fileName) {
         why = PlainValueProblem(value);
-        if (why.empty() && MultiLine(value)) why = "runs over several lines, which a zone field of this type cannot";
+        if (why.empty() && MultiLine(value))
+            why = "runs over several lines, which a zone field of this type cannot";
     }
     if (!why.empty() && (text || plain || fileName)) return zoneValueError(def, why);
     // Types the zone editor edits but the zone file has no line for.
@@ -637,7 +661,8 @@ Status keyLineFieldProblem(const ZoneFieldDef& def, const std::string& value, bo
         // No delimiter is left only for a value that holds all of them,
         // whichever the fields before it carried over.
         char carried = '"';
-        if (QuoteDelimiter(value, carried) == 0) return zoneValueError(def, "holds every character that could delimit it");
+        if (QuoteDelimiter(value, carried) == 0)
+            return zoneValueError(def, "holds every character that could delimit it");
     }
     return {};
 }
@@ -658,44 +683,44 @@ Status colonFieldProblem(const ZoneFieldDef& def, const std::string& value) {
 // fields stay out: the server does not read them from the file.
 void writeHeadCommentField(ZoneTextBuilder& b, const ZoneFieldDef& def, const std::string& value) {
     switch (def.type) {
-    case ftName:
-    case ftNumber:
-    case ftPlacement:
-        b.text(" ");
-        b.plain(def.stat, value);
-        break;
-    case ftText:
-    case ftLongText:
-        b.text(" ");
-        b.quoted(def.stat, value, QuoteDelimiter(value, b.carriedDelimiter()));
-        break;
-    case 9:
-        b.text(" ");
-        b.nameOnly(def.stat);
-        break;
-    default:
-        break;
+        case ftName:
+        case ftNumber:
+        case ftPlacement:
+            b.text(" ");
+            b.plain(def.stat, value);
+            break;
+        case ftText:
+        case ftLongText:
+            b.text(" ");
+            b.quoted(def.stat, value, QuoteDelimiter(value, b.carriedDelimiter()));
+            break;
+        case 9:
+            b.text(" ");
+            b.nameOnly(def.stat);
+            break;
+        default:
+            break;
     }
 }
 
 // A zone field's key line between ZONE and ENDZONE.
 void writeZoneBlockField(ZoneTextBuilder& b, const ZoneFieldDef& def, const std::string& value) {
     switch (def.type) {
-    case ftName:
-    case ftNumber:
-    case ftPlacement:
-    case ftReadOnly:
-        b.plain(def.stat, value);
-        break;
-    case ftText:
-    case ftLongText:
-        b.quoted(def.stat, value, QuoteDelimiter(value, b.carriedDelimiter()));
-        break;
-    case 9:
-        b.nameOnly(def.stat);
-        break;
-    default:
-        break;
+        case ftName:
+        case ftNumber:
+        case ftPlacement:
+        case ftReadOnly:
+            b.plain(def.stat, value);
+            break;
+        case ftText:
+        case ftLongText:
+            b.quoted(def.stat, value, QuoteDelimiter(value, b.carriedDelimiter()));
+            break;
+        case 9:
+            b.nameOnly(def.stat);
+            break;
+        default:
+            break;
     }
 }
 

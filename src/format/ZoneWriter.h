@@ -23,8 +23,8 @@ struct ZoneFieldDef {
 
 // What the writer takes from a configuration.
 struct ZoneWriteConfig {
-    const Dialect* dialect = nullptr;  // the dialect written; never null once read
-    std::string flagFile;              // the configuration's path, as messages name it
+    const Dialect* dialect = nullptr;      // the dialect written; never null once read
+    std::string flagFile;                  // the configuration's path, as messages name it
     std::vector<ZoneFieldDef> zoneFields;  // [ZONE] P1..Pn, in order
     std::vector<std::string> includes;     // [INCLUDES] P1..Pn: one include line each
     std::array<std::string, 3> optional;   // OPTIONAL of [MOBILE], [OBJECT], [LOCATION]

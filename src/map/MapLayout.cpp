@@ -11,9 +11,10 @@ namespace kestrane {
 
 namespace {
 
-
 // The zone's own name, as "room@zone" of this zone writes it.
-std::string zoneNameOf(const Zone& zone) { return zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0]; }
+std::string zoneNameOf(const Zone& zone) {
+    return zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
+}
 
 std::string_view trimmed(std::string_view v) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -113,13 +114,14 @@ std::optional<ExitDirection> CompassStep(const std::string& stat) {
         int dx, dy, dlevel;
     };
     static const Word words[] = {
-        {"n", "north", 0, -1, 0},      {"e", "east", 1, 0, 0},       {"s", "south", 0, 1, 0},
-        {"w", "west", -1, 0, 0},       {"ne", "northeast", 1, -1, 0}, {"nw", "northwest", -1, -1, 0},
-        {"se", "southeast", 1, 1, 0},  {"sw", "southwest", -1, 1, 0}, {"u", "up", 0, 0, 1},
+        {"n", "north", 0, -1, 0},     {"e", "east", 1, 0, 0},        {"s", "south", 0, 1, 0},
+        {"w", "west", -1, 0, 0},      {"ne", "northeast", 1, -1, 0}, {"nw", "northwest", -1, -1, 0},
+        {"se", "southeast", 1, 1, 0}, {"sw", "southwest", -1, 1, 0}, {"u", "up", 0, 0, 1},
         {"d", "down", 0, 0, -1},
     };
     for (const Word& word : words)
-        if (w == word.shortWord || w == word.longWord) return ExitDirection{stat, true, word.dx, word.dy, word.dlevel};
+        if (w == word.shortWord || w == word.longWord)
+            return ExitDirection{stat, true, word.dx, word.dy, word.dlevel};
     return std::nullopt;
 }
 
@@ -130,7 +132,8 @@ int MapDirections::indexOf(const std::string& stat) const {
 }
 
 int MapDirections::oppositeOf(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= exits.size() || !exits[static_cast<size_t>(index)].step) return -1;
+    if (index < 0 || static_cast<size_t>(index) >= exits.size() || !exits[static_cast<size_t>(index)].step)
+        return -1;
     const ExitDirection& d = exits[static_cast<size_t>(index)];
     for (size_t i = 0; i < exits.size(); ++i) {
         const ExitDirection& o = exits[i];
@@ -163,10 +166,14 @@ Result<MapDirections> ReadMapDirections(clsFileOps& ops, const std::string& flag
 ExitKind MapExit::kind() const {
     if (dangling) return ExitKind::Dangling;
     switch (target) {
-    case ExitTarget::Door: return ExitKind::Door;
-    case ExitTarget::CrossZone: return ExitKind::CrossZone;
-    case ExitTarget::Dangling: return ExitKind::Unchecked;
-    case ExitTarget::Location: break;
+        case ExitTarget::Door:
+            return ExitKind::Door;
+        case ExitTarget::CrossZone:
+            return ExitKind::CrossZone;
+        case ExitTarget::Dangling:
+            return ExitKind::Unchecked;
+        case ExitTarget::Location:
+            break;
     }
     if (plain) return ExitKind::Plain;
     if (bent) return ExitKind::Bent;
@@ -176,14 +183,22 @@ ExitKind MapExit::kind() const {
 
 const char* ExitKindName(ExitKind kind) {
     switch (kind) {
-    case ExitKind::Dangling: return "dangling";
-    case ExitKind::Door: return "door";
-    case ExitKind::CrossZone: return "cross-zone";
-    case ExitKind::Unchecked: return "unchecked";
-    case ExitKind::Plain: return "plain";
-    case ExitKind::Bent: return "bent";
-    case ExitKind::OneWay: return "one-way";
-    case ExitKind::Normal: break;
+        case ExitKind::Dangling:
+            return "dangling";
+        case ExitKind::Door:
+            return "door";
+        case ExitKind::CrossZone:
+            return "cross-zone";
+        case ExitKind::Unchecked:
+            return "unchecked";
+        case ExitKind::Plain:
+            return "plain";
+        case ExitKind::Bent:
+            return "bent";
+        case ExitKind::OneWay:
+            return "one-way";
+        case ExitKind::Normal:
+            break;
     }
     return "normal";
 }
@@ -208,7 +223,8 @@ MapLocation MapLayout::readLocation(const RecordEntry& entry) const {
     for (size_t field = 0; pos != std::string_view::npos && pos + 1 < rs.size(); ++field) {
         const size_t start = pos + 1;
         const size_t end = rs.find(FieldSep, start);
-        const std::string_view element = rs.substr(start, (end == std::string_view::npos ? rs.size() : end) - start);
+        const std::string_view element =
+            rs.substr(start, (end == std::string_view::npos ? rs.size() : end) - start);
         pos = end;
         const size_t vs = element.find(ValueSep);
         if (vs == std::string_view::npos) continue;
@@ -246,8 +262,8 @@ bool MapLayout::applyDangling(MapLocation& loc) const {
     const auto it = m_dangling.find(loc.key);
     bool changed = false;
     for (MapExit& e : loc.exits) {
-        const bool dangling =
-            it != m_dangling.end() && std::find(it->second.begin(), it->second.end(), e.field) != it->second.end();
+        const bool dangling = it != m_dangling.end() &&
+                              std::find(it->second.begin(), it->second.end(), e.field) != it->second.end();
         changed = changed || dangling != e.dangling;
         e.dangling = dangling;
     }
@@ -347,7 +363,8 @@ void MapLayout::markExits() {
             // A line through another location's box would not say where
             // the exit goes either.
             for (long long j = 1; straight && j < k; ++j)
-                straight = !m_byCell.taken(GridPos{from.x + static_cast<int>(j) * d.dx, from.y + static_cast<int>(j) * d.dy,
+                straight = !m_byCell.taken(GridPos{from.x + static_cast<int>(j) * d.dx,
+                                                   from.y + static_cast<int>(j) * d.dy,
                                                    from.level + static_cast<int>(j) * d.dlevel});
             e.bent = !straight;
         }
@@ -529,8 +546,10 @@ const MapExit* MapLayout::wayBackOf(const std::string& fromKey, int direction) c
     return any;
 }
 
-bool MapLayout::mayAddExit(const std::string& fromKey, const std::string& toKey, int direction, bool wayBack) const {
-    if (!find(fromKey) || !find(toKey) || direction < 0 || static_cast<size_t>(direction) >= m_directions.exits.size())
+bool MapLayout::mayAddExit(const std::string& fromKey, const std::string& toKey, int direction,
+                           bool wayBack) const {
+    if (!find(fromKey) || !find(toKey) || direction < 0 ||
+        static_cast<size_t>(direction) >= m_directions.exits.size())
         return false;
     // An exit already there is not replaced ...
     if (exitOf(fromKey, direction)) return false;
@@ -558,13 +577,16 @@ size_t MapLayout::exitCount() const {
 
 std::uint64_t MapLayout::signature(const MapLocation& loc) const {
     std::uint64_t h = std::hash<std::string>{}(loc.name) ^ (std::hash<std::string>{}(loc.title) << 1);
-    h = h * 31 + static_cast<std::uint64_t>(loc.pos.x) * 7919 + static_cast<std::uint64_t>(loc.pos.y) * 104729 +
-        static_cast<std::uint64_t>(loc.pos.level) * 1299709 + (loc.fixed ? 7 : 0) + static_cast<std::uint64_t>(loc.group) * 131;
+    h = h * 31 + static_cast<std::uint64_t>(loc.pos.x) * 7919 +
+        static_cast<std::uint64_t>(loc.pos.y) * 104729 + static_cast<std::uint64_t>(loc.pos.level) * 1299709 +
+        (loc.fixed ? 7 : 0) + static_cast<std::uint64_t>(loc.group) * 131;
     for (const MapExit& e : loc.exits) {
         h = h * 1000003 ^ std::hash<std::string>{}(e.value);
         h = h * 1000003 ^ std::hash<std::string>{}(e.targetKey);
-        h = h * 1000003 ^ (static_cast<std::uint64_t>(e.target) << 3 | (e.plain ? 4u : 0u) | (e.oneWay ? 2u : 0u) |
-                           (e.bent ? 1u : 0u) | (e.dangling ? 64u : 0u)) ^ static_cast<std::uint64_t>(e.direction) << 8;
+        h = h * 1000003 ^
+            (static_cast<std::uint64_t>(e.target) << 3 | (e.plain ? 4u : 0u) | (e.oneWay ? 2u : 0u) |
+             (e.bent ? 1u : 0u) | (e.dangling ? 64u : 0u)) ^
+            static_cast<std::uint64_t>(e.direction) << 8;
     }
     return h;
 }

@@ -39,12 +39,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "check/References.h"
 #include "config/Config.h"  // EditorField
 #include "config/FileOps.h"
 #include "config/Result.h"
-#include "zone/FlatIndex.h"
 #include "map/GridCells.h"  // GridPos
-#include "check/References.h"
+#include "zone/FlatIndex.h"
 #include "zone/Zone.h"
 
 namespace kestrane {
@@ -111,15 +111,15 @@ const char* ExitKindName(ExitKind kind);
 
 struct MapExit {
     std::string fromKey;
-    size_t field = 0;            // the field's index in the record, as Reference::field counts it
-    int direction = -1;          // into MapDirections::exits
-    std::string stat;            // that direction's stat name
-    std::string value;           // the field's value as stored: "yard", "^gate", "Rocky@moor"
+    size_t field = 0;    // the field's index in the record, as Reference::field counts it
+    int direction = -1;  // into MapDirections::exits
+    std::string stat;    // that direction's stat name
+    std::string value;   // the field's value as stored: "yard", "^gate", "Rocky@moor"
     // The name it leads to, as the zone check reads the value: without a
     // direction ("n:") or a door's "^", and "room@zone" kept whole.
     std::string targetName;
-    std::string targetKey;       // the location it leads to; "" unless target is Location
-    int targetIndex = -1;        // that location's index in MapLayout::locations(); -1 unless Location
+    std::string targetKey;  // the location it leads to; "" unless target is Location
+    int targetIndex = -1;   // that location's index in MapLayout::locations(); -1 unless Location
     ExitTarget target = ExitTarget::Dangling;
     bool plain = false;   // no grid step (a direction the compass does not know)
     bool oneWay = false;  // to a location of this zone with no exit back to this one
@@ -137,8 +137,8 @@ struct MapLocation {
     std::string name;
     std::string title;  // "" when the configuration has no title field
     GridPos pos;
-    int group = 0;       // 0 the main group; 1, 2, ... the groups beside it, in zone order
-    bool fixed = false;  // at a position the builder chose
+    int group = 0;               // 0 the main group; 1, 2, ... the groups beside it, in zone order
+    bool fixed = false;          // at a position the builder chose
     std::vector<MapExit> exits;  // in the order of the configuration's exit fields
 };
 

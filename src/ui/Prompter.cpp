@@ -13,11 +13,16 @@ namespace kestrane {
 namespace {
 QMessageBox::Icon toQt(Prompter::Icon icon) {
     switch (icon) {
-    case Prompter::Icon::Information: return QMessageBox::Information;
-    case Prompter::Icon::Warning: return QMessageBox::Warning;
-    case Prompter::Icon::Critical: return QMessageBox::Critical;
-    case Prompter::Icon::Question: return QMessageBox::Question;
-    case Prompter::Icon::None: break;
+        case Prompter::Icon::Information:
+            return QMessageBox::Information;
+        case Prompter::Icon::Warning:
+            return QMessageBox::Warning;
+        case Prompter::Icon::Critical:
+            return QMessageBox::Critical;
+        case Prompter::Icon::Question:
+            return QMessageBox::Question;
+        case Prompter::Icon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -56,12 +61,20 @@ void setPrompter(Prompter* p) { g_prompter = p; }
 void ShowError(QWidget* parent, const Error& error, const QString& fallbackTitle) {
     Prompter::Icon icon = Prompter::Icon::None;
     switch (error.icon) {
-    case MessageIcon::Information: icon = Prompter::Icon::Information; break;
-    case MessageIcon::Warning: icon = Prompter::Icon::Warning; break;
-    case MessageIcon::Critical: icon = Prompter::Icon::Critical; break;
-    case MessageIcon::None: break;
+        case MessageIcon::Information:
+            icon = Prompter::Icon::Information;
+            break;
+        case MessageIcon::Warning:
+            icon = Prompter::Icon::Warning;
+            break;
+        case MessageIcon::Critical:
+            icon = Prompter::Icon::Critical;
+            break;
+        case MessageIcon::None:
+            break;
     }
-    prompter().message(parent, error.title.empty() ? fallbackTitle : qs(error.title), qmsg(error.message), icon);
+    prompter().message(parent, error.title.empty() ? fallbackTitle : qs(error.title), qmsg(error.message),
+                       icon);
 }
 
 }  // namespace kestrane

@@ -35,6 +35,7 @@ void setPrompter(Prompter* p);  // nullptr restores the Qt one
 
 // A refusal or failure of the core in the message box it names (its title,
 // or fallbackTitle when it has none, and its icon).
-void ShowError(QWidget* parent, const Error& error, const QString& fallbackTitle = QStringLiteral("Kestrane"));
+void ShowError(QWidget* parent, const Error& error,
+               const QString& fallbackTitle = QStringLiteral("Kestrane"));
 
 }  // namespace kestrane

@@ -9,8 +9,13 @@ namespace kestrane {
 
 // Latin-1 at the window boundary for zone and configuration text: one byte,
 // one character, both ways.
-inline QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-inline std::string ss(const QString& s) { const QByteArray b = s.toLatin1(); return std::string(b.constData(), static_cast<size_t>(b.size())); }
+inline QString qs(const std::string& s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string ss(const QString& s) {
+    const QByteArray b = s.toLatin1();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
 
 // Paths in the file system's own encoding, both ways: the core holds them as
 // the bytes the file system takes.

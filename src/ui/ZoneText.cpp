@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QValidator>
-
 #include <algorithm>
 
 #include "Prompter.h"
@@ -26,11 +25,11 @@ struct PlainForm {
     const char* plain;
 };
 constexpr PlainForm kPlainForms[] = {
-    {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},  {0x201B, "'"},  {0x2032, "'"},  // single quotes, prime
-    {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""}, {0x2033, "\""},  // double quotes
-    {0x2010, "-"},  {0x2011, "-"},  {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},   // hyphens and dashes
-    {0x2015, "-"},  {0x2212, "-"},                                                   // bar, minus sign
-    {0x2026, "..."},                                                                 // ellipsis
+    {0x2018, "'"},   {0x2019, "'"},  {0x201A, "'"},  {0x201B, "'"},  {0x2032, "'"},   // single quotes, prime
+    {0x201C, "\""},  {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""}, {0x2033, "\""},  // double quotes
+    {0x2010, "-"},   {0x2011, "-"},  {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},   // hyphens and dashes
+    {0x2015, "-"},   {0x2212, "-"},                                                   // bar, minus sign
+    {0x2026, "..."},                                                                  // ellipsis
 };
 
 const char* plainFormOf(char32_t c) {
@@ -44,7 +43,8 @@ bool storable(const QString& text) {
 }
 
 QString characterText(const QString& c) {
-    return "\"" + c + "\" (U+" + QString::number(c.toUcs4().value(0), 16).toUpper().rightJustified(4, '0') + ")";
+    return "\"" + c + "\" (U+" + QString::number(c.toUcs4().value(0), 16).toUpper().rightJustified(4, '0') +
+           ")";
 }
 
 // the character "X" (U+....) / the characters "X" (U+....), "Y" (U+....), and 3 more
@@ -52,7 +52,8 @@ QString characterList(const QStringList& chars) {
     QStringList named;
     for (qsizetype i = 0; i < chars.size() && i < kNamedAtMost; ++i) named << characterText(chars[i]);
     QString list = (chars.size() == 1 ? "the character " : "the characters ") + named.join(", ");
-    if (chars.size() > kNamedAtMost) list += ", and " + QString::number(chars.size() - kNamedAtMost) + " more";
+    if (chars.size() > kNamedAtMost)
+        list += ", and " + QString::number(chars.size() - kNamedAtMost) + " more";
     return list;
 }
 
@@ -63,7 +64,8 @@ QString insertedBy(const QString& before, const QString& after) {
     const qsizetype most = std::min(before.size(), after.size());
     while (prefix < most && before[prefix] == after[prefix]) ++prefix;
     qsizetype suffix = 0;
-    while (suffix < most - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) ++suffix;
+    while (suffix < most - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
     return after.mid(prefix, after.size() - prefix - suffix);
 }
 
@@ -114,8 +116,10 @@ QString PlainTypography(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (char32_t c : text.toUcs4()) {
-        if (const char* plain = plainFormOf(c)) out += QLatin1String(plain);
-        else out += QString::fromUcs4(&c, 1);
+        if (const char* plain = plainFormOf(c))
+            out += QLatin1String(plain);
+        else
+            out += QString::fromUcs4(&c, 1);
     }
     return out;
 }
@@ -127,10 +131,11 @@ std::optional<QString> CheckZoneText(QWidget* parent, const QString& text) {
         return plainFormOf(c.toUcs4().value(0)) != nullptr;
     });
     if (!replaceable) {
-        prompter().message(parent, QStringLiteral("Character Not Allowed"),
-                           "A zone file cannot hold " + characterList(bad) + "." + CRLF +
-                               "Zone files keep one byte per character (Latin-1); the text was left as it was.",
-                           Prompter::Icon::Information);
+        prompter().message(
+            parent, QStringLiteral("Character Not Allowed"),
+            "A zone file cannot hold " + characterList(bad) + "." + CRLF +
+                "Zone files keep one byte per character (Latin-1); the text was left as it was.",
+            Prompter::Icon::Information);
         return std::nullopt;
     }
     QStringList forms;
@@ -151,7 +156,8 @@ void GuardZoneText(QLineEdit* box) {
         if (refused.isEmpty()) return;
         // Once the box has put its text back and finished the edit.
         QTimer::singleShot(0, box, [box, refused] {
-            if (const std::optional<QString> plain = CheckZoneText(box->window(), refused)) box->insert(*plain);
+            if (const std::optional<QString> plain = CheckZoneText(box->window(), refused))
+                box->insert(*plain);
         });
     });
 }

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <optional>
-
 #include <string_view>
 
 class QLineEdit;

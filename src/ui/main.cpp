@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QStringList>
-
 #include <cstdio>
 
 #include "config/Settings.h"
@@ -18,7 +17,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
     const kestrane::EditorCommandLine asked = kestrane::ParseEditorCommandLine(given, QDir::currentPath());
     if (asked.help || asked.version) {
-        const QByteArray text = (asked.help ? kestrane::EditorHelpText() : kestrane::EditorVersionText()).toLocal8Bit();
+        const QByteArray text =
+            (asked.help ? kestrane::EditorHelpText() : kestrane::EditorVersionText()).toLocal8Bit();
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
         return 0;
     }
@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     const QString programDir = QCoreApplication::applicationDirPath();
 
     // Read again: QApplication has taken its own options (-plugin NAME) out.
-    const kestrane::EditorCommandLine line = kestrane::ParseEditorCommandLine(app.arguments(), QDir::currentPath());
+    const kestrane::EditorCommandLine line =
+        kestrane::ParseEditorCommandLine(app.arguments(), QDir::currentPath());
     // Scripts and screenshots can skip the splash; the stored choice still
     // decides for everybody else.
     const bool noSplash = line.noSplash;
@@ -39,8 +40,10 @@ int main(int argc, char** argv) {
 
     auto* mainWindow = new kestrane::mdiMain(store, programDir);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
-    if (showAbout && !noSplash) kestrane::ShowSplash(mainWindow, store, programDir);
-    else mainWindow->show();
+    if (showAbout && !noSplash)
+        kestrane::ShowSplash(mainWindow, store, programDir);
+    else
+        mainWindow->show();
     // Unsaved changes an earlier run left behind are asked about first.
     mainWindow->offerRecoveryAtStart();
     // `kestrane castle.zone`, and the desktop entry's %F.

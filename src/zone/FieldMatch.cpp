@@ -45,7 +45,8 @@ std::vector<StoredField> StoredFields(const std::vector<std::string>& elements) 
 }
 
 FieldPresence PresenceAfterCommit(const FieldPresence& before, const std::string& oldRecordString,
-                                  const std::vector<std::string>& newHeads, const std::vector<bool>& touched) {
+                                  const std::vector<std::string>& newHeads,
+                                  const std::vector<bool>& touched) {
     if (!before.fromFile()) return before;
     const std::vector<StoredField> old = StoredFields(RecordElements(oldRecordString));
     std::vector<bool> used(old.size(), false);

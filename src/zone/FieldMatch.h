@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/Config.h"  // EditorField
-#include "zone/Zone.h"     // FieldValue
+#include "zone/Zone.h"      // FieldValue
 
 namespace kestrane {
 

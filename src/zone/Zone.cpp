@@ -13,7 +13,9 @@ namespace {
 bool validKind(RecordKind kind) { return kind >= 0 && kind <= 3; }
 }  // namespace
 
-std::string KindLower(RecordKind kind) { return validKind(kind) ? LoweredAscii(KindSections[static_cast<size_t>(kind)]) : ""; }
+std::string KindLower(RecordKind kind) {
+    return validKind(kind) ? LoweredAscii(KindSections[static_cast<size_t>(kind)]) : "";
+}
 
 std::string KindProper(RecordKind kind) {
     std::string s = KindLower(kind);
@@ -26,7 +28,9 @@ std::string ListHeaderPrefix(RecordKind kind) {
     return kind >= 0 && kind <= 2 ? p[static_cast<size_t>(kind)] : "";
 }
 
-std::string AutoKeyPrefix(RecordKind kind) { return kind >= 0 && kind <= 2 ? KindSections[static_cast<size_t>(kind)] + "_" : ""; }
+std::string AutoKeyPrefix(RecordKind kind) {
+    return kind >= 0 && kind <= 2 ? KindSections[static_cast<size_t>(kind)] + "_" : "";
+}
 
 std::optional<RecordKind> RecordKindFromNumber(long long n) {
     if (n < rkMobile || n > rkZone) return std::nullopt;
@@ -179,11 +183,13 @@ bool RecordList::putBack(TakenEntry taken) {
     const size_t index = size + 1 - position;
     // The stamp keeps m_seq sorted when the list is as the take left it (the
     // way undo uses it); otherwise the entries are stamped afresh.
-    const bool fits = (index == 0 || m_seq[index - 1] < taken.stamp) && (index == size || taken.stamp < m_seq[index]);
+    const bool fits =
+        (index == 0 || m_seq[index - 1] < taken.stamp) && (index == size || taken.stamp < m_seq[index]);
     if (m_observer) m_observer->beginInsert(position);
     const std::string key = taken.entry.key;
     indexText(taken.entry.text, key);
-    m_entries.insert(m_entries.begin() + static_cast<long>(index), std::make_unique<RecordEntry>(std::move(taken.entry)));
+    m_entries.insert(m_entries.begin() + static_cast<long>(index),
+                     std::make_unique<RecordEntry>(std::move(taken.entry)));
     m_seq.insert(m_seq.begin() + static_cast<long>(index), taken.stamp);
     if (fits) {
         m_byKey.emplace(key, taken.stamp);
@@ -210,11 +216,14 @@ void RecordList::clear() {
     if (m_observer) m_observer->endReset();
 }
 
-const RecordEntry* RecordList::selected() const { return m_selectedKey.empty() ? nullptr : findByKey(m_selectedKey); }
+const RecordEntry* RecordList::selected() const {
+    return m_selectedKey.empty() ? nullptr : findByKey(m_selectedKey);
+}
 
 void RecordList::select(const std::string& key) {
     ensureIndexed();
-    m_selectedKey = m_byKey.count(key) ? key : std::string(); }
+    m_selectedKey = m_byKey.count(key) ? key : std::string();
+}
 
 void RecordList::setKeyCounter(const std::string& counter) { m_keyCounter = counter; }
 
@@ -251,7 +260,9 @@ void RecordList::setHeaderCaption(const std::string& caption) {
     if (m_observer) m_observer->headerChanged();
 }
 
-void RecordList::updateHeader() { setHeaderCaption(ListHeaderPrefix(m_kind) + std::to_string(m_entries.size())); }
+void RecordList::updateHeader() {
+    setHeaderCaption(ListHeaderPrefix(m_kind) + std::to_string(m_entries.size()));
+}
 
 void RecordList::resetHeader() {
     const size_t blank = m_header.find(' ');
@@ -279,8 +290,8 @@ bool RecordList::appendLoaded(std::vector<RecordEntry>&& inFileOrder) {
     return all;
 }
 
-void RecordList::loadRecordStrings(std::vector<std::string>&& inFileOrder, std::vector<FieldPresence>&& presence,
-                                   const std::vector<long>& lines) {
+void RecordList::loadRecordStrings(std::vector<std::string>&& inFileOrder,
+                                   std::vector<FieldPresence>&& presence, const std::vector<long>& lines) {
     const bool withPresence = presence.size() == inFileOrder.size();
     const bool withLines = lines.size() == inFileOrder.size();
     if (!m_entries.empty()) {
@@ -397,7 +408,9 @@ std::vector<std::string> splitFrom(const std::string& recordString, size_t start
 }
 }  // namespace
 
-std::vector<std::string> SplitRecordString(const std::string& recordString) { return splitFrom(recordString, 0); }
+std::vector<std::string> SplitRecordString(const std::string& recordString) {
+    return splitFrom(recordString, 0);
+}
 
 std::vector<std::string> RecordElements(const std::string& recordString) {
     const size_t first = recordString.find(FieldSep);

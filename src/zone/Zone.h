@@ -44,9 +44,11 @@ public:
         NotInFile = 2,  // the file left it out: not written
     };
     FieldPresence() = default;  // every field Edited
-    FieldPresence(size_t fieldCount, State every) : m_count(fieldCount), m_bits((fieldCount + 3) / 4, fill(every)) {}
+    FieldPresence(size_t fieldCount, State every)
+        : m_count(fieldCount), m_bits((fieldCount + 3) / 4, fill(every)) {}
     // From one flag a field: held by the file (InFile) or not (NotInFile).
-    FieldPresence(const unsigned char* inFile, size_t fieldCount) : m_count(fieldCount), m_bits((fieldCount + 3) / 4, '\0') {
+    FieldPresence(const unsigned char* inFile, size_t fieldCount)
+        : m_count(fieldCount), m_bits((fieldCount + 3) / 4, '\0') {
         for (size_t i = 0; i < fieldCount; ++i)
             m_bits[i / 4] = static_cast<char>(static_cast<unsigned char>(m_bits[i / 4]) |
                                               ((inFile[i] ? InFile : NotInFile) << (2 * (i % 4))));
@@ -61,9 +63,12 @@ public:
     void set(size_t field, State s) {
         if (field >= m_count) return;
         unsigned char& b = reinterpret_cast<unsigned char&>(m_bits[field / 4]);
-        b = static_cast<unsigned char>((b & ~(3u << (2 * (field % 4)))) | (static_cast<unsigned>(s) << (2 * (field % 4))));
+        b = static_cast<unsigned char>((b & ~(3u << (2 * (field % 4)))) |
+                                       (static_cast<unsigned>(s) << (2 * (field % 4))));
     }
-    bool operator==(const FieldPresence& other) const { return m_count == other.m_count && m_bits == other.m_bits; }
+    bool operator==(const FieldPresence& other) const {
+        return m_count == other.m_count && m_bits == other.m_bits;
+    }
 
 private:
     static char fill(State s) { return static_cast<char>(static_cast<unsigned>(s) * 0x55u); }
@@ -88,7 +93,7 @@ public:
     virtual ~RecordListObserver() = default;
     virtual void beginReset() {}
     virtual void endReset() {}
-    virtual void beginInsertTop() {}   // a new entry is about to take position 1
+    virtual void beginInsertTop() {}  // a new entry is about to take position 1
     virtual void endInsertTop() {}
     virtual void beginInsert(size_t /*position*/) {}  // an entry comes back at this position
     virtual void endInsert() {}
@@ -102,7 +107,7 @@ public:
 // same place (undoing a remove).
 struct TakenEntry {
     RecordEntry entry;
-    size_t position = 0;          // where it stood, 1 the top
+    size_t position = 0;           // where it stood, 1 the top
     unsigned long long stamp = 0;  // its order stamp in the list
 };
 
@@ -180,7 +185,8 @@ private:
     size_t indexOfSeq(unsigned long long seq) const;
     void indexText(const std::string& text, const std::string& key);
     void unindexText(const std::string& text, const std::string& key);
-    const RecordEntry* newestInBucket(const std::string& name, bool exact, const std::string* exceptKey) const;
+    const RecordEntry* newestInBucket(const std::string& name, bool exact,
+                                      const std::string* exceptKey) const;
     // Builds m_byKey and m_byText when a bulk fill left them unbuilt.
     void ensureIndexed() const {
         if (!m_indexed) buildIndexes();
@@ -213,7 +219,7 @@ private:
 // them (only possible from a loaded file) has each replaced by a blank.
 std::string SafeValue(std::string value);
 struct FieldValue {
-    std::string head;   // stat name "," type code, or the definition text
+    std::string head;  // stat name "," type code, or the definition text
     std::string value;
 };
 std::string BuildRecordString(const std::string& name, const std::vector<FieldValue>& fields);

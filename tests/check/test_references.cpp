@@ -7,11 +7,11 @@
 #include <tuple>
 
 #include "TestSupport.h"
-#include "config/Config.h"
-#include "format/Loader.h"
 #include "check/References.h"
+#include "config/Config.h"
 #include "document/RenameReferences.h"
 #include "document/ZoneDocument.h"
+#include "format/Loader.h"
 
 namespace {
 
@@ -20,49 +20,49 @@ const std::string kConfig = dataPath("flags/Duskmarrow.kq");
 // A small zone with one of each problem, in the shipped configuration.
 // Line numbers matter: the problems carry the line their record begins at.
 const char* const kZoneText =
-    "%mobiles\n"                          // 1
-    "Name = guard\n"                      // 2
-    "Location = YARD\n"                   // 3  letter case does not matter
-    "End = guard\n"                       // 4
-    "Name = ghost\n"                      // 5
-    "Location = attic\n"                  // 6  no such location
-    "End = ghost\n"                       // 7
-    "Name = drifter\n"                    // 8  placed nowhere
-    "End = drifter\n"                     // 9
-    "%objects\n"                          // 10
-    "Name = sword\n"                      // 11
-    "Location = CARRIED_BY:guard\n"       // 12
-    "End = sword\n"                       // 13
-    "Name = coin\n"                       // 14
-    "Location = IN_CONTAINER:chest\n"     // 15
-    "End = coin\n"                        // 16
-    "Name = chest\n"                      // 17
-    "Location = IN_ROOM:hall\n"           // 18
-    "End = chest\n"                       // 19
-    "Name = ring\n"                       // 20
-    "Location = ON_TOP:hall\n"            // 21 a placement kind CFLAGS lacks
-    "End = ring\n"                        // 22
-    "Name = door_in\n"                    // 23
-    "Location = IN_ROOM:yard\n"           // 24
-    "Linked = door_out\n"                 // 25
-    "End = door_in\n"                     // 26
-    "Name = door_out\n"                   // 27
-    "Location = IN_ROOM:hall\n"           // 28
-    "Linked = door_in\n"                  // 29
-    "End = door_out\n"                    // 30
-    "Name = lamp\n"                       // 31
-    "Location = IN_ROOM:gate@castle\n"    // 32 another zone
-    "Linked = wick\n"                     // 33 no such object
-    "End = lamp\n"                        // 34
-    "Name = stone\n"                      // 35 placed nowhere
-    "End = stone\n"                       // 36
-    "Name = bag\n"                        // 37
-    "Location = IN_CONTAINER:guard\n"     // 38 a mobile is no container
-    "End = bag\n"                         // 39
-    "Name = cup\n"                        // 40
-    "Location = in_room:hall\n"           // 41 the server's kinds are macros: case counts
-    "End = cup\n"                         // 42
-    "%locations\n"                        // 43
+    "%mobiles\n"                            // 1
+    "Name = guard\n"                        // 2
+    "Location = YARD\n"                     // 3  letter case does not matter
+    "End = guard\n"                         // 4
+    "Name = ghost\n"                        // 5
+    "Location = attic\n"                    // 6  no such location
+    "End = ghost\n"                         // 7
+    "Name = drifter\n"                      // 8  placed nowhere
+    "End = drifter\n"                       // 9
+    "%objects\n"                            // 10
+    "Name = sword\n"                        // 11
+    "Location = CARRIED_BY:guard\n"         // 12
+    "End = sword\n"                         // 13
+    "Name = coin\n"                         // 14
+    "Location = IN_CONTAINER:chest\n"       // 15
+    "End = coin\n"                          // 16
+    "Name = chest\n"                        // 17
+    "Location = IN_ROOM:hall\n"             // 18
+    "End = chest\n"                         // 19
+    "Name = ring\n"                         // 20
+    "Location = ON_TOP:hall\n"              // 21 a placement kind CFLAGS lacks
+    "End = ring\n"                          // 22
+    "Name = door_in\n"                      // 23
+    "Location = IN_ROOM:yard\n"             // 24
+    "Linked = door_out\n"                   // 25
+    "End = door_in\n"                       // 26
+    "Name = door_out\n"                     // 27
+    "Location = IN_ROOM:hall\n"             // 28
+    "Linked = door_in\n"                    // 29
+    "End = door_out\n"                      // 30
+    "Name = lamp\n"                         // 31
+    "Location = IN_ROOM:gate@castle\n"      // 32 another zone
+    "Linked = wick\n"                       // 33 no such object
+    "End = lamp\n"                          // 34
+    "Name = stone\n"                        // 35 placed nowhere
+    "End = stone\n"                         // 36
+    "Name = bag\n"                          // 37
+    "Location = IN_CONTAINER:guard\n"       // 38 a mobile is no container
+    "End = bag\n"                           // 39
+    "Name = cup\n"                          // 40
+    "Location = in_room:hall\n"             // 41 the server's kinds are macros: case counts
+    "End = cup\n"                           // 42
+    "%locations\n"                          // 43
     "yard n:hall e:^door_in s:^nodoor ;\n"  // 44
     "lflags {}\n"
     "Yard^\n"
@@ -73,12 +73,12 @@ const char* const kZoneText =
     "Hall^\n"
     "A hall.\n"
     "^\n"
-    "cellar u:^door_in ;\n"                 // 54 the door lies in the yard
+    "cellar u:^door_in ;\n"  // 54 the door lies in the yard
     "lflags {}\n"
     "Cellar^\n"
     "A cellar.\n"
     "^\n"
-    "loft ;\n"                              // 59 no exit leads here
+    "loft ;\n"  // 59 no exit leads here
     "lflags {}\n"
     "Loft^\n"
     "A loft.\n"
@@ -211,10 +211,13 @@ TEST(ReferenceCheck, EveryProblemOfTheSmallZone) {
     EXPECT_EQ(index.problems()[4].text(),
               "object 'cup', field Location 'in_room:hall': the placement kind 'in_room' is not one of the "
               "configuration's CFLAGS (it lists 'IN_ROOM': letter case counts)");
-    EXPECT_EQ(index.problems()[5].text(), "location 'yard', field s '^nodoor': the door leads through no object 'nodoor' in this zone");
+    EXPECT_EQ(index.problems()[5].text(),
+              "location 'yard', field s '^nodoor': the door leads through no object 'nodoor' in this zone");
     EXPECT_EQ(index.problems()[6].text(),
-              "location 'cellar', field u '^door_in': the door object 'door_in' does not lie IN_ROOM in this location");
-    EXPECT_EQ(index.problems()[9].text(), "location 'hall' leads d to 'cellar', and no exit of 'cellar' leads back");
+              "location 'cellar', field u '^door_in': the door object 'door_in' does not lie IN_ROOM in this "
+              "location");
+    EXPECT_EQ(index.problems()[9].text(),
+              "location 'hall' leads d to 'cellar', and no exit of 'cellar' leads back");
 }
 
 // The server keeps a door exit only when the door object lies in the
@@ -227,33 +230,42 @@ TEST(ReferenceCheck, DoorsTheServerKeeps) {
         const char* problem;  // "" when the door is kept
     };
     const Case cases[] = {
-        {"kept", "Name = a\nLocation = IN_ROOM:yard\nLinked = b\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nLinked = a\nEnd = b\n",
+        {"kept",
+         "Name = a\nLocation = IN_ROOM:yard\nLinked = b\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nLinked "
+         "= a\nEnd = b\n",
          ""},
-        {"not linked", "Name = a\nLocation = IN_ROOM:yard\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nLinked = a\nEnd = b\n",
+        {"not linked",
+         "Name = a\nLocation = IN_ROOM:yard\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nLinked = a\nEnd = "
+         "b\n",
          "the door object 'a' is linked to no other object"},
         {"not linked back",
-         "Name = a\nLocation = IN_ROOM:yard\nLinked = b\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nEnd = b\n",
+         "Name = a\nLocation = IN_ROOM:yard\nLinked = b\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nEnd = "
+         "b\n",
          "the door object 'a' is linked to 'b', which is not linked back to it"},
         {"other side carried",
-         "Name = a\nLocation = IN_ROOM:yard\nLinked = b\nEnd = a\nName = b\nLocation = CARRIED_BY:guard\nLinked = a\nEnd = b\n",
+         "Name = a\nLocation = IN_ROOM:yard\nLinked = b\nEnd = a\nName = b\nLocation = "
+         "CARRIED_BY:guard\nLinked = a\nEnd = b\n",
          "the other side of the door, 'b', lies IN_ROOM in no location"},
         {"in another room",
-         "Name = a\nLocation = IN_ROOM:hall\nLinked = b\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nLinked = a\nEnd = b\n",
+         "Name = a\nLocation = IN_ROOM:hall\nLinked = b\nEnd = a\nName = b\nLocation = IN_ROOM:hall\nLinked "
+         "= a\nEnd = b\n",
          "the door object 'a' does not lie IN_ROOM in this location"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto l = load(std::string("%mobiles\nName = guard\nLocation = hall\nEnd = guard\n%objects\n") + c.objects +
-                      "%locations\nyard e:^a ;\nlflags {}\nYard^\nA yard.\n^\n"
-                      "hall w:yard ;\nlflags {}\nHall^\nA hall.\n^\n");
+        auto l =
+            load(std::string("%mobiles\nName = guard\nLocation = hall\nEnd = guard\n%objects\n") + c.objects +
+                 "%locations\nyard e:^a ;\nlflags {}\nYard^\nA yard.\n^\n"
+                 "hall w:yard ;\nlflags {}\nHall^\nA hall.\n^\n");
         const ReferenceIndex index = ReferenceIndex::Build(l->doc.zone(), l->config);
         std::vector<std::string> texts;
         for (const ZoneProblem& p : index.problems()) texts.push_back(p.text());
         const std::string exitRef = "location 'yard', field e '^a': ";
         if (*c.problem) {
-            EXPECT_EQ(texts, (std::vector<std::string>{exitRef + c.problem,
-                                                       "location 'hall' leads w to 'yard', and no exit of 'yard' leads back",
-                                                       "location 'hall': no exit of this zone leads here"}));
+            EXPECT_EQ(texts, (std::vector<std::string>{
+                                 exitRef + c.problem,
+                                 "location 'hall' leads w to 'yard', and no exit of 'yard' leads back",
+                                 "location 'hall': no exit of this zone leads here"}));
             EXPECT_EQ(index.referencesOf(rkLocation, keyOf(l->doc.zone(), rkLocation, "yard"))[0].status,
                       ReferenceStatus::BadDoor);
         } else {
@@ -292,16 +304,18 @@ TEST(ReferenceCheck, WhatEachRecordHoldsAndWhoRefersToIt) {
     EXPECT_EQ(toYard, (std::set<std::pair<std::string, std::string>>{
                           {"guard", "Location"}, {"door_in", "Location"}, {"hall", "s"}}));
     std::set<std::string> toDoorIn;
-    for (const Referrer& r : index.referrersOf(rkObject, keyOf(zone, rkObject, "door_in"))) toDoorIn.insert(r.name);
+    for (const Referrer& r : index.referrersOf(rkObject, keyOf(zone, rkObject, "door_in")))
+        toDoorIn.insert(r.name);
     EXPECT_EQ(toDoorIn, (std::set<std::string>{"yard", "cellar", "door_out"}));
     EXPECT_TRUE(index.referrersOf(rkLocation, keyOf(zone, rkLocation, "loft")).empty());
 }
 
 TEST(ReferenceCheck, OtherZonesResolveAgainstTheWorld) {
     auto l = load(kZoneText);
-    auto castle = load("%mobiles\n%objects\nName = key\nLocation = IN_ROOM:gate\nLinked = lamp@keep\nEnd = key\n"
-                       "%locations\ngate n:yard@KEEP ;\nlflags {}\nGate^\nA gate.\n^\n",
-                       "castle");
+    auto castle = load(
+        "%mobiles\n%objects\nName = key\nLocation = IN_ROOM:gate\nLinked = lamp@keep\nEnd = key\n"
+        "%locations\ngate n:yard@KEEP ;\nlflags {}\nGate^\nA gate.\n^\n",
+        "castle");
     ReferenceWorld world;
     world.addZone("castle", "castle.zone", castle->doc.zone(), castle->config);
     const Zone& zone = l->doc.zone();
@@ -319,9 +333,10 @@ TEST(ReferenceCheck, OtherZonesResolveAgainstTheWorld) {
     EXPECT_EQ(index.outsideReferrersOf(rkObject, keyOf(zone, rkObject, "lamp")).size(), 1u);
 
     // A zone the world does not have, and a record another zone lacks.
-    auto far = load("%mobiles\nName = m\nLocation = hall@nowhere\nEnd = m\nName = n\nLocation = tower@castle\nEnd = n\n"
-                    "%objects\n%locations\nhall ;\nlflags {}\nHall^\nA hall.\n^\n",
-                    "far");
+    auto far = load(
+        "%mobiles\nName = m\nLocation = hall@nowhere\nEnd = m\nName = n\nLocation = tower@castle\nEnd = n\n"
+        "%objects\n%locations\nhall ;\nlflags {}\nHall^\nA hall.\n^\n",
+        "far");
     index = ReferenceIndex::Build(far->doc.zone(), far->config, &world);
     std::vector<std::string> texts;
     for (const ZoneProblem& p : index.problems())
@@ -330,9 +345,10 @@ TEST(ReferenceCheck, OtherZonesResolveAgainstTheWorld) {
                          "mobile 'm', field Location 'hall@nowhere': no zone 'nowhere' in the world folder",
                          "mobile 'n', field Location 'tower@castle': no location 'tower' in zone 'castle'"}));
     // name@zone naming the zone itself is resolved in it.
-    auto self = load("%mobiles\nName = m\nLocation = hall@self\nEnd = m\n%objects\n%locations\nhall ;\nlflags {}\n"
-                     "Hall^\nA hall.\n^\n",
-                     "self");
+    auto self = load(
+        "%mobiles\nName = m\nLocation = hall@self\nEnd = m\n%objects\n%locations\nhall ;\nlflags {}\n"
+        "Hall^\nA hall.\n^\n",
+        "self");
     index = ReferenceIndex::Build(self->doc.zone(), self->config);
     EXPECT_EQ(index.errorCount(), 0u);
     EXPECT_EQ(index.referrersOf(rkLocation, keyOf(self->doc.zone(), rkLocation, "hall")).size(), 1u);
@@ -344,29 +360,32 @@ TEST(ReferenceCheck, EachProblemInItsOwnWords) {
     auto castle = load("%mobiles\n%objects\n%locations\ngate ;\nlflags {}\nGate^\nA gate.\n^\n", "castle");
     ReferenceWorld world;
     world.addZone("castle", "castle.zone", castle->doc.zone(), castle->config);
-    auto l = load("%mobiles\nName = guard\nLocation = yard\nEnd = guard\n"
-                  "%objects\n"
-                  "Name = coin\nLocation = yard\nEnd = coin\n"
-                  "Name = cup\nLocation = IN_ROOM:\nEnd = cup\n"
-                  "Name = mug\nLocation = in_room:yard\nEnd = mug\n"
-                  "%locations\nyard n:^ s:@castle e:^gate@castle w:gate@castle ;\nlflags {}\nYard^\nA yard.\n^\n",
-                  "keep");
+    auto l = load(
+        "%mobiles\nName = guard\nLocation = yard\nEnd = guard\n"
+        "%objects\n"
+        "Name = coin\nLocation = yard\nEnd = coin\n"
+        "Name = cup\nLocation = IN_ROOM:\nEnd = cup\n"
+        "Name = mug\nLocation = in_room:yard\nEnd = mug\n"
+        "%locations\nyard n:^ s:@castle e:^gate@castle w:gate@castle ;\nlflags {}\nYard^\nA yard.\n^\n",
+        "keep");
     const ReferenceIndex index = ReferenceIndex::Build(l->doc.zone(), l->config, &world);
     std::vector<std::string> texts;
     for (const ZoneProblem& p : index.problems())
         texts.push_back(ZoneProblemKindText(p.kind) + ": " + p.text());
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "placement: object 'coin', field Location 'yard': no placement kind (such as IN_ROOM:) "
-                         "before the name",
-                         "placement: object 'cup', field Location 'IN_ROOM:': the placement names no record",
-                         "placement: object 'mug', field Location 'in_room:yard': the placement kind 'in_room' is not "
-                         "one of the configuration's CFLAGS (it lists 'IN_ROOM': letter case counts)",
-                         "door: location 'yard', field n '^': no name after the door mark",
-                         "door: location 'yard', field e '^gate@castle': the door leads through no object 'gate' in "
-                         "zone 'castle'",
-                         "dangling reference: location 'yard', field s '@castle': no name after the direction",
-                         "note: unreached location: location 'yard': no exit of the world leads here",
-                     }));
+    EXPECT_EQ(
+        texts,
+        (std::vector<std::string>{
+            "placement: object 'coin', field Location 'yard': no placement kind (such as IN_ROOM:) "
+            "before the name",
+            "placement: object 'cup', field Location 'IN_ROOM:': the placement names no record",
+            "placement: object 'mug', field Location 'in_room:yard': the placement kind 'in_room' is not "
+            "one of the configuration's CFLAGS (it lists 'IN_ROOM': letter case counts)",
+            "door: location 'yard', field n '^': no name after the door mark",
+            "door: location 'yard', field e '^gate@castle': the door leads through no object 'gate' in "
+            "zone 'castle'",
+            "dangling reference: location 'yard', field s '@castle': no name after the direction",
+            "note: unreached location: location 'yard': no exit of the world leads here",
+        }));
 }
 
 TEST(ReferenceCheck, AConfigurationWithoutReferencesChecksExitsAndPlacementsOnly) {
@@ -417,9 +436,11 @@ TEST(ReferenceRename, ChangesKeepTheirFormAndAreOneUndoStep) {
                 std::to_string(i) + "\n";
     text += "%objects\n";
     for (int i = 0; i < 3; ++i)
-        text += "Name = o" + std::to_string(i) + "\nLocation = IN_ROOM:yard\nEnd = o" + std::to_string(i) + "\n";
-    text += "%locations\nyard n:hall ;\nlflags {}\nYard^\nA yard.\n^\n"
-            "hall n:yard e:yard s:YARD w:yard ;\nlflags {}\nHall^\nA hall.\n^\n";
+        text +=
+            "Name = o" + std::to_string(i) + "\nLocation = IN_ROOM:yard\nEnd = o" + std::to_string(i) + "\n";
+    text +=
+        "%locations\nyard n:hall ;\nlflags {}\nYard^\nA yard.\n^\n"
+        "hall n:yard e:yard s:YARD w:yard ;\nlflags {}\nHall^\nA hall.\n^\n";
     auto l = load(text);
     ZoneDocument& doc = l->doc;
     const std::string yard = keyOf(doc.zone(), rkLocation, "yard");
@@ -428,10 +449,11 @@ TEST(ReferenceRename, ChangesKeepTheirFormAndAreOneUndoStep) {
     ASSERT_EQ(plan.changes.size(), 10u);
     std::multiset<std::string> values;
     for (const ReferenceChange& c : plan.changes) values.insert(c.oldValue + " -> " + c.newValue);
-    EXPECT_EQ(values, (std::multiset<std::string>{"yard@keep -> court@keep", "Yard -> court", "Yard -> court",
-                                                  "IN_ROOM:yard -> IN_ROOM:court", "IN_ROOM:yard -> IN_ROOM:court",
-                                                  "IN_ROOM:yard -> IN_ROOM:court", "yard -> court", "yard -> court",
-                                                  "YARD -> court", "yard -> court"}));
+    EXPECT_EQ(values,
+              (std::multiset<std::string>{"yard@keep -> court@keep", "Yard -> court", "Yard -> court",
+                                          "IN_ROOM:yard -> IN_ROOM:court", "IN_ROOM:yard -> IN_ROOM:court",
+                                          "IN_ROOM:yard -> IN_ROOM:court", "yard -> court", "yard -> court",
+                                          "YARD -> court", "yard -> court"}));
     EXPECT_TRUE(index.renamePlan(rkLocation, "yard", "YARD").changes.empty());
     EXPECT_TRUE(index.renamePlan(rkObject, "yard", "court").changes.empty());
 
@@ -468,8 +490,8 @@ TEST(ReferenceCorpus, RemovingALocationReportsEveryReferenceToIt) {
         const char* location;
     };
     const Case cases[] = {
-        {"castle", "Court"}, {"cave", "gatehall"}, {"church", "C_Yard"},
-        {"village", "Green"}, {"talon", "talon1"}, {"forest", "F2"},
+        {"castle", "Court"},  {"cave", "gatehall"}, {"church", "C_Yard"},
+        {"village", "Green"}, {"talon", "talon1"},  {"forest", "F2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zone);
@@ -492,8 +514,10 @@ TEST(ReferenceCorpus, RemovingALocationReportsEveryReferenceToIt) {
                     std::string value = el.substr(vs + 1);
                     const bool exit = head.size() > 2 && head.compare(head.size() - 2, 2, ",7") == 0;
                     const bool placement = head.size() > 2 && head.compare(head.size() - 2, 2, ",5") == 0;
-                    if (placement && value.rfind("IN_ROOM:", 0) == 0) value = value.substr(8);
-                    else if (!exit) continue;
+                    if (placement && value.rfind("IN_ROOM:", 0) == 0)
+                        value = value.substr(8);
+                    else if (!exit)
+                        continue;
                     std::string a = value, b = c.location;
                     std::transform(a.begin(), a.end(), a.begin(), ::tolower);
                     std::transform(b.begin(), b.end(), b.begin(), ::tolower);
@@ -507,7 +531,8 @@ TEST(ReferenceCorpus, RemovingALocationReportsEveryReferenceToIt) {
         std::set<std::tuple<RecordKind, std::string, std::string>> reported;
         for (const ZoneProblem& p : index.problems())
             if (p.kind == ZoneProblemKind::DanglingReference &&
-                p.text().find("no location '" + std::string(c.location) + "' in this zone") != std::string::npos) {
+                p.text().find("no location '" + std::string(c.location) + "' in this zone") !=
+                    std::string::npos) {
                 reported.emplace(p.recordKind, p.recordName, p.stat);
                 EXPECT_GT(p.line, 0);
             }

@@ -3,8 +3,8 @@
 // save folder, files that are not files, and a disk that fills up. Each must
 // end with a clear message, no hang, no crash, and nothing on disk changed
 // that should not be.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,10 +21,10 @@
 #include <regex>
 #include <sstream>
 
-#include "TestSupport.h"
-#include "ZoneTool.h"
 #include "AsUser.h"
 #include "HostileGen.h"
+#include "TestSupport.h"
+#include "ZoneTool.h"
 
 namespace fs = std::filesystem;
 
@@ -110,7 +110,8 @@ TEST_P(HostileLoad, GivesAClearMessage) {
             // and then written when forced.
             if (r.status != 0) {
                 EXPECT_EQ(r.status, 1);
-                EXPECT_NE(r.err.find(": not written: a save would not keep what "), std::string::npos) << r.err;
+                EXPECT_NE(r.err.find(": not written: a save would not keep what "), std::string::npos)
+                    << r.err;
                 EXPECT_TRUE(!fs::exists(outDir) || fs::is_empty(outDir)) << outDir;
                 args.insert(args.begin() + 1, "--force");
                 r = run(args);
@@ -125,9 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostileLoad,
     ::testing::Values(
         // Files
-        LoadCase{
-            // A dialect 0 zone is named after its file: nothing to tell.
-            "EmptyFile", {}, zoneBytes(""), 0, "{zone}: 0 mobiles, 0 objects, 0 locations, 0 findings\n", ""},
+        LoadCase{// A dialect 0 zone is named after its file: nothing to tell.
+                 "EmptyFile",
+                 {},
+                 zoneBytes(""),
+                 0,
+                 "{zone}: 0 mobiles, 0 objects, 0 locations, 0 findings\n",
+                 ""},
         LoadCase{"OnlyLineBreaks",
                  {},
                  zoneBytes("\r\n\n\r\r\n"),
@@ -169,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  zoneBytes(kMb + "\r\n" + kGoodZone),
                  1,
-                 "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:1: line outside every section: not read: " +
+                 "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:1: line outside every "
+                 "section: not read: " +
                      std::string(200, 'n') + "... (1048576 characters)\n",
                  ""},
         // A continuation shown in a problem line is cut short.
@@ -185,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, '-') + "\r\nEnd = a\r\n"),
                  1,
-                 "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:3: continuation text in a field that is not text: appended "
+                 "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:3: continuation text in a "
+                 "field that is not text: appended "
                  "to Name: " +
                      std::string(200, '-') + "... (1048576 characters)\n",
                  ""},
@@ -193,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  zoneBytes("%mobiles\r\nName = a\r\n" + std::string(1 << 20, 'K') + " = v\r\nEnd = a\r\n"),
                  1,
-                 "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:3: continuation text in a field that is not text: appended "
+                 "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n{zone}:3: continuation text in a "
+                 "field that is not text: appended "
                  "to Name: " +
                      std::string(200, 'K') + "... (1048580 characters)\n",
                  ""},
@@ -202,12 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const TempDir& d) {
                      std::string header = "gate";
                      while (header.size() < (1u << 20)) header += " north:yard";
-                     writeFile(d.file("z.zone"), "%mobiles\r\n%locations\r\n" + header + ";\r\nThe Gate^\r\nd\r\n^\r\n");
+                     writeFile(d.file("z.zone"),
+                               "%mobiles\r\n%locations\r\n" + header + ";\r\nThe Gate^\r\nd\r\n^\r\n");
                      return d.file("z.zone");
                  },
                  1,
                  "{zone}: 0 mobiles, 0 objects, 1 locations, 0 findings\n"
-                 "{zone}:3: dangling reference: location 'gate', field north 'yard': no location 'yard' in this zone\n"
+                 "{zone}:3: dangling reference: location 'gate', field north 'yard': no location 'yard' in "
+                 "this zone\n"
                  "{zone}:3: note: unreached location: location 'gate': no exit of this zone leads here\n",
                  ""},
         LoadCase{"TitleOf1MB",
@@ -223,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "1m\r\nEnd = a\r\n"),
                  1,
                  "{zone}: 1 mobiles, 0 objects, 0 locations, 1 finding\n"
-                 "{zone}:3: continuation text in a field that is not text: appended to Name: \\x1b]0;owned\\x07\\x9b1m\n",
+                 "{zone}:3: continuation text in a field that is not text: appended to Name: "
+                 "\\x1b]0;owned\\x07\\x9b1m\n",
                  ""},
         LoadCase{"Folder",
                  {},
@@ -421,7 +432,8 @@ TEST(HostileLoadFiles, TwoHundredMegabytes) {
     const ToolRun r = run({"check", "--config", fixturePath("loader/castle.kq"), "--no-notes", path}, 240);
     EXPECT_EQ(r.status, 1) << r.err;  // its exit leads to a location it lacks
     EXPECT_EQ(r.out, path + ": 1 mobiles, 0 objects, 1 locations, 0 findings\n" + path +
-                         ":200006: dangling reference: location 'gate', field north 'yard': no location 'yard' in this zone\n");
+                         ":200006: dangling reference: location 'gate', field north 'yard': no location "
+                         "'yard' in this zone\n");
     // The file, the description and the record each once, and little more.
     EXPECT_LT(childPeakBytes(), 6 * bytes) << "peak memory " << childPeakBytes() / (1 << 20) << " MB";
 
@@ -488,7 +500,8 @@ PeakRun runMeasured(const std::vector<std::string>& args, int seconds = 60) {
         int pass = 0;
         if (!optionsSet) {
             // The stop before exec: from here on, stop again at the exit.
-            ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+            ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+                     reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
             optionsSet = true;
         } else if ((raw >> 8) == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
             std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));

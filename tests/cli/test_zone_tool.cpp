@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -12,8 +12,8 @@
 
 #include "TestSupport.h"
 #include "ZoneTool.h"
-#include "format/Loader.h"
 #include "check/References.h"
+#include "format/Loader.h"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +25,8 @@ const std::string kCastleZone = fixturePath("loader/castle.zone");
 TEST(ZoneToolUsage, WrongUsageGivesTwo) {
     EXPECT_EQ(run({}).status, 2);
     EXPECT_EQ(run({"frobnicate"}).status, 2);
-    EXPECT_EQ(run({"check", kCastleZone}).status, 2);                          // no --config
-    EXPECT_EQ(run({"check", "--config", kCastleKq}).status, 2);                // no file
+    EXPECT_EQ(run({"check", kCastleZone}).status, 2);            // no --config
+    EXPECT_EQ(run({"check", "--config", kCastleKq}).status, 2);  // no file
     EXPECT_EQ(run({"check", "--config", kCastleKq, "--bogus", kCastleZone}).status, 2);
     EXPECT_EQ(run({"resave", "--config", kCastleKq, kCastleZone}).status, 2);  // no --out
     EXPECT_EQ(run({"dump", "--config", kCastleKq, kCastleZone, kCastleZone}).status, 2);
@@ -54,8 +54,10 @@ TEST(ZoneToolCheck, CleanFileCountsAndItsReferences) {
     const ToolRun r = run({"check", "--config", kCastleKq, kCastleZone});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, kCastleZone + ": 1 mobiles, 0 objects, 1 locations, 0 findings\n" + kCastleZone +
-                         ":20: dangling reference: location 'gate', field north 'yard': no location 'yard' in this zone\n" +
-                         kCastleZone + ":20: note: unreached location: location 'gate': no exit of this zone leads here\n");
+                         ":20: dangling reference: location 'gate', field north 'yard': no location 'yard' "
+                         "in this zone\n" +
+                         kCastleZone +
+                         ":20: note: unreached location: location 'gate': no exit of this zone leads here\n");
 }
 
 TEST(ZoneToolCheck, EveryProblemWithItsLine) {
@@ -63,31 +65,37 @@ TEST(ZoneToolCheck, EveryProblemWithItsLine) {
     const std::string file = dir.file("bad.zone");
     writeFile(file,
               "%mobiles\n"
-              "Name = a\n"          // 2
+              "Name = a\n"  // 2
               "End = a\n"
-              "Name = a\n"          // 4: duplicate name
+              "Name = a\n"  // 4: duplicate name
               "Flags { x }\n"
-              "stray words\n"      // 6: continuation into a flag field
+              "stray words\n"  // 6: continuation into a flag field
               "End = a\n"
-              "Name = b\n"          // 8: no closing line, ends at the next marker
+              "Name = b\n"  // 8: no closing line, ends at the next marker
               "%locations\n");
     const ToolRun r = run({"check", "--config", kCastleKq, file});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, file + ": 3 mobiles, 0 objects, 0 locations, 3 findings\n" + file +
-                         ":4: duplicate name: mobile \"a\" (first at line 2): Name = a\n" + file +
-                         ":6: continuation text in a field that is not text: appended to Flags: stray words\n" + file +
-                         ":9: record without its closing line: mobile \"b\", begun at line 8, has no closing End line: it "
-                         "ends at the \"%locations\" line: %locations\n")
+    EXPECT_EQ(
+        r.out,
+        file + ": 3 mobiles, 0 objects, 0 locations, 3 findings\n" + file +
+            ":4: duplicate name: mobile \"a\" (first at line 2): Name = a\n" + file +
+            ":6: continuation text in a field that is not text: appended to Flags: stray words\n" + file +
+            ":9: record without its closing line: mobile \"b\", begun at line 8, has no closing End line: it "
+            "ends at the \"%locations\" line: %locations\n")
         << r.out;
 }
 
 TEST(ZoneToolCheck, ExactDuplicateNames) {
     TempDir dir;
     const std::string file = dir.file("dup.zone");
-    writeFile(file, "%mobiles\nName = a\nEnd = a\nName = b\nEnd = b\nName = a\nEnd = a\n%objects\nName = a\nEnd = a\n");
+    writeFile(
+        file,
+        "%mobiles\nName = a\nEnd = a\nName = b\nEnd = b\nName = a\nEnd = a\n%objects\nName = a\nEnd = a\n");
     const ToolRun r = run({"check", "--config", kCastleKq, file});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find(file + ":6: duplicate name: mobile \"a\" (first at line 2): Name = a\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(file + ":6: duplicate name: mobile \"a\" (first at line 2): Name = a\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(r.out.find("object \"a\""), std::string::npos);  // a mobile and an object may share a name
 }
 
@@ -95,7 +103,8 @@ TEST(ZoneToolCheck, UnreadableFileAndBadConfiguration) {
     const ToolRun missing = run({"check", "--config", kCastleKq, "/no/such.zone", kCastleZone});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("/no/such.zone"), std::string::npos);
-    EXPECT_NE(missing.out.find(kCastleZone + ": 1 mobiles"), std::string::npos);  // the other file is still checked
+    EXPECT_NE(missing.out.find(kCastleZone + ": 1 mobiles"),
+              std::string::npos);  // the other file is still checked
 
     TempDir dir;
     std::string cfg = readFile(kCastleKq);
@@ -120,24 +129,28 @@ TEST(ZoneToolDump, JsonOfTheExample) {
     writeFile(file, text);
     const ToolRun r = run({"dump", "--config", kCastleKq, file});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(sameText("{\n"
-                         "  \"zone\": [\"castle\", \"\", \"\"],\n"
-                         "  \"mobiles\": [\n"
-                         "    {\"key\": \"MOBILE_0\", \"name\": \"guard\", \"fields\": [{\"head\": \"Name,0\", \"value\": \"guard\"}, "
-                         "{\"head\": \"PName,3\", \"value\": \"The \xc3\xa9 \\\\ Guard\"}, {\"head\": \"Flags,2\", \"value\": "
-                         "\"Aggressive Sentinel\"}, {\"head\": \"End,99\", \"value\": \"guard\"}], \"references\": []}\n"
-                         "  ],\n"
-                         "  \"objects\": [],\n"
-                         "  \"locations\": [\n"
-                         "    {\"key\": \"LOCATION_0\", \"name\": \"gate\", \"fields\": [{\"head\": \"Id,0\", \"value\": \"gate\"}, "
-                         "{\"head\": \"north,7\", \"value\": \"yard\"}, {\"head\": \"south,7\", \"value\": \"\"}, {\"head\": "
-                         "\"Flags,2\", \"value\": \"Outdoors\"}, {\"head\": \"Title,3\", \"value\": \"The Gate\"}, {\"head\": "
-                         "\"Desc,4\", \"value\": \"A big gate.\\r\\nBeyond it lies the yard.\"}], \"references\": [{\"field\": "
-                         "\"north\", \"value\": \"yard\", \"kind\": \"location\", \"name\": \"yard\", \"zone\": \"\", "
-                         "\"door\": false, \"status\": \"dangling\", \"target\": null}]}\n"
-                         "  ]\n"
-                         "}\n",
-                         r.out));
+    EXPECT_TRUE(sameText(
+        "{\n"
+        "  \"zone\": [\"castle\", \"\", \"\"],\n"
+        "  \"mobiles\": [\n"
+        "    {\"key\": \"MOBILE_0\", \"name\": \"guard\", \"fields\": [{\"head\": \"Name,0\", \"value\": "
+        "\"guard\"}, "
+        "{\"head\": \"PName,3\", \"value\": \"The \xc3\xa9 \\\\ Guard\"}, {\"head\": \"Flags,2\", \"value\": "
+        "\"Aggressive Sentinel\"}, {\"head\": \"End,99\", \"value\": \"guard\"}], \"references\": []}\n"
+        "  ],\n"
+        "  \"objects\": [],\n"
+        "  \"locations\": [\n"
+        "    {\"key\": \"LOCATION_0\", \"name\": \"gate\", \"fields\": [{\"head\": \"Id,0\", \"value\": "
+        "\"gate\"}, "
+        "{\"head\": \"north,7\", \"value\": \"yard\"}, {\"head\": \"south,7\", \"value\": \"\"}, {\"head\": "
+        "\"Flags,2\", \"value\": \"Outdoors\"}, {\"head\": \"Title,3\", \"value\": \"The Gate\"}, {\"head\": "
+        "\"Desc,4\", \"value\": \"A big gate.\\r\\nBeyond it lies the yard.\"}], \"references\": "
+        "[{\"field\": "
+        "\"north\", \"value\": \"yard\", \"kind\": \"location\", \"name\": \"yard\", \"zone\": \"\", "
+        "\"door\": false, \"status\": \"dangling\", \"target\": null}]}\n"
+        "  ]\n"
+        "}\n",
+        r.out));
 }
 
 TEST(ZoneToolDump, ListOrderPositionOneFirst) {
@@ -146,7 +159,8 @@ TEST(ZoneToolDump, ListOrderPositionOneFirst) {
     writeFile(file, "%mobiles\nName = a\nEnd = a\nName = b\nEnd = b\nName = c\nEnd = c\n");
     const ToolRun r = run({"dump", "--config", kCastleKq, file});
     ASSERT_EQ(r.status, 0);
-    const size_t c = r.out.find("\"MOBILE_2\""), b = r.out.find("\"MOBILE_1\""), a = r.out.find("\"MOBILE_0\"");
+    const size_t c = r.out.find("\"MOBILE_2\""), b = r.out.find("\"MOBILE_1\""),
+                 a = r.out.find("\"MOBILE_0\"");
     ASSERT_NE(a, std::string::npos);
     EXPECT_LT(c, b);
     EXPECT_LT(b, a);
@@ -167,25 +181,31 @@ TEST(ZoneToolDump, LayoutGivesEachLocationItsPlace) {
     const ToolRun r = run({"dump", "--config", kCastleKq, "--layout", file});
     ASSERT_EQ(r.status, 0) << r.err;
     // The dump as it was, then the layout.
-    ASSERT_EQ(r.out.compare(0, plain.out.size() - 3, plain.out, 0, plain.out.size() - 3), 0);  // all but "\n}\n"
+    ASSERT_EQ(r.out.compare(0, plain.out.size() - 3, plain.out, 0, plain.out.size() - 3),
+              0);  // all but "\n}\n"
     const std::string layout = r.out.substr(plain.out.size() - 3);
     // Dangling is what the check reports: shed's north, and keep's door,
     // whose object the zone lacks.
-    EXPECT_TRUE(sameText(",\n"
-                         "  \"layout\": {\"groups\": 2, \"levels\": [0], \"locations\": [\n"
-                         "    {\"key\": \"LOCATION_0\", \"name\": \"gate\", \"x\": 0, \"y\": 0, \"level\": 0, \"group\": 0, "
-                         "\"exits\": [{\"direction\": \"north\", \"to\": \"yard\", \"key\": \"LOCATION_1\", \"kind\": \"normal\"}, "
-                         "{\"direction\": \"south\", \"to\": \"Moat@town\", \"key\": null, \"kind\": \"cross-zone\"}]},\n"
-                         "    {\"key\": \"LOCATION_1\", \"name\": \"yard\", \"x\": 0, \"y\": -1, \"level\": 0, \"group\": 0, "
-                         "\"exits\": [{\"direction\": \"north\", \"to\": \"keep\", \"key\": \"LOCATION_2\", \"kind\": \"one-way\"}, "
-                         "{\"direction\": \"south\", \"to\": \"gate\", \"key\": \"LOCATION_0\", \"kind\": \"normal\"}]},\n"
-                         "    {\"key\": \"LOCATION_2\", \"name\": \"keep\", \"x\": 0, \"y\": -2, \"level\": 0, \"group\": 0, "
-                         "\"exits\": [{\"direction\": \"south\", \"to\": \"portcullis\", \"key\": null, \"kind\": \"dangling\"}]},\n"
-                         "    {\"key\": \"LOCATION_3\", \"name\": \"shed\", \"x\": 2, \"y\": -2, \"level\": 0, \"group\": 1, "
-                         "\"exits\": [{\"direction\": \"north\", \"to\": \"nowhere\", \"key\": null, \"kind\": \"dangling\"}]}\n"
-                         "  ]}\n"
-                         "}\n",
-                         layout));
+    EXPECT_TRUE(sameText(
+        ",\n"
+        "  \"layout\": {\"groups\": 2, \"levels\": [0], \"locations\": [\n"
+        "    {\"key\": \"LOCATION_0\", \"name\": \"gate\", \"x\": 0, \"y\": 0, \"level\": 0, \"group\": 0, "
+        "\"exits\": [{\"direction\": \"north\", \"to\": \"yard\", \"key\": \"LOCATION_1\", \"kind\": "
+        "\"normal\"}, "
+        "{\"direction\": \"south\", \"to\": \"Moat@town\", \"key\": null, \"kind\": \"cross-zone\"}]},\n"
+        "    {\"key\": \"LOCATION_1\", \"name\": \"yard\", \"x\": 0, \"y\": -1, \"level\": 0, \"group\": 0, "
+        "\"exits\": [{\"direction\": \"north\", \"to\": \"keep\", \"key\": \"LOCATION_2\", \"kind\": "
+        "\"one-way\"}, "
+        "{\"direction\": \"south\", \"to\": \"gate\", \"key\": \"LOCATION_0\", \"kind\": \"normal\"}]},\n"
+        "    {\"key\": \"LOCATION_2\", \"name\": \"keep\", \"x\": 0, \"y\": -2, \"level\": 0, \"group\": 0, "
+        "\"exits\": [{\"direction\": \"south\", \"to\": \"portcullis\", \"key\": null, \"kind\": "
+        "\"dangling\"}]},\n"
+        "    {\"key\": \"LOCATION_3\", \"name\": \"shed\", \"x\": 2, \"y\": -2, \"level\": 0, \"group\": 1, "
+        "\"exits\": [{\"direction\": \"north\", \"to\": \"nowhere\", \"key\": null, \"kind\": "
+        "\"dangling\"}]}\n"
+        "  ]}\n"
+        "}\n",
+        layout));
     EXPECT_EQ(run({"check", "--config", kCastleKq, "--layout", file}).status, 2);  // dump's alone
 }
 
@@ -201,7 +221,8 @@ TEST(ZoneToolResave, WritesUnderTheZoneNameWithBk) {
     EXPECT_EQ(check.status, 1);  // the exit to the missing yard, as in the original
     EXPECT_NE(check.out.find(": 1 mobiles, 0 objects, 1 locations, 0 findings"), std::string::npos);
 
-    const ToolRun unixRun = run({"resave", "--config", kCastleKq, "--unix", "--out=" + dir.file("u"), kCastleZone});
+    const ToolRun unixRun =
+        run({"resave", "--config", kCastleKq, "--unix", "--out=" + dir.file("u"), kCastleZone});
     ASSERT_EQ(unixRun.status, 0) << unixRun.err;
     const std::string unixText = readFile(dir.file("u") + "/castle.zonebk");
     EXPECT_EQ(unixText.find("\r\n"), unixText.size() - 2);  // only the final break is CR LF
@@ -223,9 +244,11 @@ TEST(ZoneToolResave, FileWithoutZoneInformationIsSavedUnderItsOwnName) {
     // A dialect 1 file without a ZONE block is told, and named after itself.
     const std::string area = dir.file("rooms.area");
     writeFile(area, "LOCATION = hall\nENDLOCATION = hall\n");
-    const ToolRun r1 = run({"resave", "--config", fixturePath("loader/area.kq"), "--out", dir.file("out1"), area});
+    const ToolRun r1 =
+        run({"resave", "--config", fixturePath("loader/area.kq"), "--out", dir.file("out1"), area});
     ASSERT_EQ(r1.status, 0) << r1.err;
-    EXPECT_EQ(r1.err, "kestrane-zone: " + area + ": no zone information in the file; saving it under the name \"rooms\"\n");
+    EXPECT_EQ(r1.err, "kestrane-zone: " + area +
+                          ": no zone information in the file; saving it under the name \"rooms\"\n");
 }
 
 TEST(ZoneToolResave, FailureNamesTheFile) {
@@ -240,11 +263,11 @@ TEST(ZoneToolResave, FailureNamesTheFile) {
 // unless told to; what only tells how the file was read does not stop it.
 struct ResaveCase {
     const char* name;
-    const char* config;   // in tests/fixtures
-    std::string zone;     // "" for loader/castle.zone
+    const char* config;  // in tests/fixtures
+    std::string zone;    // "" for loader/castle.zone
     bool force;
     bool written;
-    std::string err;      // {zone} stands for the zone file's path
+    std::string err;  // {zone} stands for the zone file's path
 };
 
 class ZoneToolResaveLoss : public ::testing::TestWithParam<ResaveCase> {};
@@ -266,7 +289,8 @@ TEST_P(ZoneToolResaveLoss, WritesOnlyWhatASaveKeeps) {
     if (c.force) args.push_back("--force");
     args.push_back(zone);
     const ToolRun r = run(args);
-    const std::string written = dir.file("out") + (std::string(c.config) == "loader/area.kq" ? "/castle.areabk" : "/castle.zonebk");
+    const std::string written =
+        dir.file("out") + (std::string(c.config) == "loader/area.kq" ? "/castle.areabk" : "/castle.zonebk");
     std::string err = c.err;
     for (size_t p = 0; (p = err.find("{zone}", p)) != std::string::npos;) err.replace(p, 6, zone);
     EXPECT_EQ(r.err, err);
@@ -283,9 +307,9 @@ TEST_P(ZoneToolResaveLoss, WritesOnlyWhatASaveKeeps) {
 
 const char* const kNotesOnly =
     "%mobiles\n"
-    "Name = guard\n"          // 2
+    "Name = guard\n"           // 2
     "PName = \"The Guard\"\n"  // 3: no End line, ends at the next Name line
-    "Name = guard\n"          // 4: the same name again
+    "Name = guard\n"           // 4: the same name again
     "End = guard\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -295,28 +319,36 @@ INSTANTIATE_TEST_SUITE_P(
         // every block: nothing is taken in, and an empty zone would replace
         // the earlier result.
         ResaveCase{"WrongConfiguration", "loader/area.kq", "", false, false,
-                   "kestrane-zone: {zone}: not written: a save would not keep what 10 of its 11 findings tell of, the "
-                   "first at line 11 (line outside every section: not read); \"kestrane-zone check\" lists the findings, "
+                   "kestrane-zone: {zone}: not written: a save would not keep what 10 of its 11 findings "
+                   "tell of, the "
+                   "first at line 11 (line outside every section: not read); \"kestrane-zone check\" lists "
+                   "the findings, "
                    "--force writes the file anyway\n"},
-        ResaveCase{"WrongConfigurationForced", "loader/area.kq", "", true, true,
-                   "kestrane-zone: {zone}: no zone information in the file; saving it under the name \"castle\"\n"},
+        ResaveCase{
+            "WrongConfigurationForced", "loader/area.kq", "", true, true,
+            "kestrane-zone: {zone}: no zone information in the file; saving it under the name \"castle\"\n"},
         // Text the server does not read is left out, with a word: the world stays the same.
-        ResaveCase{"CommentInASection", "loader/castle.kq", "%mobiles\nName = a\n/* a note */\nEnd = a\n", false, true,
-                   "kestrane-zone: {zone}: written without text the server does not read: what its finding tells of, "
+        ResaveCase{"CommentInASection", "loader/castle.kq", "%mobiles\nName = a\n/* a note */\nEnd = a\n",
+                   false, true,
+                   "kestrane-zone: {zone}: written without text the server does not read: what its finding "
+                   "tells of, "
                    "at line 3 (comment not kept: the server does not read it, and a save leaves it out); "
                    "\"kestrane-zone check\" lists the findings\n"},
-        ResaveCase{"TextAfterTheDelimiter", "loader/castle.kq",
-                   "%mobiles\nName = a\nPName = \"The A\" and more\nEnd = a\n", false, true,
-                   "kestrane-zone: {zone}: written without text the server does not read: what its finding tells of, "
-                   "at line 3 (text after the closing delimiter: PName ends at its delimiter \"\"\"; \"and more\" "
-                   "after it is not read); \"kestrane-zone check\" lists the findings\n"},
+        ResaveCase{
+            "TextAfterTheDelimiter", "loader/castle.kq",
+            "%mobiles\nName = a\nPName = \"The A\" and more\nEnd = a\n", false, true,
+            "kestrane-zone: {zone}: written without text the server does not read: what its finding tells "
+            "of, "
+            "at line 3 (text after the closing delimiter: PName ends at its delimiter \"\"\"; \"and more\" "
+            "after it is not read); \"kestrane-zone check\" lists the findings\n"},
         // A text that never closes: the server reads on, the zone cannot.
-        ResaveCase{"TextNeverClosed", "loader/castle.kq", "%mobiles\nName = a\nPName = \"The A\nEnd = a\n", false,
-                   false,
-                   "kestrane-zone: {zone}: not written: a save would not keep what 1 of its 3 findings tell of, the "
-                   "first at line 4 (record never reached its end: the file ends inside the text of PName, begun at "
-                   "line 3: no closing \"\"\"); \"kestrane-zone check\" lists the findings, --force writes the file "
-                   "anyway\n"},
+        ResaveCase{
+            "TextNeverClosed", "loader/castle.kq", "%mobiles\nName = a\nPName = \"The A\nEnd = a\n", false,
+            false,
+            "kestrane-zone: {zone}: not written: a save would not keep what 1 of its 3 findings tell of, the "
+            "first at line 4 (record never reached its end: the file ends inside the text of PName, begun at "
+            "line 3: no closing \"\"\"); \"kestrane-zone check\" lists the findings, --force writes the file "
+            "anyway\n"},
         // A missing End line and a repeated name: a save keeps both records.
         ResaveCase{"ReadingNotesOnly", "loader/castle.kq", kNotesOnly, false, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -326,7 +358,8 @@ TEST(ZoneToolResave, TwoFilesOfOneZoneNameWriteNothing) {
     fs::create_directories(dir.file("a"));
     fs::create_directories(dir.file("b"));
     fs::create_directories(dir.file("out"));
-    const std::string a = dir.file("a/castle.zone"), b = dir.file("b/castle.zone"), other = dir.file("a/keep.zone");
+    const std::string a = dir.file("a/castle.zone"), b = dir.file("b/castle.zone"),
+                      other = dir.file("a/keep.zone");
     writeFile(a, readFile(kCastleZone));
     writeFile(b, "%mobiles\nName = rat\nEnd = rat\n");
     writeFile(other, "%mobiles\nName = cat\nEnd = cat\n");
@@ -366,7 +399,8 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
     const std::vector<std::string> files = corpusZones(corpus);
     ASSERT_FALSE(files.empty());
 
-    const std::regex countLine(R"(^(.*/)?([^/:]+)\.zone(bk)?: (\d+ mobiles, \d+ objects, \d+ locations), (\d+) findings?$)");
+    const std::regex countLine(
+        R"(^(.*/)?([^/:]+)\.zone(bk)?: (\d+ mobiles, \d+ objects, \d+ locations), (\d+) findings?$)");
     auto counts = [&](const std::string& out) {
         std::map<std::string, std::string> byName;
         std::istringstream in(out);
@@ -391,10 +425,11 @@ TEST(ZoneToolCorpus, CheckThenResaveKeepsCounts) {
         if (std::regex_match(line, countLine)) continue;
         ASSERT_TRUE(std::regex_match(line, m, findingLine)) << line;
         bool known = false;
-        for (int k = 1; k <= kLoadFindingKindCount; ++k) known |= m[1] == LoadFindingKindText(LoadFindingKindFromNumber(k).value());
-        for (ZoneProblemKind k : {ZoneProblemKind::DanglingReference, ZoneProblemKind::Door, ZoneProblemKind::Placement,
-                                  ZoneProblemKind::OneWayExit, ZoneProblemKind::UnreachedLocation,
-                                  ZoneProblemKind::PlacedNowhere})
+        for (int k = 1; k <= kLoadFindingKindCount; ++k)
+            known |= m[1] == LoadFindingKindText(LoadFindingKindFromNumber(k).value());
+        for (ZoneProblemKind k : {ZoneProblemKind::DanglingReference, ZoneProblemKind::Door,
+                                  ZoneProblemKind::Placement, ZoneProblemKind::OneWayExit,
+                                  ZoneProblemKind::UnreachedLocation, ZoneProblemKind::PlacedNowhere})
             known |= m[1] == ZoneProblemKindText(k);
         EXPECT_TRUE(known) << line;
     }
@@ -455,7 +490,8 @@ TEST(ZoneToolCorpus, WorldCheckReportsWhatTheCompilerRejects) {
         "village:389: location 'Road3', field e 'house1@playhouse'",
     };
     const std::regex countLine(R"(^.*\.zone: \d+ mobiles, \d+ objects, \d+ locations, 0 findings$)");
-    const std::regex problemLine(R"(^(.*/)?([^/:]+)\.zone:(\d+): dangling reference: (.*): no zone '[^']+' in the world folder$)");
+    const std::regex problemLine(
+        R"(^(.*/)?([^/:]+)\.zone:(\d+): dangling reference: (.*): no zone '[^']+' in the world folder$)");
     std::set<std::string> reported;
     std::istringstream in(r.out);
     std::string line;
@@ -478,13 +514,16 @@ TEST(ZoneToolCorpus, WorldCheckReportsWhatTheCompilerRejects) {
 TEST(ZoneToolCheck, NotesAreNoErrors) {
     TempDir dir;
     const std::string file = dir.file("rooms.zone");
-    writeFile(file, "%mobiles\nName = guard\nEnd = guard\n%locations\nhall n:yard ;\nFlags {}\nHall^\nA hall.\n^\n"
-                    "yard ;\nFlags {}\nYard^\nA yard.\n^\n");
+    writeFile(file,
+              "%mobiles\nName = guard\nEnd = guard\n%locations\nhall n:yard ;\nFlags {}\nHall^\nA hall.\n^\n"
+              "yard ;\nFlags {}\nYard^\nA yard.\n^\n");
     const ToolRun r = run({"check", "--config", kCastleKq, file});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, file + ": 1 mobiles, 0 objects, 2 locations, 0 findings\n" + file +
-                         ":5: note: one-way exit: location 'hall' leads north to 'yard', and no exit of 'yard' leads back\n" +
-                         file + ":5: note: unreached location: location 'hall': no exit of this zone leads here\n");
+                         ":5: note: one-way exit: location 'hall' leads north to 'yard', and no exit of "
+                         "'yard' leads back\n" +
+                         file +
+                         ":5: note: unreached location: location 'hall': no exit of this zone leads here\n");
     const ToolRun quiet = run({"check", "--config", kCastleKq, "--no-notes", file});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, file + ": 1 mobiles, 0 objects, 2 locations, 0 findings\n");
@@ -502,19 +541,21 @@ TEST(ZoneToolShippedConfig, EveryServerKeyIsAField) {
     if (!fileExists(config)) GTEST_SKIP() << "no " << config;
     TempDir dir;
     const std::string file = dir.file("keys.zone");
-    writeFile(file,
-              "%mobiles\nName = sentry\nLocation = hall\nStrength = 40\nDamage = 8\nSpeed = 0\n"
-              "Visibility = 9\nWimpy = 4\nNFlags { Xara Sorca }\nEnd = sentry\n"
-              "%objects\nName = orb\nLocation = IN_ROOM:hall\nOflags { RegenMana }\nVisibility = 12\nEnd = orb\n"
-              "%locations\nhall;\nlflags { NoAt }\nHall^\nA hall.\n^\n");
+    writeFile(
+        file,
+        "%mobiles\nName = sentry\nLocation = hall\nStrength = 40\nDamage = 8\nSpeed = 0\n"
+        "Visibility = 9\nWimpy = 4\nNFlags { Xara Sorca }\nEnd = sentry\n"
+        "%objects\nName = orb\nLocation = IN_ROOM:hall\nOflags { RegenMana }\nVisibility = 12\nEnd = orb\n"
+        "%locations\nhall;\nlflags { NoAt }\nHall^\nA hall.\n^\n");
     const ToolRun check = run({"check", "--config", config, "--no-notes", file});
     EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_EQ(check.out, file + ": 1 mobiles, 1 objects, 1 locations, 0 findings\n");
     const ToolRun r = run({"resave", "--config", config, "--unix", "--out", dir.file("out"), file});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string saved = readFile(dir.file("out/keys.zonebk"));
-    for (const char* line : {"\nVisibility = 9\nWimpy = 4\nNflags { Xara Sorca }\nEnd = sentry\n",
-                             "\nVisibility = 12\nEnd = orb\n", "\nOflags { RegenMana }\n", "\nlflags { NoAt }\n"})
+    for (const char* line :
+         {"\nVisibility = 9\nWimpy = 4\nNflags { Xara Sorca }\nEnd = sentry\n",
+          "\nVisibility = 12\nEnd = orb\n", "\nOflags { RegenMana }\n", "\nlflags { NoAt }\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << " not in\n" << saved;
 }
 

@@ -43,7 +43,8 @@ TEST_P(TypeCodes, AreNormalisedByTheEditorFieldList) {
     writeFile(path, "[MOBILE]\r\nparam=1\r\nP1=" + c.definition + "\r\n");
     clsFileOps ops;
     std::vector<std::string> messages;
-    const auto fields = ReadEditorFields(ops, path, "MOBILE", [&](const std::string& m) { messages.push_back(m); });
+    const auto fields =
+        ReadEditorFields(ops, path, "MOBILE", [&](const std::string& m) { messages.push_back(m); });
     ASSERT_TRUE(fields.ok()) << fields.error().message;
     ASSERT_EQ(fields->size(), 1u);
     EXPECT_EQ((*fields)[0].stat, c.stat);
@@ -57,11 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TypeCase{"Above99IsReadOnly", "Level,250", "Level", 99, 0},
                       TypeCase{"NegativeIsName", "Level,-3", "Level", 0, 0},
                       TypeCase{"ThousandIsWeeAndReadOnly", "Level,1000", "Level", 99, 1},
-                      TypeCase{"Zero", "Name,0", "Name", 0, 0},
-                      TypeCase{"Number", "Level,1", "Level", 1, 0},
+                      TypeCase{"Zero", "Name,0", "Name", 0, 0}, TypeCase{"Number", "Level,1", "Level", 1, 0},
                       TypeCase{"NinetyNine", "Level,99", "Level", 99, 0},
-                      TypeCase{"Hundred", "Level,100", "Level", 99, 0},
-                      TypeCase{"Exit", "n,7", "n", 7, 0},
+                      TypeCase{"Hundred", "Level,100", "Level", 99, 0}, TypeCase{"Exit", "n,7", "n", 7, 0},
                       TypeCase{"BlankAroundCode", "Level, 8 ", "Level", 8, 0},
                       TypeCase{"PlusSign", "Level,+4", "Level", 4, 0},
                       TypeCase{"StatWithBrackets", "Desc[0],4", "Desc[0]", 4, 0}),
@@ -107,7 +106,8 @@ TEST_F(ConfigFile, EditorFieldsInOrder) {
     const auto fields = ReadEditorFields(ops, path, "MOBILE");
     ASSERT_TRUE(fields.ok()) << fields.error().message;
     ASSERT_EQ(fields->size(), 4u);
-    const std::vector<std::pair<std::string, int>> expected = {{"Name", 0}, {"PName", 3}, {"Mflags", 2}, {"End", 0}};
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Name", 0}, {"PName", 3}, {"Mflags", 2}, {"End", 0}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ((*fields)[i].stat, expected[i].first) << i;
         EXPECT_EQ((*fields)[i].type, expected[i].second) << i;
@@ -131,16 +131,18 @@ TEST_F(ConfigFile, DuplicateStatNameRefusedNamingSectionAndKey) {
     const auto defs = ReadDefinitions(ops, path, "MOBILE");
     ASSERT_FALSE(defs.ok());
     EXPECT_EQ(defs.error().key, "P3");
-    EXPECT_EQ(defs.error().message, "The configuration file \"" + path +
-                                        "\" cannot be used: section [MOBILE], key \"P3\" repeats the stat name "
-                                        "\"Level\" of an earlier definition.");
+    EXPECT_EQ(defs.error().message,
+              "The configuration file \"" + path +
+                  "\" cannot be used: section [MOBILE], key \"P3\" repeats the stat name "
+                  "\"Level\" of an earlier definition.");
 }
 
 TEST_F(ConfigFile, StatNamesDifferingOnlyInCaseAreTheSameName) {
     // Zone files match stat names without regard to case, so name would
     // never receive a value of its own.
     write("[MOBILE]\r\nparam=2\r\nP1=Name,0\r\nP2=name,1\r\n");
-    for (const Error& e : {ReadEditorFields(ops, path, "MOBILE").error(), ReadDefinitions(ops, path, "MOBILE").error()}) {
+    for (const Error& e :
+         {ReadEditorFields(ops, path, "MOBILE").error(), ReadDefinitions(ops, path, "MOBILE").error()}) {
         EXPECT_EQ(e.key, "P2");
         EXPECT_TRUE(mentions(e, "repeats the stat name \"name\"")) << e.message;
     }
@@ -191,26 +193,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NegativeCount", "[LOCATION]\r\nparam=-2\r\n", "PARAM", "between 1 and 32766"},
         BadCase{"CountAboveLimit", "[LOCATION]\r\nparam=32767\r\n", "PARAM", "between 1 and 32766"},
         BadCase{"HugeCount", "[LOCATION]\r\nparam=99999999999\r\n", "PARAM", "99999999999"},
-        BadCase{"CountBeyondAnyNumber", "[LOCATION]\r\nparam=999999999999999999999999\r\n", "PARAM", "must lie between 1 and 32766"},
+        BadCase{"CountBeyondAnyNumber", "[LOCATION]\r\nparam=999999999999999999999999\r\n", "PARAM",
+                "must lie between 1 and 32766"},
         BadCase{"SignedCountBeyondAnyNumber", "[LOCATION]\r\nparam=\t-999999999999999999999999 \r\n", "PARAM",
                 "must lie between 1 and 32766"},
         BadCase{"SignOnlyCount", "[LOCATION]\r\nparam=+\r\n", "PARAM", "not a whole number"},
         BadCase{"DigitsThenLetterCount", "[LOCATION]\r\nparam=12a\r\n", "PARAM", "not a whole number"},
         BadCase{"TwoSignsCount", "[LOCATION]\r\nparam=+-3\r\n", "PARAM", "not a whole number"},
         BadCase{"MissingP1", "[LOCATION]\r\nparam=2\r\nP2=Title,3\r\n", "P1", "missing"},
-        BadCase{"MissingLastDefinition", "[LOCATION]\r\nparam=3\r\nP1=Label,0\r\nP2=n,7\r\n", "P3", "missing"},
+        BadCase{"MissingLastDefinition", "[LOCATION]\r\nparam=3\r\nP1=Label,0\r\nP2=n,7\r\n", "P3",
+                "missing"},
         BadCase{"EmptyDefinition", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=\r\n", "P2", "missing"},
-        BadCase{"DefinitionWithoutComma", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title 3\r\n", "P2", "comma"},
+        BadCase{"DefinitionWithoutComma", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title 3\r\n", "P2",
+                "comma"},
         // Type codes the writer cannot read: every save of such a record
         // would fail, even after the file is mended.
         BadCase{"TypeCodeNotANumber", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title,abc\r\n", "P2",
                 "not a whole number (\"Title,abc\")"},
-        BadCase{"TypeCodeEmpty", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title,\r\n", "P2", "not a whole number"},
-        BadCase{"TypeCodeBlank", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title, \t\r\n", "P2", "not a whole number"},
+        BadCase{"TypeCodeEmpty", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title,\r\n", "P2",
+                "not a whole number"},
+        BadCase{"TypeCodeBlank", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title, \t\r\n", "P2",
+                "not a whole number"},
         BadCase{"TypeCodeFraction", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title,1.5\r\n", "P2",
                 "not a whole number"},
-        BadCase{"TypeCodeBeyondAnyNumber", "[LOCATION]\r\nparam=1\r\nP1=Label,99999999999999999999999\r\n", "P1",
-                "not a whole number"},
+        BadCase{"TypeCodeBeyondAnyNumber", "[LOCATION]\r\nparam=1\r\nP1=Label,99999999999999999999999\r\n",
+                "P1", "not a whole number"},
         BadCase{"TwoCommas", "[LOCATION]\r\nparam=2\r\nP1=Label,0\r\nP2=Title,3,4\r\n", "P2",
                 "more than one comma (\"Title,3,4\")"},
         BadCase{"CommaInStatName", "[LOCATION]\r\nparam=1\r\nP1=Desc,x,4\r\n", "P1", "more than one comma"},
@@ -254,7 +261,8 @@ TEST_P(NotIniText, IsRefusedByEveryReadSayingWhatItIs) {
     const std::string path = dir.file("odd.kq");
     writeFile(path, GetParam().bytes);
     clsFileOps ops;
-    EXPECT_EQ(ops.TextProblem(path).find(GetParam().hint) != std::string::npos, true) << ops.TextProblem(path);
+    EXPECT_EQ(ops.TextProblem(path).find(GetParam().hint) != std::string::npos, true)
+        << ops.TextProblem(path);
     const Error errors[] = {ReadDefinitions(ops, path, "LOCATION").error(),
                             ReadEditorFields(ops, path, "LOCATION").error(),
                             ReadFlagList(ops, path, "CFLAGS").error(), ReadIncludes(ops, path).error()};
@@ -279,7 +287,9 @@ TEST_F(ConfigFile, Utf8ByteOrderMarkDoesNotHideTheFirstSection) {
     EXPECT_EQ(ops.TextProblem(path), "");
     EXPECT_TRUE(ReadDefinitions(ops, path, "LOCATION").ok());
     // A mark anywhere else is text of its line, as before.
-    write("[GENERAL]\r\n\xef\xbb\xbf" "CodeBase=1\r\n");
+    write(
+        "[GENERAL]\r\n\xef\xbb\xbf"
+        "CodeBase=1\r\n");
     EXPECT_EQ(ReadCodeBase(ops, path), 0);
 }
 
@@ -294,7 +304,8 @@ TEST_F(ConfigFile, OverFourMebibytesIsRefused) {
     write(text + ";");
     const auto r = ReadDefinitions(ops, path, "LOCATION");
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(mentions(r.error(), "it is " + std::to_string(limit + 1) + " bytes long, more than the 4 MiB"))
+    EXPECT_TRUE(
+        mentions(r.error(), "it is " + std::to_string(limit + 1) + " bytes long, more than the 4 MiB"))
         << r.error().message;
     EXPECT_EQ(ops.uGetKeyValue(path, "LOCATION", "param", "none"), "none");
 }
@@ -363,17 +374,18 @@ TEST_P(CodeBase, IsReadWithZeroAsDefault) {
     EXPECT_EQ(ReadCodeBase(ops, path), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CodeBase,
-                         ::testing::Values(CodeBaseCase{"NoFile", std::nullopt, 0},
-                                           CodeBaseCase{"NoSection", "[ZONE]\r\nparam=1\r\n", 0},
-                                           CodeBaseCase{"NoKey", "[GENERAL]\r\n", 0},
-                                           CodeBaseCase{"Empty", "[GENERAL]\r\nCodeBase=\r\n", 0},
-                                           CodeBaseCase{"NotANumber", "[GENERAL]\r\nCodeBase=one\r\n", 0},
-                                           CodeBaseCase{"Zero", "[GENERAL]\r\nCodeBase=0\r\n", 0},
-                                           CodeBaseCase{"One", "[general]\r\ncodebase = 1\r\n", 1},
-                                           CodeBaseCase{"OtherIsPassedOn", "[GENERAL]\r\nCodeBase=2\r\n", 2},
-                                           CodeBaseCase{"NegativeIsPassedOn", "[GENERAL]\r\nCodeBase=-1\r\n", -1}),
-                         [](const ::testing::TestParamInfo<CodeBaseCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodeBase,
+    ::testing::Values(CodeBaseCase{"NoFile", std::nullopt, 0},
+                      CodeBaseCase{"NoSection", "[ZONE]\r\nparam=1\r\n", 0},
+                      CodeBaseCase{"NoKey", "[GENERAL]\r\n", 0},
+                      CodeBaseCase{"Empty", "[GENERAL]\r\nCodeBase=\r\n", 0},
+                      CodeBaseCase{"NotANumber", "[GENERAL]\r\nCodeBase=one\r\n", 0},
+                      CodeBaseCase{"Zero", "[GENERAL]\r\nCodeBase=0\r\n", 0},
+                      CodeBaseCase{"One", "[general]\r\ncodebase = 1\r\n", 1},
+                      CodeBaseCase{"OtherIsPassedOn", "[GENERAL]\r\nCodeBase=2\r\n", 2},
+                      CodeBaseCase{"NegativeIsPassedOn", "[GENERAL]\r\nCodeBase=-1\r\n", -1}),
+    [](const ::testing::TestParamInfo<CodeBaseCase>& i) { return std::string(i.param.name); });
 
 // ---- optional lists
 
@@ -398,7 +410,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, OptionalList,
                                            OptionalCase{"LetterCaseCounts", ",Name,Short,", "name", false},
                                            OptionalCase{"EmptyList", "", "Name", false},
                                            OptionalCase{"Brackets", ",Desc[0],", "Desc[0]", true}),
-                         [](const ::testing::TestParamInfo<OptionalCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<OptionalCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(ConfigFile, OptionalReadWhole) {
     write("[MOBILE]\r\nOPTIONAL=,PName,Level,\r\n[OBJECT]\r\n");
@@ -421,7 +435,9 @@ TEST_F(ConfigFile, FlagListInKeyOrderWithMissingEntriesEmpty) {
 }
 
 TEST_F(ConfigFile, FlagCountMustBeAWholeNumberNotBelowZero) {
-    write("[NoCount]\r\nF1=x\r\n[Word]\r\nFLAGS=two\r\n[Negative]\r\nFLAGS=-1\r\n[Huge]\r\nFLAGS=99999999999\r\n");
+    write(
+        "[NoCount]\r\nF1=x\r\n[Word]\r\nFLAGS=two\r\n[Negative]\r\nFLAGS=-1\r\n[Huge]\r\nFLAGS="
+        "99999999999\r\n");
     for (const char* section : {"NoCount", "Word", "Negative", "Huge", "Missing"}) {
         const auto r = ReadFlagList(ops, path, section);
         ASSERT_FALSE(r.ok()) << section;
@@ -480,17 +496,16 @@ TEST_P(WholeNumber, Parses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WholeNumber,
-                         ::testing::Values(NumberCase{"Plain", "42", true, 42}, NumberCase{"Negative", "-3", true, -3},
-                                           NumberCase{"Plus", "+7", true, 7}, NumberCase{"Blanks", " 5\t", true, 5},
-                                           NumberCase{"LeadingZeros", "007", true, 7},
-                                           NumberCase{"Empty", "", false, 0}, NumberCase{"SignOnly", "-", false, 0},
-                                           NumberCase{"Letters", "12a", false, 0},
-                                           NumberCase{"InnerBlank", "1 2", false, 0},
-                                           NumberCase{"Decimal", "1.0", false, 0},
-                                           NumberCase{"Largest", "9223372036854775807", true, 9223372036854775807LL},
-                                           NumberCase{"Overflow", "9223372036854775808", false, 0}),
-                         [](const ::testing::TestParamInfo<NumberCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholeNumber,
+    ::testing::Values(NumberCase{"Plain", "42", true, 42}, NumberCase{"Negative", "-3", true, -3},
+                      NumberCase{"Plus", "+7", true, 7}, NumberCase{"Blanks", " 5\t", true, 5},
+                      NumberCase{"LeadingZeros", "007", true, 7}, NumberCase{"Empty", "", false, 0},
+                      NumberCase{"SignOnly", "-", false, 0}, NumberCase{"Letters", "12a", false, 0},
+                      NumberCase{"InnerBlank", "1 2", false, 0}, NumberCase{"Decimal", "1.0", false, 0},
+                      NumberCase{"Largest", "9223372036854775807", true, 9223372036854775807LL},
+                      NumberCase{"Overflow", "9223372036854775808", false, 0}),
+    [](const ::testing::TestParamInfo<NumberCase>& i) { return std::string(i.param.name); });
 
 // ---- the shipped configurations
 

@@ -1,14 +1,14 @@
 // INI reading and writing, whole text files and path helpers of clsFileOps.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 
-#include "TestSupport.h"
 #include "AsUser.h"
+#include "TestSupport.h"
 #include "config/FileOps.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         GetCase{"QuotedEmptyGivesDefault", "[MOBILE]\r\nP1=\"\"\r\n", "MOBILE", "P1", "dflt", "dflt"},
         GetCase{"SectionAndKeyIgnoreCase", "[ZONE]\r\nparam=2\r\n", "zone", "Param", "", "2"},
         GetCase{"UpperKeyFindsLowerKey", "[Mobile]\r\nparam=4\r\n", "MOBILE", "PARAM", "", "4"},
-        GetCase{"BlanksAroundNamesAndValues", "  [ MOBILE ]  \r\n  P1  =   Name,0   \r\n", "MOBILE", "P1", "", "Name,0"},
+        GetCase{"BlanksAroundNamesAndValues", "  [ MOBILE ]  \r\n  P1  =   Name,0   \r\n", "MOBILE", "P1", "",
+                "Name,0"},
         GetCase{"TabsAroundValue", "[MOBILE]\r\nP1=\tName,0\t\r\n", "MOBILE", "P1", "", "Name,0"},
         GetCase{"BlanksInRequestedNames", "[MOBILE]\r\nP1=x\r\n", " MOBILE ", " P1 ", "", "x"},
         GetCase{"DoubleQuotesRemoved", "[INCLUDES]\r\nP1=\"undef.h\"\r\n", "INCLUDES", "P1", "", "undef.h"},
@@ -56,16 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
         GetCase{"InnerQuotesKept", "[A]\r\nK=say \"hi\"\r\n", "A", "K", "", "say \"hi\""},
         GetCase{"EqualsInsideValue", "[A]\r\nK=a=b\r\n", "A", "K", "", "a=b"},
         GetCase{"ValueOf300CutTo254", "[A]\r\nK=" + kLong300 + "\r\n", "A", "K", "", kLong300.substr(0, 254)},
-        GetCase{"ValueOf254Kept", "[A]\r\nK=" + kLong300.substr(0, 254) + "\r\n", "A", "K", "", kLong300.substr(0, 254)},
+        GetCase{"ValueOf254Kept", "[A]\r\nK=" + kLong300.substr(0, 254) + "\r\n", "A", "K", "",
+                kLong300.substr(0, 254)},
         GetCase{"CommentLineIsNoKey", "[A]\r\n;K=commented\r\n", "A", "K", "dflt", "dflt"},
         GetCase{"CommentLinesBetweenKeys", "; head\r\n[A]\r\n; note\r\nK=1\r\n;K=2\r\n", "A", "K", "", "1"},
         GetCase{"LfOnlyFile", "[A]\nK=lf\nL=2\n", "A", "K", "", "lf"},
         GetCase{"CrLfFileNoCrInValue", "[A]\r\nK=crlf\r\n", "A", "K", "", "crlf"},
         GetCase{"LastLineWithoutLineEnd", "[A]\r\nK=end", "A", "K", "", "end"},
         GetCase{"FirstOccurrenceWins", "[A]\r\nK=first\r\nK=second\r\n", "A", "K", "", "first"},
-        GetCase{"FirstSectionWinsForRepeatedSection", "[A]\r\nK=first\r\n[A]\r\nK=second\r\nL=only\r\n", "A", "K", "",
-                "first"},
-        GetCase{"RepeatedSectionStillGivesItsOwnKeys", "[A]\r\nK=first\r\n[a]\r\nL=only\r\n", "A", "L", "", "only"},
+        GetCase{"FirstSectionWinsForRepeatedSection", "[A]\r\nK=first\r\n[A]\r\nK=second\r\nL=only\r\n", "A",
+                "K", "", "first"},
+        GetCase{"RepeatedSectionStillGivesItsOwnKeys", "[A]\r\nK=first\r\n[a]\r\nL=only\r\n", "A", "L", "",
+                "only"},
         GetCase{"KeyOfOtherSectionNotSeen", "[A]\r\nK=a\r\n[B]\r\nM=b\r\n", "A", "M", "dflt", "dflt"},
         GetCase{"KeyBeforeAnySectionIgnored", "K=loose\r\n[A]\r\n", "A", "K", "dflt", "dflt"},
         GetCase{"LineWithoutEqualsIgnored", "[A]\r\nK\r\nK=1\r\n", "A", "K", "", "1"},
@@ -377,7 +380,8 @@ protected:
         fs::create_directories(folder + "/sub");
         fs::create_directories(folder + "/dir.tmp");
         fs::create_directories(dir.file("other"));
-        for (const char* f : {"a.tmp", "b.tmp", "c.txt", "ab.tmp", "a[1].tmp", "a1.tmp"}) writeFile(folder + "/" + f, "x");
+        for (const char* f : {"a.tmp", "b.tmp", "c.txt", "ab.tmp", "a[1].tmp", "a1.tmp"})
+            writeFile(folder + "/" + f, "x");
         writeFile(folder + "/sub/e.tmp", "x");
         writeFile(dir.file("other/f.tmp"), "x");
     }
@@ -471,11 +475,16 @@ TEST_P(PathOps, GiveTheExpectedText) {
     const PathCase& c = GetParam();
     clsFileOps ops;
     std::string got;
-    if (c.op == "BuildPath") got = ops.foFSO.BuildPath(c.a, c.b);
-    else if (c.op == "GetBaseName") got = ops.foFSO.GetBaseName(c.a);
-    else if (c.op == "GetFileName") got = ops.foFSO.GetFileName(c.a);
-    else if (c.op == "GetParentFolderName") got = ops.foFSO.GetParentFolderName(c.a);
-    else FAIL() << "unknown op " << c.op;
+    if (c.op == "BuildPath")
+        got = ops.foFSO.BuildPath(c.a, c.b);
+    else if (c.op == "GetBaseName")
+        got = ops.foFSO.GetBaseName(c.a);
+    else if (c.op == "GetFileName")
+        got = ops.foFSO.GetFileName(c.a);
+    else if (c.op == "GetParentFolderName")
+        got = ops.foFSO.GetParentFolderName(c.a);
+    else
+        FAIL() << "unknown op " << c.op;
     EXPECT_EQ(got, c.expected);
 }
 

@@ -33,17 +33,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RecentZonesAdd,
     ::testing::Values(AddCase{"FirstOfAll", {}, "/z/a.zone", {"/z/a.zone"}},
                       AddCase{"NewGoesFirst", {"/z/a.zone"}, "/z/b.area", {"/z/b.area", "/z/a.zone"}},
-                      AddCase{"KnownMovesToTheTop", files(1, 4), "/z/3.zone",
+                      AddCase{"KnownMovesToTheTop",
+                              files(1, 4),
+                              "/z/3.zone",
                               {"/z/3.zone", "/z/1.zone", "/z/2.zone", "/z/4.zone"}},
                       AddCase{"AlreadyFirstStays", files(1, 3), "/z/1.zone", files(1, 3)},
                       AddCase{"NinthPushesOutTheOldest", files(1, 8), "/z/0.zone", files(0, 7)},
-                      AddCase{"KnownInAFullListPushesOutNothing", files(1, 8), "/z/8.zone",
+                      AddCase{"KnownInAFullListPushesOutNothing",
+                              files(1, 8),
+                              "/z/8.zone",
                               {"/z/8.zone", "/z/1.zone", "/z/2.zone", "/z/3.zone", "/z/4.zone", "/z/5.zone",
                                "/z/6.zone", "/z/7.zone"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecentZones, RemovedFileLeavesTheOthersInOrder) {
-    EXPECT_EQ(WithoutRecentZone(files(1, 4), "/z/2.zone"), (std::vector<std::string>{"/z/1.zone", "/z/3.zone", "/z/4.zone"}));
+    EXPECT_EQ(WithoutRecentZone(files(1, 4), "/z/2.zone"),
+              (std::vector<std::string>{"/z/1.zone", "/z/3.zone", "/z/4.zone"}));
     EXPECT_EQ(WithoutRecentZone(files(1, 2), "/z/9.zone"), files(1, 2));
 }
 
@@ -86,10 +91,13 @@ TEST(RecentZones, BesideTheOptionsInTheSettingsFile) {
         EXPECT_EQ(again.read(kAppName, kGeneral, "FlagFile", ""), "/cfg/Duskmarrow.kq");
         const std::string text = readFile(home.path() + "/Kestrane/Kestrane.conf");
         EXPECT_NE(text.find("[General]\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("[RecentZones]\nZone1=/z/caf\xc3\xa9.zone\nZone2=/z/b.area\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("[RecentZones]\nZone1=/z/caf\xc3\xa9.zone\nZone2=/z/b.area\n"), std::string::npos)
+            << text;
     }
-    if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

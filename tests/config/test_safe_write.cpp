@@ -98,18 +98,31 @@ TEST_P(SafeWriteLinks, TheTargetGetsTheTextAndTheLinkStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, SafeWriteLinks,
-    ::testing::Values(
-        LinkCase{"AbsoluteLink", {{"work/castle.zonebk", "$D/server/zones/castle.zonebk"}}, "work/castle.zonebk",
-                 "server/zones/castle.zonebk", true},
-        LinkCase{"RelativeLink", {{"work/castle.zonebk", "../server/zones/castle.zonebk"}}, "work/castle.zonebk",
-                 "server/zones/castle.zonebk", true},
-        LinkCase{"ChainOfLinks",
-                 {{"work/a", "b"}, {"work/b", "../server/zones/castle.zonebk"}},
-                 "work/a", "server/zones/castle.zonebk", true},
-        LinkCase{"LinkToAFolderOnTheWay", {{"work/server", "$D/server"}}, "work/server/zones/castle.zonebk",
-                 "server/zones/castle.zonebk", true},
-        LinkCase{"DanglingLinkMakesItsTarget", {{"work/castle.zonebk", "../server/zones/castle.zonebk"}},
-                 "work/castle.zonebk", "server/zones/castle.zonebk", false}),
+    ::testing::Values(LinkCase{"AbsoluteLink",
+                               {{"work/castle.zonebk", "$D/server/zones/castle.zonebk"}},
+                               "work/castle.zonebk",
+                               "server/zones/castle.zonebk",
+                               true},
+                      LinkCase{"RelativeLink",
+                               {{"work/castle.zonebk", "../server/zones/castle.zonebk"}},
+                               "work/castle.zonebk",
+                               "server/zones/castle.zonebk",
+                               true},
+                      LinkCase{"ChainOfLinks",
+                               {{"work/a", "b"}, {"work/b", "../server/zones/castle.zonebk"}},
+                               "work/a",
+                               "server/zones/castle.zonebk",
+                               true},
+                      LinkCase{"LinkToAFolderOnTheWay",
+                               {{"work/server", "$D/server"}},
+                               "work/server/zones/castle.zonebk",
+                               "server/zones/castle.zonebk",
+                               true},
+                      LinkCase{"DanglingLinkMakesItsTarget",
+                               {{"work/castle.zonebk", "../server/zones/castle.zonebk"}},
+                               "work/castle.zonebk",
+                               "server/zones/castle.zonebk",
+                               false}),
     [](const ::testing::TestParamInfo<LinkCase>& i) { return std::string(i.param.name); });
 
 TEST(SafeWrite, LinkLoopIsAnErrorAndChangesNothing) {
@@ -199,9 +212,12 @@ TEST_P(SafeWriteReadOnly, TargetIsRefusedAndKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SafeWriteReadOnly,
-                         ::testing::Values(ReadOnlyCase{"ReadableByAll", 0444}, ReadOnlyCase{"OwnerOnly", 0400},
+                         ::testing::Values(ReadOnlyCase{"ReadableByAll", 0444},
+                                           ReadOnlyCase{"OwnerOnly", 0400},
                                            ReadOnlyCase{"NoPermissionAtAll", 0000}),
-                         [](const ::testing::TestParamInfo<ReadOnlyCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<ReadOnlyCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // ---- what killed saves leave behind ----------------------------------------
 
@@ -215,7 +231,8 @@ TEST(SafeWrite, RemovesTemporariesOfProcessesThatNoLongerRun) {
     const std::string running = SaveTemporaryName(zones, live.pid, 3);
     for (const std::string& p : {dead1, dead2, running}) writeFile(p, std::string(1000, 'z'));
     // Names of other shapes are not ours to remove.
-    for (const char* other : {".kestrane-x-1.tmp", ".kestrane-12.tmp", "kestrane-1-1.tmp", ".kestrane-1-1.tmp.keep"})
+    for (const char* other :
+         {".kestrane-x-1.tmp", ".kestrane-12.tmp", "kestrane-1-1.tmp", ".kestrane-1-1.tmp.keep"})
         writeFile(zones + "/" + other, "keep");
     const std::string elsewhere = SaveTemporaryName(dir.path(), deadPid(), 1);
     writeFile(elsewhere, "another folder");

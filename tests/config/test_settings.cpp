@@ -1,11 +1,10 @@
 // The settings store, the sixteen options and their click rule, saving and
 // applying the settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
-
-#include <sys/stat.h>
 
 #include "AsUser.h"
 #include "TestSupport.h"
@@ -105,25 +104,26 @@ TEST_P(OptionEntry, InitialStateAndDefaultWhenAbsent) {
     EXPECT_EQ(p[c.index], c.key ? c.whenAbsent : !c.initially);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, OptionEntry,
-    ::testing::Values(EntryCase{"ConfirmExit", 0, true, nullptr, false},
-                      EntryCase{"SaveSettingsOnExit", 1, true, nullptr, false},
-                      EntryCase{"SaveZoneOnExit", 2, true, nullptr, false},
-                      EntryCase{"PromptZone", 3, false, "PromptZone", false},
-                      EntryCase{"AutoMobile", 4, true, "AutoMobile", true},
-                      EntryCase{"AutoObject", 5, true, "AutoObject", true},
-                      EntryCase{"AutoRoomID", 6, true, "AutoRoomID", true},
-                      EntryCase{"ReplaceSpace", 7, true, "ReplaceSpace", true},
-                      EntryCase{"RemoveSpace", 8, false, "RemoveSpace", false},
-                      EntryCase{"AutoUpdate", 9, false, nullptr, false},
-                      EntryCase{"WordWrap", 10, false, nullptr, false},
-                      EntryCase{"TermColorCode", 11, true, "TermColorCode", true},
-                      EntryCase{"TermColorCode2", 12, false, "TermColorCode2", false},
-                      EntryCase{"ShowAbout", 13, true, "ShowAbout", true},
-                      EntryCase{"SaveAsUnix", 14, false, "SaveAsUnix", false},
-                      EntryCase{"SaveAsWindows", 15, true, "SaveAsWindows", true}),
-    [](const ::testing::TestParamInfo<EntryCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, OptionEntry,
+                         ::testing::Values(EntryCase{"ConfirmExit", 0, true, nullptr, false},
+                                           EntryCase{"SaveSettingsOnExit", 1, true, nullptr, false},
+                                           EntryCase{"SaveZoneOnExit", 2, true, nullptr, false},
+                                           EntryCase{"PromptZone", 3, false, "PromptZone", false},
+                                           EntryCase{"AutoMobile", 4, true, "AutoMobile", true},
+                                           EntryCase{"AutoObject", 5, true, "AutoObject", true},
+                                           EntryCase{"AutoRoomID", 6, true, "AutoRoomID", true},
+                                           EntryCase{"ReplaceSpace", 7, true, "ReplaceSpace", true},
+                                           EntryCase{"RemoveSpace", 8, false, "RemoveSpace", false},
+                                           EntryCase{"AutoUpdate", 9, false, nullptr, false},
+                                           EntryCase{"WordWrap", 10, false, nullptr, false},
+                                           EntryCase{"TermColorCode", 11, true, "TermColorCode", true},
+                                           EntryCase{"TermColorCode2", 12, false, "TermColorCode2", false},
+                                           EntryCase{"ShowAbout", 13, true, "ShowAbout", true},
+                                           EntryCase{"SaveAsUnix", 14, false, "SaveAsUnix", false},
+                                           EntryCase{"SaveAsWindows", 15, true, "SaveAsWindows", true}),
+                         [](const ::testing::TestParamInfo<EntryCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // ---- click rule
 
@@ -148,14 +148,14 @@ TEST_P(OptionClick, FollowsTheRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Singles, OptionClick,
-    ::testing::Values(ClickCase{"ConfirmExit", 0, {}, {{0, false}}}, ClickCase{"SaveSettings", 1, {}, {{1, false}}},
-                      ClickCase{"SaveZone", 2, {}, {{2, false}}}, ClickCase{"PromptZone", 3, {}, {{3, true}}},
-                      ClickCase{"AutoMobile", 4, {}, {{4, false}}}, ClickCase{"AutoObject", 5, {}, {{5, false}}},
-                      ClickCase{"AutoRoomID", 6, {}, {{6, false}}}, ClickCase{"AutoUpdate", 9, {}, {{9, true}}},
-                      ClickCase{"WordWrap", 10, {}, {{10, true}}}, ClickCase{"ShowAbout", 13, {}, {{13, false}}},
-                      ClickCase{"SingleBackOn", 4, {{4, false}}, {{4, true}}},
-                      ClickCase{"OutOfRangeChangesNothing", 16, {}, {}},
-                      ClickCase{"NegativeChangesNothing", -1, {}, {}}),
+    ::testing::Values(
+        ClickCase{"ConfirmExit", 0, {}, {{0, false}}}, ClickCase{"SaveSettings", 1, {}, {{1, false}}},
+        ClickCase{"SaveZone", 2, {}, {{2, false}}}, ClickCase{"PromptZone", 3, {}, {{3, true}}},
+        ClickCase{"AutoMobile", 4, {}, {{4, false}}}, ClickCase{"AutoObject", 5, {}, {{5, false}}},
+        ClickCase{"AutoRoomID", 6, {}, {{6, false}}}, ClickCase{"AutoUpdate", 9, {}, {{9, true}}},
+        ClickCase{"WordWrap", 10, {}, {{10, true}}}, ClickCase{"ShowAbout", 13, {}, {{13, false}}},
+        ClickCase{"SingleBackOn", 4, {{4, false}}, {{4, true}}},
+        ClickCase{"OutOfRangeChangesNothing", 16, {}, {}}, ClickCase{"NegativeChangesNothing", -1, {}, {}}),
     [](const ::testing::TestParamInfo<ClickCase>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,25 +208,21 @@ TEST_P(ReadBoolCases, ConvertsOrGivesTheDefault) {
     EXPECT_EQ(ReadBool(store, "ShowAbout", GetParam().def), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadBoolCases,
-                         ::testing::Values(BoolCase{"AbsentDefaultTrue", nullptr, true, true},
-                                           BoolCase{"AbsentDefaultFalse", nullptr, false, false},
-                                           BoolCase{"True", "True", false, true},
-                                           BoolCase{"False", "False", true, false},
-                                           BoolCase{"LowerFalse", "false", true, false},
-                                           BoolCase{"UpperTrue", "TRUE", false, true},
-                                           BoolCase{"Blanks", " True ", false, true},
-                                           BoolCase{"Zero", "0", true, false},
-                                           BoolCase{"MinusOne", "-1", false, true},
-                                           BoolCase{"Seven", "7", false, true},
-                                           BoolCase{"ZeroPointZero", "0.0", true, false},
-                                           BoolCase{"Decimal", "2.5", false, true},
-                                           BoolCase{"GarbageDefaultTrue", "yes please", true, true},
-                                           BoolCase{"GarbageDefaultFalse", "yes please", false, false},
-                                           BoolCase{"EmptyTextDefault", "", true, true},
-                                           BoolCase{"SignOnly", "-", false, false},
-                                           BoolCase{"TrueWithTail", "Truex", false, false}),
-                         [](const ::testing::TestParamInfo<BoolCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBoolCases,
+    ::testing::Values(BoolCase{"AbsentDefaultTrue", nullptr, true, true},
+                      BoolCase{"AbsentDefaultFalse", nullptr, false, false},
+                      BoolCase{"True", "True", false, true}, BoolCase{"False", "False", true, false},
+                      BoolCase{"LowerFalse", "false", true, false},
+                      BoolCase{"UpperTrue", "TRUE", false, true}, BoolCase{"Blanks", " True ", false, true},
+                      BoolCase{"Zero", "0", true, false}, BoolCase{"MinusOne", "-1", false, true},
+                      BoolCase{"Seven", "7", false, true}, BoolCase{"ZeroPointZero", "0.0", true, false},
+                      BoolCase{"Decimal", "2.5", false, true},
+                      BoolCase{"GarbageDefaultTrue", "yes please", true, true},
+                      BoolCase{"GarbageDefaultFalse", "yes please", false, false},
+                      BoolCase{"EmptyTextDefault", "", true, true}, BoolCase{"SignOnly", "-", false, false},
+                      BoolCase{"TrueWithTail", "Truex", false, false}),
+    [](const ::testing::TestParamInfo<BoolCase>& i) { return std::string(i.param.name); });
 
 // ---- applying and saving
 
@@ -248,9 +244,9 @@ TEST(ApplySettings, StoredValuesWin) {
     EXPECT_EQ(p.SaveDir, "/zones/out");
     EXPECT_TRUE(o[optPromptZone]);
     EXPECT_FALSE(o[optAutoMobile]);
-    EXPECT_TRUE(o[optSaveAsUnix]);     // both stored on: both show on
+    EXPECT_TRUE(o[optSaveAsUnix]);  // both stored on: both show on
     EXPECT_TRUE(o[optSaveAsWindows]);
-    EXPECT_FALSE(o[optRemoveSpace]);   // unreadable: its default
+    EXPECT_FALSE(o[optRemoveSpace]);  // unreadable: its default
     EXPECT_FALSE(o[optConfirmExit]);
 }
 
@@ -270,14 +266,22 @@ TEST(SaveSettings, WritesEveryKeyInOrder) {
     SaveSettings(store, o, "/cfg/Duskmarrow.kq", "/in", "/out");
     EXPECT_EQ(store.writeLog,
               (std::vector<std::string>{"FlagFile", "PromptZone", "AutoMobile", "AutoObject", "AutoRoomID",
-                                        "ReplaceSpace", "RemoveSpace", "TermColorCode", "TermColorCode2", "ShowAbout",
-                                        "SaveAsUnix", "SaveAsWindows", "LoadDir", "SaveDir"}));
-    const std::vector<std::pair<const char*, const char*>> expected = {
-        {"FlagFile", "/cfg/Duskmarrow.kq"}, {"PromptZone", "True"},     {"AutoMobile", "True"},
-        {"AutoObject", "True"},            {"AutoRoomID", "True"},     {"ReplaceSpace", "False"},
-        {"RemoveSpace", "True"},           {"TermColorCode", "True"},  {"TermColorCode2", "False"},
-        {"ShowAbout", "True"},             {"SaveAsUnix", "False"},    {"SaveAsWindows", "True"},
-        {"LoadDir", "/in"},                {"SaveDir", "/out"}};
+                                        "ReplaceSpace", "RemoveSpace", "TermColorCode", "TermColorCode2",
+                                        "ShowAbout", "SaveAsUnix", "SaveAsWindows", "LoadDir", "SaveDir"}));
+    const std::vector<std::pair<const char*, const char*>> expected = {{"FlagFile", "/cfg/Duskmarrow.kq"},
+                                                                       {"PromptZone", "True"},
+                                                                       {"AutoMobile", "True"},
+                                                                       {"AutoObject", "True"},
+                                                                       {"AutoRoomID", "True"},
+                                                                       {"ReplaceSpace", "False"},
+                                                                       {"RemoveSpace", "True"},
+                                                                       {"TermColorCode", "True"},
+                                                                       {"TermColorCode2", "False"},
+                                                                       {"ShowAbout", "True"},
+                                                                       {"SaveAsUnix", "False"},
+                                                                       {"SaveAsWindows", "True"},
+                                                                       {"LoadDir", "/in"},
+                                                                       {"SaveDir", "/out"}};
     for (auto [k, v] : expected) EXPECT_EQ(store.values[general(k)], v) << k;
     EXPECT_EQ(store.values.size(), expected.size());
 }
@@ -285,7 +289,8 @@ TEST(SaveSettings, WritesEveryKeyInOrder) {
 TEST(SaveSettings, RoundTripThroughApply) {
     MemorySettingsStore store;
     Options saved;
-    for (int i : {optPromptZone, optAutoObject, optTermColorCode2, optSaveAsUnix, optShowAbout}) saved.click(i);
+    for (int i : {optPromptZone, optAutoObject, optTermColorCode2, optSaveAsUnix, optShowAbout})
+        saved.click(i);
     SaveSettings(store, saved, "/f.kq", "/a", "/b");
     Options loaded;
     const StoredPaths p = ApplySettings(store, loaded, "/x");
@@ -392,7 +397,8 @@ TEST_F(QSettingsStoreTest, PathsAreStoredInTheFileSystemsEncoding) {
     // A hand-edited file holds UTF-8 text, and so do the paths read from it.
     writeFile(file, "[General]\nSaveDir=/srv/Caf\xc3\xa9\n");
     EXPECT_EQ(QSettingsStore().read("PathsApp", kGeneral, "SaveDir", ""), "/srv/Caf\xc3\xa9");
-    EXPECT_EQ(store.read("PathsApp", kGeneral, "SaveDir", ""), "/srv/Caf\xc3\xa9") << "a change on disk is seen";
+    EXPECT_EQ(store.read("PathsApp", kGeneral, "SaveDir", ""), "/srv/Caf\xc3\xa9")
+        << "a change on disk is seen";
     EXPECT_EQ(store.problem(), "");
 }
 
@@ -470,7 +476,8 @@ TEST(QSettingsStoreAsUser, AnUnreadableSettingsFileIsSaidAndNotOverwritten) {
     EXPECT_EQ(store.problem(), "The settings file \"" + file + "\" cannot be read (Permission denied).");
     SaveSettings(store, o, "/other.kq", "/in", "/out");
     ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
-    EXPECT_EQ(readFile(file), "[General]\nFlagFile=/mine.kq\n") << "what could not be read is not written over";
+    EXPECT_EQ(readFile(file), "[General]\nFlagFile=/mine.kq\n")
+        << "what could not be read is not written over";
 
     // A folder the user may not write: the first write says so.
     const std::string locked = home.path() + "/Locked";
@@ -479,7 +486,8 @@ TEST(QSettingsStoreAsUser, AnUnreadableSettingsFileIsSaidAndNotOverwritten) {
     setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
     QSettingsStore second;
     second.write("Locked", kGeneral, "ShowAbout", "True");
-    EXPECT_EQ(second.problem().rfind("The settings file \"" + locked + "/Locked.conf\" cannot be written: No permission", 0),
+    EXPECT_EQ(second.problem().rfind(
+                  "The settings file \"" + locked + "/Locked.conf\" cannot be written: No permission", 0),
               0u)
         << second.problem();
 }

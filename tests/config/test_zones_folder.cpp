@@ -55,7 +55,8 @@ TEST(ZonesFolderAsUser, AReadOnlyProgramFolderSendsZonesToTheUsersFolderWithTheS
     ProgramFolder p(true);
     const std::string own = p.userData + "/Zones";
     // The default, and the same folder as an earlier run stored it.
-    for (const std::string& stored : {p.program + "/Zones", p.program + "/Zones/", p.program + "/../kestrane/Zones"})
+    for (const std::string& stored :
+         {p.program + "/Zones", p.program + "/Zones/", p.program + "/../kestrane/Zones"})
         EXPECT_EQ(UsableZonesFolder(stored, p.program, p.userData), own) << stored;
     EXPECT_EQ(names(own), (std::vector<std::string>{"Sample.area", "Sample.zone"}));
     EXPECT_EQ(readFile(own + "/Sample.zone"), readFile(dataPath("Zones/Sample.zone")));

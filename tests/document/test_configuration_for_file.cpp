@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "format/Dialect.h"
 #include "document/ConfigurationForFile.h"
 #include "document/ZoneDocument.h"
+#include "format/Dialect.h"
 
 namespace {
 
@@ -35,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"OtherExtension", "/w/castle.txt", -1},
                       NameCase{"ZoneThenMore", "/w/castle.zone.txt", -1},
                       NameCase{"NoDot", "/w/castlezone", -1}, NameCase{"OnlyTheExtension", "/w/.zone", -1},
-                      NameCase{"FolderNamedLikeAZone", "/w/old.zone/castle", -1},
-                      NameCase{"Empty", "", -1}),
+                      NameCase{"FolderNamedLikeAZone", "/w/old.zone/castle", -1}, NameCase{"Empty", "", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ChoosingConfiguration : public ::testing::Test {
@@ -84,17 +83,19 @@ TEST_F(ChoosingConfiguration, ClearRefusals) {
     const auto notZone = choose("/w/notes.txt", flags() + "/a.kq", 0);
     ASSERT_FALSE(notZone.ok());
     EXPECT_EQ(notZone.error().title, "Open Zone");
-    EXPECT_EQ(notZone.error().message,
-              "The file \"/w/notes.txt\" is not a zone file: Kestrane opens \".zone\" and \".area\" files, and the "
-              "\".zonebk\" and \".areabk\" files it saves.");
+    EXPECT_EQ(
+        notZone.error().message,
+        "The file \"/w/notes.txt\" is not a zone file: Kestrane opens \".zone\" and \".area\" files, and the "
+        "\".zonebk\" and \".areabk\" files it saves.");
 
     std::filesystem::remove(flags() + "/a.kq");
     const auto none = choose("/w/castle.zone", flags() + "/B.kq", 1);
     ASSERT_FALSE(none.ok());
     EXPECT_EQ(none.error().title, "Open Zone");
-    EXPECT_EQ(none.error().message, "The file \"/w/castle.zone\" is a dialect 0 zone file (\".zone\"), and no "
-                                    "configuration file in the folder \"" + flags() +
-                                        "\" is of that dialect (CodeBase=0): add one there to open such files.");
+    EXPECT_EQ(none.error().message,
+              "The file \"/w/castle.zone\" is a dialect 0 zone file (\".zone\"), and no "
+              "configuration file in the folder \"" +
+                  flags() + "\" is of that dialect (CodeBase=0): add one there to open such files.");
 }
 
 TEST(OpenWithConfiguration, TakesTheConfigurationOnlyWhenTheLoadSucceeds) {

@@ -123,7 +123,8 @@ TEST(FieldValues, CheckedFlagsAreWrittenInReverseOrder) {
     EXPECT_EQ(JoinCheckedFlags({}, 0), "");
     // What was read back checks the same flags.
     const std::vector<std::string> offered{"Glow", "Light", "Dark"};
-    EXPECT_EQ(CheckedFlags(offered, JoinCheckedFlags({"Glow", "Dark"}, 1), 1), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(CheckedFlags(offered, JoinCheckedFlags({"Glow", "Dark"}, 1), 1),
+              (std::vector<bool>{true, false, true}));
 }
 
 TEST(FieldValues, OfferedTextsSortWithoutRegardToCaseAndLeaveOutTheEditedRecord) {
@@ -133,11 +134,13 @@ TEST(FieldValues, OfferedTextsSortWithoutRegardToCaseAndLeaveOutTheEditedRecord)
     EXPECT_EQ(texts, (std::vector<std::string>{"A", "a", "b", "B", "z", "\xe9t\xe9", "\xc9T\xc9"}));
 
     RecordList list(rkMobile);
-    for (const char* name : {"orc", "Guard", "guard", "ant"}) ASSERT_TRUE(list.insertTop(std::string("K_") + name, name));
+    for (const char* name : {"orc", "Guard", "guard", "ant"})
+        ASSERT_TRUE(list.insertTop(std::string("K_") + name, name));
     // insertTop puts each at the top: list order is ant, guard, Guard, orc.
     EXPECT_EQ(OfferedTexts(list), (std::vector<std::string>{"ant", "guard", "Guard", "orc"}));
     EXPECT_EQ(OfferedTexts(list, std::string("guard")), (std::vector<std::string>{"ant", "Guard", "orc"}));
-    EXPECT_EQ(OfferedTexts(list, std::string("")), (std::vector<std::string>{"ant", "guard", "Guard", "orc"}));
+    EXPECT_EQ(OfferedTexts(list, std::string("")),
+              (std::vector<std::string>{"ant", "guard", "Guard", "orc"}));
     EXPECT_TRUE(OfferedTexts(RecordList(rkObject)).empty());
 }
 

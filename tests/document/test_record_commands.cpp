@@ -58,7 +58,10 @@ TEST(RecordCommands, NewEditorsTakeTheLowestFreeNumber) {
         {"a gap is filled", rkObject, {"New Object", "New Object 3"}, "New Object 2"},
         {"the first freed", rkLocation, {"New Location 2", "New Location 3"}, "New Location"},
         {"named editors do not count", rkMobile, {"[Mobile] guard", "New Mobiles"}, "New Mobile"},
-        {"a number that does not read counts as none", rkMobile, {"New Mobile", "New Mobile x"}, "New Mobile 2"},
+        {"a number that does not read counts as none",
+         rkMobile,
+         {"New Mobile", "New Mobile x"},
+         "New Mobile 2"},
         {"after several", rkMobile, {"New Mobile", "New Mobile 2", "New Mobile 3"}, "New Mobile 4"},
     };
     for (const CaptionCase& c : cases) EXPECT_EQ(NewEditorCaption(c.kind, c.open), c.caption) << c.name;

@@ -69,7 +69,8 @@ protected:
                                         const std::string& strength = "", const std::string& end = "") {
         return {{"Name", 0, name}, {"Pname", 3, pname}, {"Strength", 1, strength}, {"End", 0, end}};
     }
-    static RecordCommit commit(RecordKind kind, const std::string& key, bool isNew, std::vector<FieldRow> rows) {
+    static RecordCommit commit(RecordKind kind, const std::string& key, bool isNew,
+                               std::vector<FieldRow> rows) {
         RecordCommit c;
         c.kind = kind;
         c.key = key;
@@ -106,10 +107,9 @@ TEST_F(DocumentTest, NewRecordGoesToTheTopAsItsEditorShowsIt) {
     EXPECT_EQ(list(0).at(1).key, "MOBILE_1");
     EXPECT_EQ(list(0).at(1).text, "guard");
     EXPECT_EQ(visible(list(0).at(1).recordString),
-              visible(BuildRecordString("guard", {{"Name,0", "guard"},
-                                                  {"Pname,3", "The guard"},
-                                                  {"Strength,1", "0"},
-                                                  {"End,0", "guard"}})));
+              visible(BuildRecordString(
+                  "guard",
+                  {{"Name,0", "guard"}, {"Pname,3", "The guard"}, {"Strength,1", "0"}, {"End,0", "guard"}})));
     EXPECT_EQ(list(0).headerCaption(), "Mobiles: 2");
     EXPECT_EQ(doc.undoText(), "New Mobile guard");
     EXPECT_TRUE(doc.isModified());
@@ -120,12 +120,14 @@ TEST_F(DocumentTest, EditKeepsThePlaceAndAnUnchangedCommitIsNoStep) {
     addMobile("MOBILE_1", "guard");
     addMobile("MOBILE_2", "rat");
     const size_t steps = doc.history().count();
-    Result<CommitOutcome> same = doc.commitRecord(commit(rkMobile, "MOBILE_1", false, mobile("guard", "", "1", "guard")));
+    Result<CommitOutcome> same =
+        doc.commitRecord(commit(rkMobile, "MOBILE_1", false, mobile("guard", "", "1", "guard")));
     ASSERT_TRUE(same.ok());
     EXPECT_FALSE(same->stored);
     EXPECT_EQ(doc.history().count(), steps);
 
-    ASSERT_TRUE(doc.commitRecord(commit(rkMobile, "MOBILE_1", false, mobile("captain", "", "9", "captain"))).ok());
+    ASSERT_TRUE(
+        doc.commitRecord(commit(rkMobile, "MOBILE_1", false, mobile("captain", "", "9", "captain"))).ok());
     EXPECT_EQ(list(0).at(2).key, "MOBILE_1");
     EXPECT_EQ(list(0).at(2).text, "captain");
     EXPECT_EQ(doc.undoText(), "Edit Mobile captain");
@@ -147,7 +149,9 @@ class CommitRefused : public DocumentTest, public ::testing::WithParamInterface<
 TEST_P(CommitRefused, WithTheEditorsMessageAndNothingChanged) {
     const RefusalCase& c = GetParam();
     addMobile("MOBILE_0", "guard");
-    ASSERT_TRUE(doc.commitRecord(commit(rkObject, "OBJECT_0", true, {{"Name", 0, "sword"}, {"Desc", 3, ""}, {"End", 0, "sword"}})).ok());
+    ASSERT_TRUE(doc.commitRecord(commit(rkObject, "OBJECT_0", true,
+                                        {{"Name", 0, "sword"}, {"Desc", 3, ""}, {"End", 0, "sword"}}))
+                    .ok());
     const Shot before = shot(doc);
     const size_t steps = doc.history().count();
     Result<CommitOutcome> r = doc.commitRecord(commit(c.kind, c.key, c.isNew, c.rows));
@@ -166,20 +170,60 @@ const std::string kUnusable =
 INSTANTIATE_TEST_SUITE_P(
     Rules, CommitRefused,
     ::testing::Values(
-        RefusalCase{"EmptyName", rkMobile, "MOBILE_1", true, {{"Name", 0, ""}}, "Empty Field: [NAME]", kUnusable,
+        RefusalCase{"EmptyName",
+                    rkMobile,
+                    "MOBILE_1",
+                    true,
+                    {{"Name", 0, ""}},
+                    "Empty Field: [NAME]",
+                    kUnusable,
                     MessageIcon::Information},
-        RefusalCase{"NumericName", rkMobile, "MOBILE_1", true, {{"Name", 0, " 3.5 "}}, "Empty Field: [NAME]",
-                    kUnusable, MessageIcon::Information},
-        RefusalCase{"TitleInUpperCase", rkLocation, "LOCATION_0", true, {{"RoomId", 0, "12"}},
-                    "Empty Field: [ROOMID]", kUnusable, MessageIcon::Information},
-        RefusalCase{"DuplicateMobile", rkMobile, "MOBILE_1", true, {{"Name", 0, "guard"}}, "Mobile Exists",
-                    "There is already a mobile named guard.\r\nPlease change the name.", MessageIcon::Information},
-        RefusalCase{"DuplicateObject", rkObject, "OBJECT_1", true, {{"Name", 0, "sword"}}, "Object Exists",
-                    "There is already an object named sword.\r\nPlease change the name.", MessageIcon::Information},
-        RefusalCase{"KeyInUse", rkMobile, "MOBILE_0", true, {{"Name", 0, "orc"}}, "Kestrane",
+        RefusalCase{"NumericName",
+                    rkMobile,
+                    "MOBILE_1",
+                    true,
+                    {{"Name", 0, " 3.5 "}},
+                    "Empty Field: [NAME]",
+                    kUnusable,
+                    MessageIcon::Information},
+        RefusalCase{"TitleInUpperCase",
+                    rkLocation,
+                    "LOCATION_0",
+                    true,
+                    {{"RoomId", 0, "12"}},
+                    "Empty Field: [ROOMID]",
+                    kUnusable,
+                    MessageIcon::Information},
+        RefusalCase{"DuplicateMobile",
+                    rkMobile,
+                    "MOBILE_1",
+                    true,
+                    {{"Name", 0, "guard"}},
+                    "Mobile Exists",
+                    "There is already a mobile named guard.\r\nPlease change the name.",
+                    MessageIcon::Information},
+        RefusalCase{"DuplicateObject",
+                    rkObject,
+                    "OBJECT_1",
+                    true,
+                    {{"Name", 0, "sword"}},
+                    "Object Exists",
+                    "There is already an object named sword.\r\nPlease change the name.",
+                    MessageIcon::Information},
+        RefusalCase{"KeyInUse",
+                    rkMobile,
+                    "MOBILE_0",
+                    true,
+                    {{"Name", 0, "orc"}},
+                    "Kestrane",
                     "Another mobile already uses the key MOBILE_0.\r\nThis mobile was not stored.",
                     MessageIcon::Warning},
-        RefusalCase{"RecordGone", rkObject, "OBJECT_9", false, {{"Name", 0, "shield"}}, "Kestrane",
+        RefusalCase{"RecordGone",
+                    rkObject,
+                    "OBJECT_9",
+                    false,
+                    {{"Name", 0, "shield"}},
+                    "Kestrane",
                     "This object is no longer in the list: it was removed while this editor was open.\r\n"
                     "Nothing was stored.",
                     MessageIcon::Warning}),
@@ -197,17 +241,20 @@ TEST(RecordRules, NamesThatReadAsNumbers) {
 
 TEST(RecordRules, PercentValuesAreClampedOnlyWhenTheyAreNumbers) {
     const std::pair<const char*, const char*> cases[] = {
-        {"150", "100"}, {"-5", "0"}, {"100", "100"}, {"0", "0"}, {"50", "50"},
-        {" 120 ", "100"}, {"100.5", "100"}, {"", ""}, {"abc", "abc"}, {"5%", "5%"},
+        {"150", "100"},   {"-5", "0"},      {"100", "100"}, {"0", "0"},     {"50", "50"},
+        {" 120 ", "100"}, {"100.5", "100"}, {"", ""},       {"abc", "abc"}, {"5%", "5%"},
     };
     for (const auto& [in, want] : cases) EXPECT_EQ(ClampPercent(in), want) << "[" << in << "]";
 }
 
 TEST(RecordRules, WhatAnEditOfOneFieldCarriesAlong) {
-    const std::vector<FieldRow> rows = {
-        {"Name", 0, "chest"}, {"Trap", 3, "needle"}, {"EndTrap", 0, ""}, {"Frozen", 99, ""}, {"End", 0, "old"}};
+    const std::vector<FieldRow> rows = {{"Name", 0, "chest"},
+                                        {"Trap", 3, "needle"},
+                                        {"EndTrap", 0, ""},
+                                        {"Frozen", 99, ""},
+                                        {"End", 0, "old"}};
     EXPECT_TRUE(FieldIsEditable(1, 5, 0, true));
-    EXPECT_FALSE(FieldIsEditable(5, 5, 0, true));   // the tied last field
+    EXPECT_FALSE(FieldIsEditable(5, 5, 0, true));  // the tied last field
     EXPECT_TRUE(FieldIsEditable(5, 5, 0, false));
     EXPECT_FALSE(FieldIsEditable(4, 5, 99, false));  // read-only
     const auto changes = [&](size_t row, bool changed, bool tied) {
@@ -295,9 +342,11 @@ class Copy : public DocumentTest, public ::testing::WithParamInterface<CopyCase>
 
 TEST_P(Copy, NamesTheCopyAsTheOptionsSay) {
     const CopyCase& c = GetParam();
-    ASSERT_TRUE(doc.commitRecord(commit(rkMobile, "boss", true, mobile("goblin", "goblin king", "goblin", "goblin")))
-                    .ok());
-    ASSERT_TRUE(doc.commitRecord(commit(rkMobile, "MOBILE_0", true, mobile("big_rat", "", "", "big_rat"))).ok());
+    ASSERT_TRUE(
+        doc.commitRecord(commit(rkMobile, "boss", true, mobile("goblin", "goblin king", "goblin", "goblin")))
+            .ok());
+    ASSERT_TRUE(
+        doc.commitRecord(commit(rkMobile, "MOBILE_0", true, mobile("big_rat", "", "", "big_rat"))).ok());
     Options o;
     o.on[optReplaceSpace] = c.replaceSpaces;
     o.on[optRemoveSpace] = c.removeSpaces;
@@ -319,7 +368,8 @@ TEST_P(Copy, NamesTheCopyAsTheOptionsSay) {
     EXPECT_EQ(list(0).at(1).text, n);
     // Only whole values that were the old name take the new one.
     EXPECT_EQ(visible(list(0).at(1).recordString),
-              visible(BuildRecordString(n, {{"Name,0", n}, {"Pname,3", "goblin king"}, {"Strength,1", n}, {"End,0", n}})));
+              visible(BuildRecordString(
+                  n, {{"Name,0", n}, {"Pname,3", "goblin king"}, {"Strength,1", n}, {"End,0", n}})));
     EXPECT_EQ(doc.undoText(), "Copy Mobile goblin to " + n);
     EXPECT_EQ(list(0).headerCaption(), "Mobiles: 3");
 }
@@ -330,7 +380,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"SpacesReplaced", "orc chief", true, false, "orc_chief", nullptr, nullptr},
                       CopyCase{"SpacesRemoved", "orc chief", false, true, "orcchief", nullptr, nullptr},
                       CopyCase{"SpacesKept", "orc chief", false, false, "orc chief", nullptr, nullptr},
-                      CopyCase{"Empty", "", true, false, nullptr, "ERROR", "You must enter a name to create a mobile!"},
+                      CopyCase{"Empty", "", true, false, nullptr, "ERROR",
+                               "You must enter a name to create a mobile!"},
                       CopyCase{"OnlySpacesRemoved", "  ", false, true, nullptr, "ERROR",
                                "You must enter a name to create a mobile!"},
                       CopyCase{"TakenAnyCase", "GOBLIN", true, false, nullptr, "Mobile Exits",
@@ -405,22 +456,25 @@ TEST_P(UndoRedo, BringsBackExactlyWhatWasThere) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, UndoRedo,
     ::testing::Values(
-        StepCase{"CommitNew",
-                 [](DocumentTest&, ZoneDocument& d) {
-                     RecordCommit c;
-                     c.kind = rkMobile;
-                     c.key = "MOBILE_3";
-                     c.isNew = true;
-                     c.fields = {{"Name", 0, "troll"}, {"Pname", 3, ""}, {"Strength", 1, ""}, {"End", 0, "troll"}};
-                     ASSERT_TRUE(d.commitRecord(c).ok());
-                 },
-                 "New Mobile troll", rkMobile, "MOBILE_3"},
+        StepCase{
+            "CommitNew",
+            [](DocumentTest&, ZoneDocument& d) {
+                RecordCommit c;
+                c.kind = rkMobile;
+                c.key = "MOBILE_3";
+                c.isNew = true;
+                c.fields = {{"Name", 0, "troll"}, {"Pname", 3, ""}, {"Strength", 1, ""}, {"End", 0, "troll"}};
+                ASSERT_TRUE(d.commitRecord(c).ok());
+            },
+            "New Mobile troll", rkMobile, "MOBILE_3"},
         StepCase{"CommitEdit",
                  [](DocumentTest&, ZoneDocument& d) {
                      RecordCommit c;
                      c.kind = rkMobile;
                      c.key = "MOBILE_1";
-                     c.fields = {{"Name", 0, "captain"}, {"Pname", 3, "The captain"}, {"Strength", 1, "9"},
+                     c.fields = {{"Name", 0, "captain"},
+                                 {"Pname", 3, "The captain"},
+                                 {"Strength", 1, "9"},
                                  {"End", 0, "captain"}};
                      ASSERT_TRUE(d.commitRecord(c).ok());
                  },
@@ -430,15 +484,18 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(d.copyRecord(rkMobile, "MOBILE_1", "watchman", Options()).ok());
                  },
                  "Copy Mobile guard to watchman", rkMobile, "MOBILE_3"},
-        StepCase{"RemoveNewest",
-                 [](DocumentTest&, ZoneDocument& d) { ASSERT_TRUE(d.removeRecord(rkMobile, "MOBILE_2").ok()); },
-                 "Remove Mobile rat", rkMobile, "MOBILE_2"},
-        StepCase{"RemoveMiddle",
-                 [](DocumentTest&, ZoneDocument& d) { ASSERT_TRUE(d.removeRecord(rkMobile, "MOBILE_1").ok()); },
-                 "Remove Mobile guard", rkMobile, "MOBILE_1"},
-        StepCase{"RemoveOldest",
-                 [](DocumentTest&, ZoneDocument& d) { ASSERT_TRUE(d.removeRecord(rkMobile, "MOBILE_0").ok()); },
-                 "Remove Mobile orc", rkMobile, "MOBILE_0"},
+        StepCase{
+            "RemoveNewest",
+            [](DocumentTest&, ZoneDocument& d) { ASSERT_TRUE(d.removeRecord(rkMobile, "MOBILE_2").ok()); },
+            "Remove Mobile rat", rkMobile, "MOBILE_2"},
+        StepCase{
+            "RemoveMiddle",
+            [](DocumentTest&, ZoneDocument& d) { ASSERT_TRUE(d.removeRecord(rkMobile, "MOBILE_1").ok()); },
+            "Remove Mobile guard", rkMobile, "MOBILE_1"},
+        StepCase{
+            "RemoveOldest",
+            [](DocumentTest&, ZoneDocument& d) { ASSERT_TRUE(d.removeRecord(rkMobile, "MOBILE_0").ok()); },
+            "Remove Mobile orc", rkMobile, "MOBILE_0"},
         StepCase{"ZoneInformation",
                  [](DocumentTest&, ZoneDocument& d) {
                      d.zoneValuesForEditor(2);
@@ -477,7 +534,8 @@ TEST_F(DocumentTest, GroupedChangesAreOneStep) {
 
     doc.beginSteps("Rename Mobile orc");
     EXPECT_FALSE(doc.canUndo());  // not while the group is open
-    ASSERT_TRUE(doc.commitRecord(commit(rkMobile, "MOBILE_0", false, mobile("troll", "", "1", "troll"))).ok());
+    ASSERT_TRUE(
+        doc.commitRecord(commit(rkMobile, "MOBILE_0", false, mobile("troll", "", "1", "troll"))).ok());
     doc.beginSteps("inner: the outermost names the step");
     ASSERT_TRUE(doc.setRecordFields(rkMobile, "MOBILE_1", {{"pname", 3, "troll"}, {"End", 0, "troll"}}).ok());
     doc.endSteps();
@@ -487,11 +545,10 @@ TEST_F(DocumentTest, GroupedChangesAreOneStep) {
     EXPECT_EQ(doc.history().count(), steps + 1);
     EXPECT_EQ(doc.undoText(), "Rename Mobile orc");
     EXPECT_EQ(list(0).findByKey("MOBILE_1")->text, "guard");
-    EXPECT_EQ(visible(list(0).findByKey("MOBILE_1")->recordString),
-              visible(BuildRecordString("guard", {{"Name,0", "guard"},
-                                                  {"Pname,3", "troll"},
-                                                  {"Strength,1", "1"},
-                                                  {"End,0", "troll"}})));
+    EXPECT_EQ(
+        visible(list(0).findByKey("MOBILE_1")->recordString),
+        visible(BuildRecordString(
+            "guard", {{"Name,0", "guard"}, {"Pname,3", "troll"}, {"Strength,1", "1"}, {"End,0", "troll"}})));
 
     const std::optional<StepTarget> undone = doc.undo();
     ASSERT_TRUE(undone);
@@ -542,14 +599,16 @@ TEST_F(DocumentTest, RenamingTheZoneRenamesTheZoneLineThatNamedIt) {
     for (const Case& c : {Case{"castle.zone", "castle", "keep"}, Case{"castle.zone", " Castle", " keep"},
                           Case{"castle.zone", "tower", "tower"}}) {
         SCOPED_TRACE(std::string(c.file) + " %zone:" + c.line);
-        writeFile(dir.file(c.file), std::string("%zone:") + c.line + "\n\n%mobiles\nName = guard\nEnd = guard\n");
+        writeFile(dir.file(c.file),
+                  std::string("%zone:") + c.line + "\n\n%mobiles\nName = guard\nEnd = guard\n");
         ASSERT_TRUE(doc.open(dir.file(c.file)).ok());
         ASSERT_EQ(doc.zone().ZoneMarker, c.line);
         doc.zoneValuesForEditor(2);
         ASSERT_TRUE(doc.commitZoneInformation({{"Name", 0, "keep"}, {"Author", 3, ""}}, {true, false}).ok());
         EXPECT_EQ(doc.zone().ZoneMarker, c.after);
         ASSERT_TRUE(doc.save(false).ok());
-        EXPECT_NE(readFile(dir.file("keep.zonebk")).find(std::string("\r\n%zone:") + c.after + "\r\n"), std::string::npos)
+        EXPECT_NE(readFile(dir.file("keep.zonebk")).find(std::string("\r\n%zone:") + c.after + "\r\n"),
+                  std::string::npos)
             << readFile(dir.file("keep.zonebk"));
         doc.undo();
         EXPECT_EQ(doc.zone().ZoneMarker, c.line);
@@ -669,7 +728,8 @@ TEST_F(DocumentTest, RemovingTheOldestOfALargeZoneIsUndoneInPlace) {
     std::vector<std::string> records;
     for (int i = 0; i < 100000; ++i) {
         const std::string name = "guard" + std::to_string(i);
-        records.push_back(BuildRecordString(name, {{"Name,0", name}, {"Pname,3", ""}, {"Strength,1", "1"}, {"End,0", name}}));
+        records.push_back(BuildRecordString(
+            name, {{"Name,0", name}, {"Pname,3", ""}, {"Strength,1", "1"}, {"End,0", name}}));
     }
     z->lists[0].loadRecordStrings(std::move(records));
     z->lists[0].updateHeader();
@@ -707,28 +767,30 @@ TEST_F(DocumentTest, RandomStepsUndoAndRedoThroughTheSameStates) {
             const RecordList& l = list(kind);
             const std::string name = "n" + std::to_string(rng() % 12);
             const std::string other = l.count() ? l.at(1 + rng() % l.count()).key : std::string();
-            const std::vector<FieldRow> rows = {{"Name", 0, name}, {"X", 1, rng() % 2 ? "" : "5"}, {"End", 0, name}};
+            const std::vector<FieldRow> rows = {
+                {"Name", 0, name}, {"X", 1, rng() % 2 ? "" : "5"}, {"End", 0, name}};
             bool stepped = false;
             switch (rng() % 6) {
-            case 0:
-            case 1: {
-                const std::string key = *doc.newRecordKey(kind, true, "");
-                stepped = doc.commitRecord(commit(kind, key, true, rows)).ok();
-                break;
-            }
-            case 2:
-                if (!other.empty()) stepped = doc.commitRecord(commit(kind, other, false, rows)).ok();
-                break;
-            case 3:
-                if (!other.empty()) stepped = doc.copyRecord(kind, other, name + "c", Options()).ok();
-                break;
-            case 4:
-                if (!other.empty()) stepped = doc.removeRecord(kind, other).ok();
-                break;
-            case 5:
-                doc.zoneValuesForEditor(2);
-                stepped = doc.commitZoneInformation({{"Name", 0, name}, {"Author", 3, std::to_string(i)}}).ok();
-                break;
+                case 0:
+                case 1: {
+                    const std::string key = *doc.newRecordKey(kind, true, "");
+                    stepped = doc.commitRecord(commit(kind, key, true, rows)).ok();
+                    break;
+                }
+                case 2:
+                    if (!other.empty()) stepped = doc.commitRecord(commit(kind, other, false, rows)).ok();
+                    break;
+                case 3:
+                    if (!other.empty()) stepped = doc.copyRecord(kind, other, name + "c", Options()).ok();
+                    break;
+                case 4:
+                    if (!other.empty()) stepped = doc.removeRecord(kind, other).ok();
+                    break;
+                case 5:
+                    doc.zoneValuesForEditor(2);
+                    stepped =
+                        doc.commitZoneInformation({{"Name", 0, name}, {"Author", 3, std::to_string(i)}}).ok();
+                    break;
             }
             if (stepped && doc.history().count() > static_cast<size_t>(made)) {
                 ++made;
@@ -738,7 +800,8 @@ TEST_F(DocumentTest, RandomStepsUndoAndRedoThroughTheSameStates) {
         }
         for (int i = made; i > 0; --i) {
             ASSERT_TRUE(doc.undo());
-            ASSERT_TRUE(shot(doc) == states[static_cast<size_t>(i - 1)]) << "run " << run << " undo to " << i - 1;
+            ASSERT_TRUE(shot(doc) == states[static_cast<size_t>(i - 1)])
+                << "run " << run << " undo to " << i - 1;
         }
         EXPECT_FALSE(doc.isModified());
         for (int i = 1; i <= made; ++i) {

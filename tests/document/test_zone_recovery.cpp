@@ -250,7 +250,8 @@ TEST_F(RecoveryTest, ARestoredZoneKeepsTheLinesOfItsFile) {
         ZoneDocument d;
         d.setConfiguration(dataPath(area ? "flags/Brightwater.kq" : "flags/Duskmarrow.kq"));
         d.state().SaveDir = dir.file("Zones");
-        ASSERT_TRUE(d.openWithConfiguration(dataPath(std::string("Zones/") + sample), d.state().FlagFilePath));
+        ASSERT_TRUE(
+            d.openWithConfiguration(dataPath(std::string("Zones/") + sample), d.state().FlagFilePath));
         // A record made here, and one of the file taken out: the others keep their places.
         ASSERT_TRUE(d.copyRecord(rkLocation, d.zone().lists[rkLocation].at(1).key, "attic", Options()));
         ASSERT_TRUE(d.removeRecord(rkObject, d.zone().lists[rkObject].at(2).key));

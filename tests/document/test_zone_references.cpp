@@ -53,12 +53,11 @@ TEST_P(FieldsOfAKind, AreTheSectionsFieldsAsTheEditorShowsThem) {
     EXPECT_EQ(told.size(), GetParam().wee);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ZoneDocumentConfiguration, FieldsOfAKind,
-    ::testing::Values(KindFields{rkMobile, {"Name,0", "Level,99", "End,0"}, 1},
-                      KindFields{rkObject, {"Name,0", "Weight,99"}, 0},
-                      KindFields{rkLocation, {"Name,0", "North,7"}, 0},
-                      KindFields{rkZone, {"Name,0", "Author,3"}, 0}));
+INSTANTIATE_TEST_SUITE_P(ZoneDocumentConfiguration, FieldsOfAKind,
+                         ::testing::Values(KindFields{rkMobile, {"Name,0", "Level,99", "End,0"}, 1},
+                                           KindFields{rkObject, {"Name,0", "Weight,99"}, 0},
+                                           KindFields{rkLocation, {"Name,0", "North,7"}, 0},
+                                           KindFields{rkZone, {"Name,0", "Author,3"}, 0}));
 
 TEST(ZoneDocumentConfiguration, FieldsAreReadAsTheFileIsWhenAsked) {
     TempDir dir;
@@ -121,7 +120,8 @@ std::string zoneFile(const std::string& name, const std::string& locations) {
 class DocumentReferences : public ::testing::Test {
 protected:
     DocumentReferences() {
-        writeFile(dir.file("keep.zone"), zoneFile("keep", location("yard", "n:square@town e:hall") + location("hall")));
+        writeFile(dir.file("keep.zone"),
+                  zoneFile("keep", location("yard", "n:square@town e:hall") + location("hall")));
         writeFile(dir.file("town.zone"), zoneFile("town", location("plaza")));
         doc.setConfiguration(kConfig);
         open("keep.zone");
@@ -226,9 +226,9 @@ TEST_F(DocumentReferences, AFolderThatCannotBeReadIsSaidAndChecksNothingElsewher
 
 struct WhereUsedCase {
     const char* what;
-    bool stored;             // the editor's record is in the zone under its key
-    const char* shownName;   // the name the editor shows (maybe not committed)
-    const char* name;        // the name the list is headed with
+    bool stored;                         // the editor's record is in the zone under its key
+    const char* shownName;               // the name the editor shows (maybe not committed)
+    const char* name;                    // the name the list is headed with
     std::vector<std::string> referrers;  // "record.stat = value"
 };
 
@@ -249,15 +249,16 @@ TEST_P(WhereUsedChoice, TheRecordByItsKeyElseTheNameShown) {
     EXPECT_EQ(used.empty(), c.referrers.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ZoneDocument, WhereUsedChoice,
-    ::testing::Values(
-        // Renamed in the editor, not committed: the record as the zone holds it.
-        WhereUsedCase{"stored", true, "court", "hall", {"yard.e = hall"}},
-        // Removed meanwhile: by the name the editor shows.
-        WhereUsedCase{"removedByName", false, "hall", "hall", {"yard.e = hall"}},
-        WhereUsedCase{"removedNameNobodyUses", false, "court", "court", {}}),
-    [](const ::testing::TestParamInfo<WhereUsedCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(ZoneDocument, WhereUsedChoice,
+                         ::testing::Values(
+                             // Renamed in the editor, not committed: the record as the zone holds it.
+                             WhereUsedCase{"stored", true, "court", "hall", {"yard.e = hall"}},
+                             // Removed meanwhile: by the name the editor shows.
+                             WhereUsedCase{"removedByName", false, "hall", "hall", {"yard.e = hall"}},
+                             WhereUsedCase{"removedNameNobodyUses", false, "court", "court", {}}),
+                         [](const ::testing::TestParamInfo<WhereUsedCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST(ZoneDocumentWhereUsed, TheZoneInformationHasNoReferrers) {
     ZoneDocument doc;

@@ -10,8 +10,10 @@
 inline std::string R(const std::string& readable) {
     std::string s = readable;
     for (char& c : s) {
-        if (c == '|') c = FieldSep;
-        else if (c == '~') c = ValueSep;
+        if (c == '|')
+            c = FieldSep;
+        else if (c == '~')
+            c = ValueSep;
     }
     return s;
 }

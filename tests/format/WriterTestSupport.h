@@ -9,8 +9,8 @@
 
 #include "TestSupport.h"
 #include "config/FileOps.h"
-#include "zone/Zone.h"
 #include "format/Writer.h"
+#include "zone/Zone.h"
 
 namespace wt {
 
@@ -49,8 +49,9 @@ inline std::string bottomRule() { return std::string(78, '*') + "/"; }
 // Expected text of BuildZoneText with CR LF line breaks. zonePart: the zone
 // lines (inside the comment header in dialect 0); percentPart: dialect 0
 // colon pairs; records: each record's lines, without the empty line after it.
-inline std::string expectedText(int codeBase, const std::vector<std::string>& includes, const std::string& zonePart,
-                                const std::string& percentPart, const std::array<std::vector<std::string>, 3>& records) {
+inline std::string expectedText(int codeBase, const std::vector<std::string>& includes,
+                                const std::string& zonePart, const std::string& percentPart,
+                                const std::array<std::vector<std::string>, 3>& records) {
     std::string s = topRule() + CRLF + " This Zone Created with Kestrane" + CRLF;
     std::string inc;
     for (const std::string& i : includes) inc += "#include \"" + i + "\"" + CRLF;
@@ -74,8 +75,8 @@ inline std::string expectedText(int codeBase, const std::vector<std::string>& in
 // whatever extra lines a test needs.
 inline std::string minimalKq(int codeBase, const std::string& extra = {}) {
     return "[GENERAL]\r\nCodeBase=" + std::to_string(codeBase) +
-           "\r\n[INCLUDES]\r\nPARAM=0\r\n[ZONE]\r\nPARAM=1\r\nP1=" + (codeBase == 1 ? "ZONE" : "Name") + ",0\r\n" +
-           extra;
+           "\r\n[INCLUDES]\r\nPARAM=0\r\n[ZONE]\r\nPARAM=1\r\nP1=" + (codeBase == 1 ? "ZONE" : "Name") +
+           ",0\r\n" + extra;
 }
 
 // The zone part for minimalKq's single zone field with the value castle.
@@ -89,8 +90,8 @@ struct Built {
     std::string error;
 };
 
-inline Built build(const std::string& kqPath, int codeBase, const Zone& zone, std::vector<std::string>& values,
-                   bool unixBreaks = false) {
+inline Built build(const std::string& kqPath, int codeBase, const Zone& zone,
+                   std::vector<std::string>& values, bool unixBreaks = false) {
     clsFileOps ops;
     WriterOptions o;
     o.codeBase = codeBase;

@@ -33,12 +33,13 @@ TEST_P(DialectChoice, UnknownNumbersAreRefusedButEditedAsDialect0) {
     EXPECT_EQ(CodeBaseProblem(r.codeBase), r.problem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialect, DialectChoice,
-                         ::testing::Values(DialectRow{"zero", 0, true, 0, ""}, DialectRow{"one", 1, true, 1, ""},
-                                           DialectRow{"two", 2, false, 0, "must be 0 or 1 (it is 2)"},
-                                           DialectRow{"minus_one", -1, false, 0, "must be 0 or 1 (it is -1)"},
-                                           DialectRow{"large", 100000, false, 0, "must be 0 or 1 (it is 100000)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Dialect, DialectChoice,
+    ::testing::Values(DialectRow{"zero", 0, true, 0, ""}, DialectRow{"one", 1, true, 1, ""},
+                      DialectRow{"two", 2, false, 0, "must be 0 or 1 (it is 2)"},
+                      DialectRow{"minus_one", -1, false, 0, "must be 0 or 1 (it is -1)"},
+                      DialectRow{"large", 100000, false, 0, "must be 0 or 1 (it is 100000)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The one text of a refused CodeBase, in each caller's frame: the load's
 // message and the command-line tool's, which shows the value as written.
@@ -50,9 +51,10 @@ TEST(DialectRefusal, OneTextInEachFrame) {
     Zone zone;
     const Result<LoadReport> loaded = LoadZoneBytes(ops, "c.kq", 2, "", "castle.zone", zone);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.error().message,
-              "The configuration file \"c.kq\" cannot be used: section [GENERAL], key \"CodeBase\" must be 0 or 1 "
-              "(it is 2).");
+    EXPECT_EQ(
+        loaded.error().message,
+        "The configuration file \"c.kq\" cannot be used: section [GENERAL], key \"CodeBase\" must be 0 or 1 "
+        "(it is 2).");
     EXPECT_EQ(loaded.error().key, "CodeBase");
 }
 
@@ -101,11 +103,25 @@ TEST_P(DialectAnswers, AsTheFilesOfTheDialectNeed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialect, DialectAnswers,
-    ::testing::Values(AnswerRow{0, ".zone", ".zonebk", {true, true, false, false}, RecordLayout::LocationBlock,
-                                "%mobiles", ' ', ZoneLayout::HeadComment, "Zone Properties",
+    ::testing::Values(AnswerRow{0,
+                                ".zone",
+                                ".zonebk",
+                                {true, true, false, false},
+                                RecordLayout::LocationBlock,
+                                "%mobiles",
+                                ' ',
+                                ZoneLayout::HeadComment,
+                                "Zone Properties",
                                 {FieldForm::Braces, FieldForm::Nothing, FieldForm::Plain, FieldForm::Plain}},
-                      AnswerRow{1, ".area", ".areabk", {true, true, true, true}, RecordLayout::KeyLines, "", ',',
-                                ZoneLayout::ZoneBlock, "Area Properties",
+                      AnswerRow{1,
+                                ".area",
+                                ".areabk",
+                                {true, true, true, true},
+                                RecordLayout::KeyLines,
+                                "",
+                                ',',
+                                ZoneLayout::ZoneBlock,
+                                "Area Properties",
                                 {FieldForm::Plain, FieldForm::Plain, FieldForm::NameOnly, FieldForm::Plain}}),
     [](const auto& info) { return "dialect" + std::to_string(info.param.codeBase); });
 
@@ -116,7 +132,8 @@ TEST(DialectRead, EachDialectReadsItsOwnShape) {
     const std::string text =
         "%mobiles\r\n\r\nName = zero\r\nEnd = zero\r\n\r\nMOBILE = one\r\nENDMOBILE = one\r\n";
     for (const auto& [codeBase, defs, want] :
-         {std::tuple<int, std::vector<std::string>, std::vector<std::string>>{0, {"Name,0", "End,0"}, {"zero"}},
+         {std::tuple<int, std::vector<std::string>, std::vector<std::string>>{
+              0, {"Name,0", "End,0"}, {"zero"}},
           {1, {"MOBILE,0", "ENDMOBILE,0"}, {"one"}},
           {2, {"Name,0", "End,0"}, {}}}) {
         std::array<SectionData, 4> sections;

@@ -15,7 +15,8 @@ namespace {
 std::string randomText(std::mt19937& g, const std::string& alphabet, int maxLength) {
     std::string s;
     const int n = std::uniform_int_distribution<int>(0, maxLength)(g);
-    for (int i = 0; i < n; ++i) s += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(g)];
+    for (int i = 0; i < n; ++i)
+        s += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(g)];
     return s;
 }
 
@@ -66,10 +67,12 @@ TEST(FastPaths, KeyInitialIsTheKeysFirstCharacter) {
     }
 }
 
-const char* const kNames[] = {"F", "Fl", "FLAGS", "flags", "Flag s", " Fl", "Fl ", "F=", "", "=", "Name", "Na",
-                              "End", "ENDTRAP", "EndTrap", "F\tl", "Say", "S", "Desc", "Desc[0]", "lflags"};
-const char* const kPieces[] = {"F", "f", "l", "ags", "Name", "na", " ", "  ", "\t", "=", "==", "{", "}", "x",
-                               "Say", "EndTrap", "End", ";", "Desc", "[0]", "\"a {b}\"", "lflags"};
+const char* const kNames[] = {"F",       "Fl",   "FLAGS", "flags", "Flag s", " Fl",     "Fl ",
+                              "F=",      "",     "=",     "Name",  "Na",     "End",     "ENDTRAP",
+                              "EndTrap", "F\tl", "Say",   "S",     "Desc",   "Desc[0]", "lflags"};
+const char* const kPieces[] = {"F",   "f", "l",    "ags", "Name",      "na",    " ",   "  ",
+                               "\t",  "=", "==",   "{",   "}",         "x",     "Say", "EndTrap",
+                               "End", ";", "Desc", "[0]", "\"a {b}\"", "lflags"};
 
 TEST(FastPaths, MatchersFindTheFieldsThePlainRulesFind) {
     std::mt19937 g(77);

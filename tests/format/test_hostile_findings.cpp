@@ -17,16 +17,17 @@ std::string exitsHeader(int n) { return hostilegen::exitsHeader(n, "Flags"); }
 
 size_t heapBytes(const LoadReport& r) {
     size_t n = r.findings.capacity() * sizeof(LoadFinding);
-    for (const LoadFinding& f : r.findings) n += f.finding.capacity() + f.recordName.capacity() + f.text.capacity();
+    for (const LoadFinding& f : r.findings)
+        n += f.finding.capacity() + f.recordName.capacity() + f.text.capacity();
     return n;
 }
 
 struct HostileCase {
     const char* name;
     std::function<std::string()> text;
-    size_t findings;        // findings the load makes
-    size_t rowsAtMost;      // rows the report keeps
-    std::string lastRow;    // wording of the row that counts the rest
+    size_t findings;      // findings the load makes
+    size_t rowsAtMost;    // rows the report keeps
+    std::string lastRow;  // wording of the row that counts the rest
 };
 
 class HostileFindings : public ::testing::TestWithParam<HostileCase> {};
@@ -62,13 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"TwentyThousandExits", [] { return exitsHeader(20000); }, 20000, kFindingsKeptPerLine + 1,
                     "header token not read: ... and 19,990 more like this on this line"},
         // 4,000 continuations of the name, and the mobile has no End line.
-        HostileCase{"HugeNameThenJunk", [] { return hostilegen::hugeNameThenJunk(1 << 20, 4000); }, 4001,
-                    kFindingsKeptPerKind + 2,
-                    "continuation text in a field that is not text: ... and 3,500 more like this, up to line 4002"},
+        HostileCase{
+            "HugeNameThenJunk", [] { return hostilegen::hugeNameThenJunk(1 << 20, 4000); }, 4001,
+            kFindingsKeptPerKind + 2,
+            "continuation text in a field that is not text: ... and 3,500 more like this, up to line 4002"},
         // Many short lines, each a finding of its own line: comments.
-        HostileCase{"CommentLines",
-                    [] { return hostilegen::commentLines(30000); },
-                    30000, kFindingsKeptPerKind + 1,
+        HostileCase{"CommentLines", [] { return hostilegen::commentLines(30000); }, 30000,
+                    kFindingsKeptPerKind + 1,
                     "comment not kept: ... and 29,500 more like this, up to line 30002"},
         // Tokens of 100,000 characters: their wording is cut short.
         HostileCase{"HugeTokens",
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                         for (int i = 0; i < 12; ++i) s += " " + std::string(100000, 'q') + ":x";
                         return s + ";\nFlags { }\nA title^\nA room.\n^\n";
                     },
-                    12, kFindingsKeptPerLine + 1, "header token not read: ... and 2 more like this on this line"}),
+                    12, kFindingsKeptPerLine + 1,
+                    "header token not read: ... and 2 more like this on this line"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The findings kept in full are those a normal file shows: the first of
@@ -108,7 +110,8 @@ TEST(HostileFindings, FirstOnesKeptInFull) {
 // The rows that count findings of several records name none.
 TEST(HostileFindings, CountingRowOfSeveralRecordsNamesNone) {
     std::string s = "%mobiles\n";
-    for (int i = 0; i < 600; ++i) s += "Name = m" + std::to_string(i) + "\nStray line\nEnd = m" + std::to_string(i) + "\n";
+    for (int i = 0; i < 600; ++i)
+        s += "Name = m" + std::to_string(i) + "\nStray line\nEnd = m" + std::to_string(i) + "\n";
     Loaded l = loadText(readFile(fixturePath("loader/castle.kq")), 0, s);
     ASSERT_TRUE(l.result.ok());
     const LoadReport& r = *l.result;

@@ -34,10 +34,12 @@ TEST_P(Findings, EachAtItsLine) {
     const bool area = file.size() > 5 && file.compare(file.size() - 5, 5, ".area") == 0;
     clsFileOps ops;
     Zone zone;
-    auto r = LoadZone(ops, fixturePath(area ? "loader/area.kq" : "loader/castle.kq"), area ? 1 : 0, file, zone);
+    auto r =
+        LoadZone(ops, fixturePath(area ? "loader/area.kq" : "loader/castle.kq"), area ? 1 : 0, file, zone);
     ASSERT_TRUE(r.ok()) << r.error().message;
     std::string all;
-    for (const LoadFinding& f : r->findings) all += std::to_string(f.line) + ": " + f.finding + ": " + f.text + "\n";
+    for (const LoadFinding& f : r->findings)
+        all += std::to_string(f.line) + ": " + f.finding + ": " + f.text + "\n";
     EXPECT_EQ(findingLines(*r), c.expected) << all;
     if (c.kind == 0) return;
     const auto it = std::find_if(r->findings.begin(), r->findings.end(),
@@ -54,63 +56,149 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 1: records that never reached their end; 13: mobiles and objects
         // without their closing line, which end where the server ends them.
-        FindingCase{"NoEndLineAtMarker", "d0_lost_at_marker.zone", {{4, lfNoEndLine}}, lfNoEndLine,
-                    "mobile \"a\", begun at line 2, has no closing End line: it ends at the \"%objects\" line", rkMobile,
+        FindingCase{
+            "NoEndLineAtMarker",
+            "d0_lost_at_marker.zone",
+            {{4, lfNoEndLine}},
+            lfNoEndLine,
+            "mobile \"a\", begun at line 2, has no closing End line: it ends at the \"%objects\" line",
+            rkMobile,
+            "a"},
+        FindingCase{"NoEndLineAtEndOfFile",
+                    "d0_lost_at_end.zone",
+                    {{6, lfNoEndLine}},
+                    lfNoEndLine,
+                    "object \"o\", begun at line 5, has no closing End line: it ends at the end of the file",
+                    rkObject,
+                    "o"},
+        FindingCase{
+            "NoEndLineBeforeName",
+            "d0_merged.zone",
+            {{5, lfNoEndLine}},
+            lfNoEndLine,
+            "mobile \"a\", begun at line 2, has no closing End line: it ends where the next Name line begins",
+            rkMobile,
+            "a"},
+        FindingCase{"LocationDescriptionNeverClosed",
+                    "d0_location_open.zone",
+                    {{3, lfUnfinishedRecord}},
+                    lfUnfinishedRecord,
+                    "location \"gate\", begun at line 3, is not loaded",
+                    rkLocation,
+                    "gate"},
+        FindingCase{"Dialect1LostMergedAndOpen",
+                    "d1_unclosed.area",
+                    {{5, lfUnfinishedRecord}, {8, lfUnfinishedRecord}, {10, lfUnfinishedRecord}},
+                    lfUnfinishedRecord,
+                    "mobile \"a\", begun at line 3, is not loaded (an OBJECT line came before ENDMOBILE)",
+                    rkMobile,
                     "a"},
-        FindingCase{"NoEndLineAtEndOfFile", "d0_lost_at_end.zone", {{6, lfNoEndLine}}, lfNoEndLine,
-                    "object \"o\", begun at line 5, has no closing End line: it ends at the end of the file", rkObject, "o"},
-        FindingCase{"NoEndLineBeforeName", "d0_merged.zone", {{5, lfNoEndLine}}, lfNoEndLine,
-                    "mobile \"a\", begun at line 2, has no closing End line: it ends where the next Name line begins",
-                    rkMobile, "a"},
-        FindingCase{"LocationDescriptionNeverClosed", "d0_location_open.zone", {{3, lfUnfinishedRecord}},
-                    lfUnfinishedRecord, "location \"gate\", begun at line 3, is not loaded", rkLocation, "gate"},
-        FindingCase{"Dialect1LostMergedAndOpen", "d1_unclosed.area",
-                    {{5, lfUnfinishedRecord}, {8, lfUnfinishedRecord}, {10, lfUnfinishedRecord}}, lfUnfinishedRecord,
-                    "mobile \"a\", begun at line 3, is not loaded (an OBJECT line came before ENDMOBILE)", rkMobile, "a"},
         // 2: location lines that change nothing.
         // (Line 6 after the flag line is the title's first line, as the
         // server reads it.)
-        FindingCase{"LocationLinesUnread", "d0_location_lines.zone", {{4, lfLocationLineIgnored}}, lfLocationLineIgnored,
-                    "not a header, flag or title line", rkLocation, "gate"},
+        FindingCase{"LocationLinesUnread",
+                    "d0_location_lines.zone",
+                    {{4, lfLocationLineIgnored}},
+                    lfLocationLineIgnored,
+                    "not a header, flag or title line",
+                    rkLocation,
+                    "gate"},
         // 3: continuation text in fields that are not text.
-        FindingCase{"ContinuationIntoFlags", "d0_continuation.zone",
+        FindingCase{"ContinuationIntoFlags",
+                    "d0_continuation.zone",
                     {{4, lfContinuationNotText}, {5, lfCommentNotKept}, {6, lfContinuationNotText}},
-                    lfContinuationNotText, "appended to Flags", rkMobile, "a"},
+                    lfContinuationNotText,
+                    "appended to Flags",
+                    rkMobile,
+                    "a"},
         // 15: comments in a section.
-        FindingCase{"CommentsBetweenRecords", "d0_between_records.zone", {{2, lfCommentNotKept}, {5, lfCommentNotKept}},
-                    lfCommentNotKept, "the server does not read it, and a save leaves it out", rkMobile, ""},
-        FindingCase{"Dialect1ContinuationIntoExit", "d1_continuation.area", {{5, lfContinuationNotText}},
-                    lfContinuationNotText, "appended to Location", rkMobile, "a"},
+        FindingCase{"CommentsBetweenRecords",
+                    "d0_between_records.zone",
+                    {{2, lfCommentNotKept}, {5, lfCommentNotKept}},
+                    lfCommentNotKept,
+                    "the server does not read it, and a save leaves it out",
+                    rkMobile,
+                    ""},
+        FindingCase{"Dialect1ContinuationIntoExit",
+                    "d1_continuation.area",
+                    {{5, lfContinuationNotText}},
+                    lfContinuationNotText,
+                    "appended to Location",
+                    rkMobile,
+                    "a"},
         // 4: texts without a delimiter (any punctuation delimits, "`" too).
-        FindingCase{"UndelimitedValues", "d0_undelimited.zone", {{3, lfUndelimitedValue}}, lfUndelimitedValue,
-                    "PName starts with \"T\", which is no delimiter: the server reads its first word only, \"The\"",
-                    rkMobile, "a"},
-        FindingCase{"Dialect1UndelimitedZoneAndMobile", "d1_undelimited.area",
-                    {{2, lfUndelimitedValue}, {5, lfUndelimitedValue}}, lfUndelimitedValue,
-                    "Author starts with \"A\", which is no delimiter: the server reads its first word only, \"Al\"",
-                    rkZone, "c"},
+        FindingCase{
+            "UndelimitedValues",
+            "d0_undelimited.zone",
+            {{3, lfUndelimitedValue}},
+            lfUndelimitedValue,
+            "PName starts with \"T\", which is no delimiter: the server reads its first word only, \"The\"",
+            rkMobile,
+            "a"},
+        FindingCase{
+            "Dialect1UndelimitedZoneAndMobile",
+            "d1_undelimited.area",
+            {{2, lfUndelimitedValue}, {5, lfUndelimitedValue}},
+            lfUndelimitedValue,
+            "Author starts with \"A\", which is no delimiter: the server reads its first word only, \"Al\"",
+            rkZone,
+            "c"},
         // 5: header tokens.
-        FindingCase{"HeaderTokens", "d0_header_tokens.zone", {{3, lfHeaderToken}, {3, lfHeaderToken}}, lfHeaderToken,
-                    "\"ne:hall\" names no field", rkLocation, "gate"},
+        FindingCase{"HeaderTokens",
+                    "d0_header_tokens.zone",
+                    {{3, lfHeaderToken}, {3, lfHeaderToken}},
+                    lfHeaderToken,
+                    "\"ne:hall\" names no field",
+                    rkLocation,
+                    "gate"},
         // 6: lines outside every section.
         // (and 20: the configuration of this test writes no include lines)
-        FindingCase{"OutsideSections", "d0_outside.zone",
-                    {{3, lfIncludeNotKept}, {5, lfOutsideSections}, {6, lfOutsideSections}}, lfOutsideSections, "not read",
-                    rkNone, ""},
-        FindingCase{"Dialect1OutsideBlocks", "d1_outside.area", {{3, lfOutsideSections}, {7, lfOutsideSections}},
-                    lfOutsideSections, "not read", rkNone, ""},
+        FindingCase{"OutsideSections",
+                    "d0_outside.zone",
+                    {{3, lfIncludeNotKept}, {5, lfOutsideSections}, {6, lfOutsideSections}},
+                    lfOutsideSections,
+                    "not read",
+                    rkNone,
+                    ""},
+        FindingCase{"Dialect1OutsideBlocks",
+                    "d1_outside.area",
+                    {{3, lfOutsideSections}, {7, lfOutsideSections}},
+                    lfOutsideSections,
+                    "not read",
+                    rkNone,
+                    ""},
         // 7: no zone information (a dialect 0 zone is named after its file:
         // nothing to tell).
         FindingCase{"Dialect0NamedAfterItsFile", "d0_no_zone.zone", {}, LoadFindingKind{}, "", rkNone, ""},
-        FindingCase{"NoZoneBlock", "d1_no_zone.area", {{0, lfNoZoneInformation}}, lfNoZoneInformation,
-                    "no completed ZONE block, so the zone is named after the file: \"d1_no_zone\"", rkNone, ""},
+        FindingCase{"NoZoneBlock",
+                    "d1_no_zone.area",
+                    {{0, lfNoZoneInformation}},
+                    lfNoZoneInformation,
+                    "no completed ZONE block, so the zone is named after the file: \"d1_no_zone\"",
+                    rkNone,
+                    ""},
         // Further kinds.
-        FindingCase{"CloseWithoutOpen", "d1_close_without_open.area", {{3, lfCloseWithoutOpen}}, lfCloseWithoutOpen,
-                    "an object is completed from whatever values were left", rkObject, ""},
-        FindingCase{"DuplicateName", "d0_duplicate.zone", {{4, lfDuplicateName}}, lfDuplicateName,
-                    "mobile \"a\" (first at line 2)", rkMobile, "a"},
-        FindingCase{"DelimiterInside", "d0_delimiter_inside.zone", {{3, lfDelimiterInValue}}, lfDelimiterInValue,
-                    "PName ends at its delimiter \"\"\"; \"hi\"\"\" after it is not read", rkMobile, "a"}),
+        FindingCase{"CloseWithoutOpen",
+                    "d1_close_without_open.area",
+                    {{3, lfCloseWithoutOpen}},
+                    lfCloseWithoutOpen,
+                    "an object is completed from whatever values were left",
+                    rkObject,
+                    ""},
+        FindingCase{"DuplicateName",
+                    "d0_duplicate.zone",
+                    {{4, lfDuplicateName}},
+                    lfDuplicateName,
+                    "mobile \"a\" (first at line 2)",
+                    rkMobile,
+                    "a"},
+        FindingCase{"DelimiterInside",
+                    "d0_delimiter_inside.zone",
+                    {{3, lfDelimiterInValue}},
+                    lfDelimiterInValue,
+                    "PName ends at its delimiter \"\"\"; \"hi\"\"\" after it is not read",
+                    rkMobile,
+                    "a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadReport, FindingsChangeNothingLoaded) {
@@ -121,8 +209,10 @@ TEST(LoadReport, FindingsChangeNothingLoaded) {
     auto r = LoadZone(ops, fixturePath("loader/castle.kq"), 0, fixturePath("report/d0_merged.zone"), zone);
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(zone.lists[0].count(), 2u);
-    EXPECT_EQ(visible(zone.lists[0].at(2).recordString), visible(R("a|Name,0~a|PName,3~x|Flags,2~|End,99~a|")));
-    EXPECT_EQ(visible(zone.lists[0].at(1).recordString), visible(R("b|Name,0~b|PName,3~|Flags,2~|End,99~b|")));
+    EXPECT_EQ(visible(zone.lists[0].at(2).recordString),
+              visible(R("a|Name,0~a|PName,3~x|Flags,2~|End,99~a|")));
+    EXPECT_EQ(visible(zone.lists[0].at(1).recordString),
+              visible(R("b|Name,0~b|PName,3~|Flags,2~|End,99~b|")));
     EXPECT_EQ(r->findings[0].recordLine, 2);
     EXPECT_EQ(r->findings[0].text, "Name = b");
 }
@@ -173,39 +263,90 @@ TEST_P(WrittenByThisProgram, ShowsNoFinding) {
     if (codeBase == 0) {
         zone.ZoneValues = {"every", "Al \"the\" builder", "every"};
         add(zone, rkMobile, "golem",
-            {{"Name,0", "golem"}, {"Pname,3", "The \"Golem\""}, {"Location,7", "hall"}, {"Mflags,2", "Aggressive NoSteal"},
-             {"Strength,1", "90"}, {"Aggression,8", "30"}, {"Description,3", "It's huge."}, {"Examine,4", examine},
+            {{"Name,0", "golem"},
+             {"Pname,3", "The \"Golem\""},
+             {"Location,7", "hall"},
+             {"Mflags,2", "Aggressive NoSteal"},
+             {"Strength,1", "90"},
+             {"Aggression,8", "30"},
+             {"Description,3", "It's huge."},
+             {"Examine,4", examine},
              // (dialect 0 writes no field of type 6: a value there is refused)
-             {"Notes,6", ""}, {"Level,99", "7"}, {"End,0", "golem"}});
+             {"Notes,6", ""},
+             {"Level,99", "7"},
+             {"End,0", "golem"}});
         add(zone, rkMobile, "mouse",
-            {{"Name,0", "mouse"}, {"Pname,3", ""}, {"Location,7", "store@other"}, {"Mflags,2", ""}, {"Strength,1", "0"},
-             {"Aggression,8", "0"}, {"Description,3", "A mouse."}, {"Examine,4", ""}, {"Notes,6", ""}, {"Level,99", ""},
+            {{"Name,0", "mouse"},
+             {"Pname,3", ""},
+             {"Location,7", "store@other"},
+             {"Mflags,2", ""},
+             {"Strength,1", "0"},
+             {"Aggression,8", "0"},
+             {"Description,3", "A mouse."},
+             {"Examine,4", ""},
+             {"Notes,6", ""},
+             {"Level,99", ""},
              {"End,0", "mouse"}});
         add(zone, rkObject, "torch",
-            {{"Name,0", "torch"}, {"Location,5", "IN_ROOM:hall"}, {"Oflags,2", "NoGet Lightable"},
-             {"Desc[0],4", "A torch^lit."}, {"Weight,1", "2"}, {"Examine,4", "\r\nOld and\r\nbattered.\r\n"}, {"End,0", "torch"}});
+            {{"Name,0", "torch"},
+             {"Location,5", "IN_ROOM:hall"},
+             {"Oflags,2", "NoGet Lightable"},
+             {"Desc[0],4", "A torch^lit."},
+             {"Weight,1", "2"},
+             {"Examine,4", "\r\nOld and\r\nbattered.\r\n"},
+             {"End,0", "torch"}});
         add(zone, rkLocation, "hall",
-            {{"Label,0", "hall"}, {"n,7", "store"}, {"s,7", "^door"}, {"e,7", "yard@other"}, {"lflags,2", "Dark Peaceful"},
+            {{"Label,0", "hall"},
+             {"n,7", "store"},
+             {"s,7", "^door"},
+             {"e,7", "yard@other"},
+             {"lflags,2", "Dark Peaceful"},
              {"Title,3", "The Hall"},
              {"Description,4", "A big hall.\r\n\r\n-=-=-=-\r\n%\r\nWith = signs and a {brace}."}});
         add(zone, rkLocation, "store",
-            {{"Label,0", "store"}, {"n,7", ""}, {"s,7", "hall"}, {"e,7", ""}, {"lflags,2", ""}, {"Title,3", "Store"},
+            {{"Label,0", "store"},
+             {"n,7", ""},
+             {"s,7", "hall"},
+             {"e,7", ""},
+             {"lflags,2", ""},
+             {"Title,3", "Store"},
              {"Description,4", "Dusty."}});
     } else {
         zone.ZoneValues = {"every", "Al", "Two\r\nlines", "every", ""};
         add(zone, rkMobile, "golem",
-            {{"MOBILE,0", "golem"}, {"Pname,3", "The \"Golem\""}, {"Location,7", "hall"}, {"Mflags,2", "Aggressive,NoSteal"},
-             {"Strength,1", "90"}, {"Aggression,8", "30"}, {"Examine,4", examine}, {"Notes,6", "free text"},
-             {"Level,99", "7"}, {"ENDMOBILE,0", "golem"}});
+            {{"MOBILE,0", "golem"},
+             {"Pname,3", "The \"Golem\""},
+             {"Location,7", "hall"},
+             {"Mflags,2", "Aggressive,NoSteal"},
+             {"Strength,1", "90"},
+             {"Aggression,8", "30"},
+             {"Examine,4", examine},
+             {"Notes,6", "free text"},
+             {"Level,99", "7"},
+             {"ENDMOBILE,0", "golem"}});
         add(zone, rkObject, "torch",
-            {{"OBJECT,0", "torch"}, {"Location,5", "IN_ROOM:hall"}, {"Oflags,2", "NoGet"}, {"Desc,4", "A torch."},
-             {"Weight,1", "2"}, {"ENDOBJECT,0", "torch"}});
+            {{"OBJECT,0", "torch"},
+             {"Location,5", "IN_ROOM:hall"},
+             {"Oflags,2", "NoGet"},
+             {"Desc,4", "A torch."},
+             {"Weight,1", "2"},
+             {"ENDOBJECT,0", "torch"}});
         add(zone, rkLocation, "hall",
-            {{"LOCATION,0", "hall"}, {"Title,3", "The Hall"}, {"Trap,3", "A pit."}, {"EndTrap,0", "*"},
-             {"North,7", "store"}, {"Lflags,2", "Dark,Cold"}, {"ENDLOCATION,0", "hall"}});
+            {{"LOCATION,0", "hall"},
+             {"Title,3", "The Hall"},
+             {"Trap,3", "A pit."},
+             {"EndTrap,0", "*"},
+             {"North,7", "store"},
+             {"Lflags,2", "Dark,Cold"},
+             {"ENDLOCATION,0", "hall"}});
         add(zone, rkLocation, "store",
-            {{"LOCATION,0", "store"}, {"Title,3", "Store"}, {"Trap,3", ""}, {"EndTrap,0", ""}, {"North,7", ""},
-             {"Lflags,2", ""}, {"ENDLOCATION,0", "store"}});
+            {{"LOCATION,0", "store"},
+             {"Title,3", "Store"},
+             {"Trap,3", ""},
+             {"EndTrap,0", ""},
+             {"North,7", ""},
+             {"Lflags,2", ""},
+             {"ENDLOCATION,0", "store"}});
     }
     clsFileOps ops;
     for (bool unixBreaks : {false, true}) {
@@ -219,7 +360,8 @@ TEST_P(WrittenByThisProgram, ShowsNoFinding) {
         Zone back;
         auto r = LoadZone(ops, cfg, codeBase, saved->writtenPath, back);
         ASSERT_TRUE(r.ok()) << r.error().message;
-        for (const LoadFinding& f : r->findings) ADD_FAILURE() << f.line << ": " << f.finding << ": " << f.text;
+        for (const LoadFinding& f : r->findings)
+            ADD_FAILURE() << f.line << ": " << f.finding << ": " << f.text;
         EXPECT_EQ(back.lists[0].count(), zone.lists[0].count());
         EXPECT_EQ(back.lists[1].count(), zone.lists[1].count());
         EXPECT_EQ(back.lists[2].count(), zone.lists[2].count());
@@ -298,13 +440,15 @@ std::string unbroken(std::string v) {
 // The server reads a key shortened to its first letters as the first of its
 // own keys that it begins ("oflag" for "oflags").
 std::string serverKey(const std::string& key, int section) {
-    static const std::vector<std::string> mobile = {"name", "pname", "location", "description", "end", "strength",
-                                                    "damage", "armor", "aggression", "sflags", "pflags", "mflags",
-                                                    "speed", "examine", "visibility", "wimpy", "nflags", "eflags"};
-    static const std::vector<std::string> object = {"name", "pname", "location", "description", "end", "altname",
-                                                    "oflags", "armor", "damage", "maxstate", "state", "bvalue",
-                                                    "size", "weight", "examine", "linked", "visibility"};
-    if (key.empty() || key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) return key;
+    static const std::vector<std::string> mobile = {
+        "name",   "pname",   "location",   "description", "end",    "strength",
+        "damage", "armor",   "aggression", "sflags",      "pflags", "mflags",
+        "speed",  "examine", "visibility", "wimpy",       "nflags", "eflags"};
+    static const std::vector<std::string> object = {
+        "name",     "pname", "location", "description", "end",    "altname", "oflags", "armor",     "damage",
+        "maxstate", "state", "bvalue",   "size",        "weight", "examine", "linked", "visibility"};
+    if (key.empty() || key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        return key;
     for (const std::string& k : section == 0 ? mobile : object)
         if (k.compare(0, key.size(), key) == 0) return k;
     return key;
@@ -403,7 +547,8 @@ std::vector<NormRecord> readRecords(const std::string& text) {
                 name = w.substr(0, p);
                 while (p != std::string::npos) {
                     const size_t q = w.find(' ', p + 1);
-                    const std::string token = w.substr(p + 1, q == std::string::npos ? std::string::npos : q - p - 1);
+                    const std::string token =
+                        w.substr(p + 1, q == std::string::npos ? std::string::npos : q - p - 1);
                     const size_t colon = token.find(':');
                     if (colon == std::string::npos) {
                         exits.push_back(token);
@@ -481,9 +626,9 @@ std::vector<NormRecord> readRecords(const std::string& text) {
 }
 
 struct ReSaveCheck {
-    size_t records = 0;          // records of the file, as the server sees them
-    size_t loaded = 0;           // records the loader loaded
-    size_t differing = 0;        // records not found alike in the re-saved file
+    size_t records = 0;               // records of the file, as the server sees them
+    size_t loaded = 0;                // records the loader loaded
+    size_t differing = 0;             // records not found alike in the re-saved file
     std::vector<std::string> untold;  // differing records that no finding concerns
     std::vector<LoadFinding> findings;
 };
@@ -516,9 +661,12 @@ ReSaveCheck reSave(const std::string& config, const std::string& text, const std
         }
         ++c.differing;
         const bool told = std::any_of(c.findings.begin(), c.findings.end(), [&](const LoadFinding& f) {
-            return (f.line >= rec.first && f.line <= rec.last) || (f.recordLine >= rec.first && f.recordLine <= rec.last);
+            return (f.line >= rec.first && f.line <= rec.last) ||
+                   (f.recordLine >= rec.first && f.recordLine <= rec.last);
         });
-        if (!told) c.untold.push_back("lines " + std::to_string(rec.first) + "-" + std::to_string(rec.last) + ": " + visible(rec.key));
+        if (!told)
+            c.untold.push_back("lines " + std::to_string(rec.first) + "-" + std::to_string(rec.last) + ": " +
+                               visible(rec.key));
     }
     c.differing += afterKeys.size();  // records only the re-saved file has
     return c;
@@ -586,13 +734,16 @@ INSTANTIATE_TEST_SUITE_P(
     // A mobile without its End line and blanks after a title's "^" are read
     // as the server reads them, so a re-save keeps them.
     ::testing::Values(Liberty{"MobileWithoutEnd", "End             = golem\n", "", lfNoEndLine, false},
-                      Liberty{"UnquotedText", "Pname           = \"The Golem\"", "Pname = The Golem", lfUndelimitedValue},
-                      Liberty{"UnknownKey", "Name      = torch\n", "Name      = torch\nMax State = 1\n", lfContinuationNotText},
+                      Liberty{"UnquotedText", "Pname           = \"The Golem\"", "Pname = The Golem",
+                              lfUndelimitedValue},
+                      Liberty{"UnknownKey", "Name      = torch\n", "Name      = torch\nMax State = 1\n",
+                              lfContinuationNotText},
                       Liberty{"KeyInLocation", "lflags", "Altitude = 950\nlflags", lfLocationLineIgnored},
                       Liberty{"UnknownExit", "w:Watch ;", "w:Watch ne:Court;", lfHeaderToken},
                       Liberty{"TextAfterTitle", "Guard Room^", "Guard Room^ (inside)", lfTextNotRead},
                       Liberty{"BlankAfterTitle", "Guard Room^", "Guard Room^ ", LoadFindingKind{}, false},
-                      Liberty{"CommentInRecord", "Name      = torch\n", "Name      = torch\n/* lit */\n", lfCommentNotKept}),
+                      Liberty{"CommentInRecord", "Name      = torch\n", "Name      = torch\n/* lit */\n",
+                              lfCommentNotKept}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -614,7 +765,8 @@ TEST(LoadReport, FindingsNameFieldsByStatName) {
         "Name = c\nName = d\nPName = \"ctrl\x04\"\nStrength 4\nPName =\nEnd = d\n"
         "Name = e\nPName = \"runs\non\nEnd = e\n"
         "%objects\nName = o\nDesc = \"d\"\nafter the text\nEnd = o\n"
-        "%locations\ngate north:yard east:hall q:x;\nFlags { A\nFlags { B } more\nFlags { C }\nTitle^ extra\nDesc.\n^\n"
+        "%locations\ngate north:yard east:hall q:x;\nFlags { A\nFlags { B } more\nFlags { C }\nTitle^ "
+        "extra\nDesc.\n^\n"
         "hall;\nFlags { A }\nHall^\nA hall.\n^\n"
         "%mobiles\n%zone:two\n%objects\nName = p\nDesc = \"open\n";
     const std::string config1 = readFile(fixturePath("loader/area.kq"));
@@ -639,9 +791,13 @@ TEST(LoadReport, FindingsNameFieldsByStatName) {
         Loaded l = loadText(s.config, s.codeBase, s.text, s.name);
         ASSERT_TRUE(l.result.ok()) << s.name;
         for (const LoadFinding& f : l.result->findings) {
-            if (f.kindCode >= 1 && f.kindCode <= kLoadFindingKindCount) seen[static_cast<size_t>(f.kindCode)] = true;
-            EXPECT_FALSE(std::regex_search(f.finding, definition)) << s.name << ":" << f.line << ": " << f.finding;
+            if (f.kindCode >= 1 && f.kindCode <= kLoadFindingKindCount)
+                seen[static_cast<size_t>(f.kindCode)] = true;
+            EXPECT_FALSE(std::regex_search(f.finding, definition))
+                << s.name << ":" << f.line << ": " << f.finding;
         }
     }
-    for (int k = 1; k <= kLoadFindingKindCount; ++k) EXPECT_TRUE(seen[static_cast<size_t>(k)]) << LoadFindingKindText(LoadFindingKindFromNumber(k).value());
+    for (int k = 1; k <= kLoadFindingKindCount; ++k)
+        EXPECT_TRUE(seen[static_cast<size_t>(k)])
+            << LoadFindingKindText(LoadFindingKindFromNumber(k).value());
 }

@@ -53,10 +53,12 @@ TEST_P(LineBreaks, LoadLikeCrLf) {
     EXPECT_EQ(visible(l.zone.lists[2].at(1).recordString),
               visible(R("gate|Id,0~gate|north,7~yard|south,7~|Flags,2~Outdoors|Title,3~The Gate|"
                         "Desc,4~A big gate.\r\nBeyond it lies the yard.|")));
-    EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("guard", "The Guard", "Aggressive Sentinel")));
+    EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString),
+              visible(mobileRs("guard", "The Guard", "Aggressive Sentinel")));
 }
-INSTANTIATE_TEST_SUITE_P(Kinds, LineBreaks, ::testing::Values("\n", "\r", "\r\n"),
-                         [](const auto& info) { return info.index == 0 ? "Lf" : info.index == 1 ? "Cr" : "CrLf"; });
+INSTANTIATE_TEST_SUITE_P(Kinds, LineBreaks, ::testing::Values("\n", "\r", "\r\n"), [](const auto& info) {
+    return info.index == 0 ? "Lf" : info.index == 1 ? "Cr" : "CrLf";
+});
 
 TEST(LoaderDialect0, OnlyTheLastBreakIsCrLf) {
     Loaded l = loadText(kMobileLoc, 0, "%mobiles\nName = a\nEnd = a\r\n");
@@ -87,7 +89,8 @@ TEST_P(Markers, OpenTheMobileSection) {
     EXPECT_FALSE(l.result->zoneNamedAfterFile);
 }
 INSTANTIATE_TEST_SUITE_P(Table, Markers,
-                         ::testing::Values(MarkerCase{"Lower", "%mobiles", true}, MarkerCase{"Proper", "%Mobiles", true},
+                         ::testing::Values(MarkerCase{"Lower", "%mobiles", true},
+                                           MarkerCase{"Proper", "%Mobiles", true},
                                            MarkerCase{"Upper", "%MOBILES", true},
                                            MarkerCase{"WithEquals", "%mobiles = x", true},
                                            MarkerCase{"TabsBeforeEquals", "%mobiles\t= x", true},
@@ -100,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Markers,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoaderDialect0, ThreeMobilesKeysOrderCounter) {
-    Loaded l = loadText(kMobileLoc, 0, "%mobiles\nName = a\nEnd = a\n\nName = b\nEnd = b\n\nName = c\nEnd = c\n");
+    Loaded l =
+        loadText(kMobileLoc, 0, "%mobiles\nName = a\nEnd = a\n\nName = b\nEnd = b\n\nName = c\nEnd = c\n");
     RecordList& list = l.zone.lists[0];
     ASSERT_EQ(list.count(), 3u);
     EXPECT_EQ(list.at(1).key, "MOBILE_2");
@@ -156,7 +160,8 @@ TEST(LoaderDialect0, MobileWithoutClosingLineEndsAtTheMarker) {
 }
 
 TEST(LoaderDialect0, RecordsNeverCarryValuesIntoTheNext) {
-    Loaded l = loadText(kMobileLoc, 0, "%mobiles\nName = a\nPName = 'x'\n%objects\n%mobiles\nName = b\nEnd = b\n");
+    Loaded l =
+        loadText(kMobileLoc, 0, "%mobiles\nName = a\nPName = 'x'\n%objects\n%mobiles\nName = b\nEnd = b\n");
     ASSERT_EQ(l.zone.lists[0].count(), 2u);
     EXPECT_EQ(visible(l.zone.lists[0].at(2).recordString), visible(mobileRs("a", "x")));
     EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("b")));
@@ -181,8 +186,11 @@ TEST(LoaderDialect0, DelimitersAndCaretEscape) {
 TEST(LoaderDialect0, EmptyLinesBetweenFieldsAreNothing) {
     // A text ends at its closing delimiter; blank lines after it are nothing.
     for (const char* blanks : {"\n", "\n\n", "\n \t\n\n"}) {
-        Loaded l = loadText(kMobileLoc, 0, std::string("%mobiles\nName = a") + blanks + "PName = \"x\"" + blanks + "End = a\n");
-        EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("a", "x"))) << visible(blanks);
+        Loaded l =
+            loadText(kMobileLoc, 0,
+                     std::string("%mobiles\nName = a") + blanks + "PName = \"x\"" + blanks + "End = a\n");
+        EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("a", "x")))
+            << visible(blanks);
         EXPECT_TRUE(l.result->findings.empty());
     }
 }
@@ -200,7 +208,8 @@ TEST(LoaderDialect0, DescriptionLinesAreTextWhateverTheyLookLike) {
     EXPECT_EQ(l.zone.lists[0].count(), 0u);
     ASSERT_EQ(l.zone.lists[2].count(), 1u);
     EXPECT_EQ(visible(l.zone.lists[2].at(1).recordString),
-              visible(R("hall|Id,0~hall|north,7~|south,7~|Flags,2~|Title,3~Hall|Desc,4~%mobiles\r\nName = a\r\nEnd = a|")));
+              visible(R("hall|Id,0~hall|north,7~|south,7~|Flags,2~|Title,3~Hall|Desc,4~%mobiles\r\nName = "
+                        "a\r\nEnd = a|")));
 }
 
 TEST(LoaderDialect0, ContinuationIntoNonTextFieldIsReported) {
@@ -229,7 +238,8 @@ TEST(LoaderDialect0, EveryLoadStartsBeforeTheSections) {
     clsFileOps ops;
     Zone zone;
     // Ends inside a description of a location.
-    ASSERT_TRUE(LoadZoneBytes(ops, dir.file("t.kq"), 0, "%locations\nhall;\nHall^\ntext\n", "a.zone", zone).ok());
+    ASSERT_TRUE(
+        LoadZoneBytes(ops, dir.file("t.kq"), 0, "%locations\nhall;\nHall^\ntext\n", "a.zone", zone).ok());
     Zone second;
     auto r = LoadZoneBytes(ops, dir.file("t.kq"), 0, "gate;\nGate^\n^\n", "b.zone", second);
     ASSERT_TRUE(r.ok());
@@ -258,20 +268,22 @@ TEST_P(BadConfig, RefusedAndZoneUnchanged) {
     Zone zone;
     zone.ZoneValues = {"keep"};
     zone.lists[0].insertTop("MOBILE_9", "old");
-    auto r = LoadZoneBytes(ops, dir.file("t.kq"), 0, readFile(fixturePath("loader/castle.zone")), "c.zone", zone);
+    auto r =
+        LoadZoneBytes(ops, dir.file("t.kq"), 0, readFile(fixturePath("loader/castle.zone")), "c.zone", zone);
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().message.find(GetParam().messagePart), std::string::npos) << r.error().message;
     EXPECT_NE(r.error().message.find(dir.file("t.kq")), std::string::npos);
     EXPECT_EQ(zone.ZoneValues, std::vector<std::string>{"keep"});
     EXPECT_EQ(zone.lists[0].count(), 1u);
 }
-INSTANTIATE_TEST_SUITE_P(Table, BadConfig,
-                         ::testing::Values(ConfigCase{"MissingParam", "[MOBILE]\nparam=4", "[MOBILE]\n", "[MOBILE]"},
-                                           ConfigCase{"NonNumericParam", "[OBJECT]\nparam=3", "[OBJECT]\nparam=three", "[OBJECT]"},
-                                           ConfigCase{"ZeroCount", "[ZONE]\nparam=2", "[ZONE]\nparam=0", "[ZONE]"},
-                                           ConfigCase{"MissingDefinition", "P4=Flags,2", "", "P4"},
-                                           ConfigCase{"NoComma", "P2=north,7", "P2=north7", "P2"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadConfig,
+    ::testing::Values(ConfigCase{"MissingParam", "[MOBILE]\nparam=4", "[MOBILE]\n", "[MOBILE]"},
+                      ConfigCase{"NonNumericParam", "[OBJECT]\nparam=3", "[OBJECT]\nparam=three", "[OBJECT]"},
+                      ConfigCase{"ZeroCount", "[ZONE]\nparam=2", "[ZONE]\nparam=0", "[ZONE]"},
+                      ConfigCase{"MissingDefinition", "P4=Flags,2", "", "P4"},
+                      ConfigCase{"NoComma", "P2=north,7", "P2=north7", "P2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoaderErrors, UnreadableFileAndBadDialect) {
     clsFileOps ops;

@@ -19,15 +19,17 @@ TEST(LoaderDialect1, ExampleFileExactly) {
     ASSERT_TRUE(r.ok()) << r.error().message;
     EXPECT_EQ(zone.ZoneValues, (std::vector<std::string>{"castle", "Al", "castle", ""}));
     ASSERT_EQ(zone.lists[0].count(), 1u);
-    EXPECT_EQ(visible(zone.lists[0].at(1).recordString), visible(mobileRs("a", "The A", "hall", "Aggressive,Sentinel")));
+    EXPECT_EQ(visible(zone.lists[0].at(1).recordString),
+              visible(mobileRs("a", "The A", "hall", "Aggressive,Sentinel")));
     ASSERT_EQ(zone.lists[1].count(), 1u);
     EXPECT_EQ(visible(zone.lists[1].at(1).recordString),
               visible(R("lamp|OBJECT,0~lamp|Desc,4~A lamp\r\non two lines|ENDOBJECT,0~lamp|")));
     ASSERT_EQ(zone.lists[2].count(), 1u);
     EXPECT_EQ(zone.lists[2].at(1).text, "gate");
     EXPECT_EQ(zone.lists[2].at(1).key, "LOCATION_0");
-    EXPECT_EQ(visible(zone.lists[2].at(1).recordString),
-              visible(R("gate|LOCATION,0~\"gate\"|Title,3~The Gate|EndTrap,0~*|Exit,7~|ENDLOCATION,0~\"gate\"|")));
+    EXPECT_EQ(
+        visible(zone.lists[2].at(1).recordString),
+        visible(R("gate|LOCATION,0~\"gate\"|Title,3~The Gate|EndTrap,0~*|Exit,7~|ENDLOCATION,0~\"gate\"|")));
     EXPECT_TRUE(r->findings.empty());
 }
 
@@ -44,7 +46,8 @@ TEST(LoaderDialect1, ClosingKeyWithoutEqualsIsContinuation) {
     Loaded l = loadText(kArea, 1, "MOBILE = a\nPname = \"x\"\nENDMOBILE\n", "c.area");
     EXPECT_EQ(l.zone.lists[0].count(), 0u);
     // The block never closed (told at its first line), and there was no zone block.
-    EXPECT_EQ(findingLines(*l.result), (Lines{{0, lfNoZoneInformation}, {1, lfUnfinishedRecord}, {3, lfDroppedLine}}));
+    EXPECT_EQ(findingLines(*l.result),
+              (Lines{{0, lfNoZoneInformation}, {1, lfUnfinishedRecord}, {3, lfDroppedLine}}));
     Loaded closed = loadText(kArea, 1, "MOBILE = a\nPname = \"x\"\nENDMOBILE\nENDMOBILE = a\n", "c.area");
     ASSERT_EQ(closed.zone.lists[0].count(), 1u);
     // The text ends at its closing delimiter; the bare closing word after it
@@ -54,7 +57,9 @@ TEST(LoaderDialect1, ClosingKeyWithoutEqualsIsContinuation) {
 }
 
 TEST(LoaderDialect1, LocationKeyInsideMobileIsAField) {
-    Loaded l = loadText(kArea, 1, "MOBILE = a\nLOCATION = hall\nENDMOBILE = a\nLOCATION = hall\nENDLOCATION = hall\n", "c.area");
+    Loaded l = loadText(kArea, 1,
+                        "MOBILE = a\nLOCATION = hall\nENDMOBILE = a\nLOCATION = hall\nENDLOCATION = hall\n",
+                        "c.area");
     ASSERT_EQ(l.zone.lists[0].count(), 1u);
     EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("a", "", "hall")));
     ASSERT_EQ(l.zone.lists[2].count(), 1u);
@@ -62,13 +67,15 @@ TEST(LoaderDialect1, LocationKeyInsideMobileIsAField) {
 }
 
 TEST(LoaderDialect1, SecondOpeningMergesIntoOneRecord) {
-    Loaded l = loadText(kArea, 1, "MOBILE = a\nPname = \"A\"\nLocation = hall\nMOBILE = b\nPname = \"B\"\nENDMOBILE = b\n",
-                        "c.area");
+    Loaded l = loadText(
+        kArea, 1, "MOBILE = a\nPname = \"A\"\nLocation = hall\nMOBILE = b\nPname = \"B\"\nENDMOBILE = b\n",
+        "c.area");
     ASSERT_EQ(l.zone.lists[0].count(), 1u);
     EXPECT_EQ(visible(l.zone.lists[0].at(1).recordString), visible(mobileRs("b", "B", "hall")));
     EXPECT_EQ(findingLines(*l.result), (Lines{{0, lfNoZoneInformation}, {4, lfUnfinishedRecord}}));
     EXPECT_EQ(l.result->findings[1].recordName, "a");
-    EXPECT_NE(l.result->findings[1].finding.find("begun at line 1"), std::string::npos) << l.result->findings[1].finding;
+    EXPECT_NE(l.result->findings[1].finding.find("begun at line 1"), std::string::npos)
+        << l.result->findings[1].finding;
     EXPECT_NE(l.result->findings[1].finding.find("merges into the next"), std::string::npos);
 }
 
@@ -94,10 +101,13 @@ TEST(LoaderDialect1, BlocksNeedKindNamedFields) {
 }
 
 TEST(LoaderDialect1, EmptyLinesInsideAndBetweenBlocks) {
-    Loaded l = loadText(kArea, 1, "\n\nOBJECT = o\nDesc = \"d\"\n\n\nENDOBJECT = o\n\n\nOBJECT = p\nENDOBJECT = p\n", "c.area");
+    Loaded l =
+        loadText(kArea, 1, "\n\nOBJECT = o\nDesc = \"d\"\n\n\nENDOBJECT = o\n\n\nOBJECT = p\nENDOBJECT = p\n",
+                 "c.area");
     ASSERT_EQ(l.zone.lists[1].count(), 2u);
     // Blank lines after a text's closing delimiter are nothing.
-    EXPECT_EQ(visible(l.zone.lists[1].at(2).recordString), visible(R("o|OBJECT,0~o|Desc,4~d|ENDOBJECT,0~o|")));
+    EXPECT_EQ(visible(l.zone.lists[1].at(2).recordString),
+              visible(R("o|OBJECT,0~o|Desc,4~d|ENDOBJECT,0~o|")));
     EXPECT_EQ(visible(l.zone.lists[1].at(1).recordString), visible(R("p|OBJECT,0~p|Desc,4~|ENDOBJECT,0~p|")));
 }
 

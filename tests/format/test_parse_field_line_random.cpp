@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ParseFieldLine.h"
 #include "TestSupport.h"
 #include "format/FastPaths.h"
-#include "ParseFieldLine.h"
 
 namespace {
 
@@ -51,11 +51,12 @@ Expected referenceFlagLine(const std::string& line, const Strings& defs) {
 
 // Names chosen to collide: prefixes of each other, letter case, blanks
 // inside and at the ends, "=" inside and at the end, the empty name.
-const char* const kNames[] = {"F",     "Fl",   "FLAGS", "flags", "Flag s", " Fl", "Fl ",  "F=",      "F==",
-                              "",      "=",    "Name",  "Na",    "NAME2",  "End", "ENDTRAP", "EndTrap", "F\tl",
-                              "Fl\t",  "Say",  "S",     "sa y",  "Desc",   "Title"};
-const char* const kPieces[] = {"F", "f", "l", "L", "ags", "AGS", "Name", "na", "2", " ", "  ", "\t", "=", "==",
-                               "{", "}", "x", "Say", "s", "EndTrap", "endtrap", "End", "y", ";", "Desc"};
+const char* const kNames[] = {
+    "F",  "Fl",    "FLAGS", "flags",   "Flag s",  " Fl",  "Fl ",  "F=",  "F==", "",     "=",    "Name",
+    "Na", "NAME2", "End",   "ENDTRAP", "EndTrap", "F\tl", "Fl\t", "Say", "S",   "sa y", "Desc", "Title"};
+const char* const kPieces[] = {"F", "f",       "l",       "L",   "ags", "AGS", "Name", "na", "2",
+                               " ", "  ",      "\t",      "=",   "==",  "{",   "}",    "x",  "Say",
+                               "s", "EndTrap", "endtrap", "End", "y",   ";",   "Desc"};
 
 class Generator {
 public:
@@ -111,7 +112,8 @@ TEST(ParseFieldLineRandom, KeyLinesMatchTheRule) {
                     ASSERT_EQ(visible(s.values[0]), visible("before\r\n" + line)) << context;
                 } else {
                     ASSERT_EQ(st.CurrentField, want.slot) << context;
-                    ASSERT_EQ(visible(s.values[static_cast<size_t>(want.slot)]), visible(want.value)) << context;
+                    ASSERT_EQ(visible(s.values[static_cast<size_t>(want.slot)]), visible(want.value))
+                        << context;
                 }
             }
         }
@@ -136,7 +138,8 @@ TEST(ParseFieldLineRandom, LocationFlagLinesMatchTheRule) {
             for (const std::string& d : defs) context += " [" + visible(d) + "]";
             context += " line [" + visible(line) + "]";
             for (size_t i = 0; i < defs.size(); ++i)
-                ASSERT_EQ(visible(s.values[i]), static_cast<long>(i) == want.slot ? visible(want.value) : "old")
+                ASSERT_EQ(visible(s.values[i]),
+                          static_cast<long>(i) == want.slot ? visible(want.value) : "old")
                     << context << " slot " << i;
             ASSERT_EQ(st.CurrentField, 0) << context;
         }

@@ -61,7 +61,6 @@ Dusty.
 ^
 )";
 
-
 const char* const kZone1 = R"(ZONE = sample
 Author = "Al"
 Description = "Two

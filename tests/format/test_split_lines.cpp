@@ -26,23 +26,21 @@ TEST_P(CutLinesTest, CutsAsTheFileRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CutLinesTest,
-    ::testing::Values(
-        SplitCase{"Empty", "", {}},
-        SplitCase{"OnlyBreaks", "\r\n\n\r\r\n", {}},
-        SplitCase{"OneLineNoBreak", "abc", {"abc"}},
-        SplitCase{"LfOnly", "a\nb\n\nc\n", {"a", "b", "", "c"}},
-        SplitCase{"CrOnly", "a\rb\r\rc\r", {"a", "b", "", "c"}},
-        SplitCase{"CrLf", "a\r\nb\r\n\r\nc\r\n", {"a", "b", "", "c"}},
-        // Every break ends a line, in any mix: one stray CR LF in an LF file
-        // does not join its lines.
-        SplitCase{"CrAndLf", "a\rb\nc", {"a", "b", "c"}},
-        SplitCase{"MixedEveryBreakCuts", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
-        SplitCase{"OneCrLfInLfFile", "a\nb\nc\r\nd\ne", {"a", "b", "c", "d", "e"}},
-        SplitCase{"OnlyLastBreakIsCrLf", "a\nb\nc\r\n", {"a", "b", "c"}},
-        SplitCase{"ManyTrailingBreaks", "a\r\nb\r\n\r\n\r\n\n\r", {"a", "b"}},
-        SplitCase{"LeadingEmptyLines", "\r\n\r\nx", {"", "", "x"}},
-        SplitCase{"LfCrPairIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
-        SplitCase{"HighBytesKept", "\xe9t\xe9\n\xff", {"\xe9t\xe9", "\xff"}}),
+    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"OnlyBreaks", "\r\n\n\r\r\n", {}},
+                      SplitCase{"OneLineNoBreak", "abc", {"abc"}},
+                      SplitCase{"LfOnly", "a\nb\n\nc\n", {"a", "b", "", "c"}},
+                      SplitCase{"CrOnly", "a\rb\r\rc\r", {"a", "b", "", "c"}},
+                      SplitCase{"CrLf", "a\r\nb\r\n\r\nc\r\n", {"a", "b", "", "c"}},
+                      // Every break ends a line, in any mix: one stray CR LF in an LF file
+                      // does not join its lines.
+                      SplitCase{"CrAndLf", "a\rb\nc", {"a", "b", "c"}},
+                      SplitCase{"MixedEveryBreakCuts", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+                      SplitCase{"OneCrLfInLfFile", "a\nb\nc\r\nd\ne", {"a", "b", "c", "d", "e"}},
+                      SplitCase{"OnlyLastBreakIsCrLf", "a\nb\nc\r\n", {"a", "b", "c"}},
+                      SplitCase{"ManyTrailingBreaks", "a\r\nb\r\n\r\n\r\n\n\r", {"a", "b"}},
+                      SplitCase{"LeadingEmptyLines", "\r\n\r\nx", {"", "", "x"}},
+                      SplitCase{"LfCrPairIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+                      SplitCase{"HighBytesKept", "\xe9t\xe9\n\xff", {"\xe9t\xe9", "\xff"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

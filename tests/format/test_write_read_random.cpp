@@ -101,28 +101,65 @@ OPTIONAL=,Lflags,North,Trap,EndTrap,
 
 using Defs = std::vector<std::pair<std::string, int>>;  // stat, type
 
-const Defs kDefs0[4] = {
-    {{"Name", 0}, {"Pname", 3}, {"Location", 7}, {"Mflags", 2}, {"Strength", 1}, {"Aggression", 8}, {"Description", 3},
-     {"Examine", 4}, {"End", 0}},
-    {{"Name", 0}, {"Location", 5}, {"Oflags", 2}, {"Desc", 4}, {"Weight", 1}, {"End", 0}},
-    {{"Label", 0}, {"n", 7}, {"s", 7}, {"lflags", 2}, {"Title", 3}, {"Description", 4}},
-    {{"Name", 0}, {"Author", 3}, {"Notes", 4}}};
-const Defs kDefs1[4] = {
-    {{"MOBILE", 0}, {"Pname", 3}, {"Location", 7}, {"Mflags", 2}, {"Strength", 1}, {"Notes", 6}, {"Examine", 4},
-     {"ENDMOBILE", 0}},
-    {{"OBJECT", 0}, {"Location", 5}, {"Oflags", 2}, {"Desc", 4}, {"ENDOBJECT", 0}},
-    {{"LOCATION", 0}, {"Title", 3}, {"Lflags", 2}, {"North", 7}, {"Description", 4}, {"Trap", 4}, {"EndTrap", 99},
-     {"ENDLOCATION", 0}},
-    {{"ZONE", 0}, {"Author", 3}, {"Description", 4}, {"ENDZONE", 0}}};
+const Defs kDefs0[4] = {{{"Name", 0},
+                         {"Pname", 3},
+                         {"Location", 7},
+                         {"Mflags", 2},
+                         {"Strength", 1},
+                         {"Aggression", 8},
+                         {"Description", 3},
+                         {"Examine", 4},
+                         {"End", 0}},
+                        {{"Name", 0}, {"Location", 5}, {"Oflags", 2}, {"Desc", 4}, {"Weight", 1}, {"End", 0}},
+                        {{"Label", 0}, {"n", 7}, {"s", 7}, {"lflags", 2}, {"Title", 3}, {"Description", 4}},
+                        {{"Name", 0}, {"Author", 3}, {"Notes", 4}}};
+const Defs kDefs1[4] = {{{"MOBILE", 0},
+                         {"Pname", 3},
+                         {"Location", 7},
+                         {"Mflags", 2},
+                         {"Strength", 1},
+                         {"Notes", 6},
+                         {"Examine", 4},
+                         {"ENDMOBILE", 0}},
+                        {{"OBJECT", 0}, {"Location", 5}, {"Oflags", 2}, {"Desc", 4}, {"ENDOBJECT", 0}},
+                        {{"LOCATION", 0},
+                         {"Title", 3},
+                         {"Lflags", 2},
+                         {"North", 7},
+                         {"Description", 4},
+                         {"Trap", 4},
+                         {"EndTrap", 99},
+                         {"ENDLOCATION", 0}},
+                        {{"ZONE", 0}, {"Author", 3}, {"Description", 4}, {"ENDZONE", 0}}};
 
 const Defs& defsOf(int codeBase, RecordKind kind) { return codeBase == 0 ? kDefs0[kind] : kDefs1[kind]; }
 
 // The lines a writer has been found unable to give back, and others of the
 // same kind: each may stand as a line of a text.
-const std::vector<std::string> kTrickyLines = {
-    "\"Halt!\" shouts the guard.", "End = guard", "%mobiles", "%objects", "Object = to be kept out",
-    "ENDMOBILE = guard", "^", "^ ", "Name = ghost", "lflags { Dark }", "/* not a comment */", "gate n:yard;",
-    "Title^", "", " ", "\t", "-=-=-=-", "%", "EndTrap", "MOBILE = b", "it's", "a ^ b", "`x`", "{brace}"};
+const std::vector<std::string> kTrickyLines = {"\"Halt!\" shouts the guard.",
+                                               "End = guard",
+                                               "%mobiles",
+                                               "%objects",
+                                               "Object = to be kept out",
+                                               "ENDMOBILE = guard",
+                                               "^",
+                                               "^ ",
+                                               "Name = ghost",
+                                               "lflags { Dark }",
+                                               "/* not a comment */",
+                                               "gate n:yard;",
+                                               "Title^",
+                                               "",
+                                               " ",
+                                               "\t",
+                                               "-=-=-=-",
+                                               "%",
+                                               "EndTrap",
+                                               "MOBILE = b",
+                                               "it's",
+                                               "a ^ b",
+                                               "`x`",
+                                               "{brace}"};
 
 std::string pick(std::mt19937& g, const std::vector<std::string>& from) {
     return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(g)];
@@ -140,7 +177,8 @@ std::string word(std::mt19937& g, const char* alphabet = "abcdefghijklmnopqrstuv
 // A text of one or more lines, CR LF between them, from a rich alphabet.
 std::string text(std::mt19937& g, bool multiLine) {
     static const char* const chars =
-        "abcdefghij KLMNOP \"'^`~|@!$&+-:;,.<>()[]_=%{}/*#\t\xe9\xff" "0123456789";
+        "abcdefghij KLMNOP \"'^`~|@!$&+-:;,.<>()[]_=%{}/*#\t\xe9\xff"
+        "0123456789";
     std::string t;
     const int lines = multiLine ? std::uniform_int_distribution<int>(1, 4)(g) : 1;
     for (int l = 0; l < lines; ++l) {
@@ -149,14 +187,15 @@ std::string text(std::mt19937& g, bool multiLine) {
             t += pick(g, kTrickyLines);
         } else {
             const int len = std::uniform_int_distribution<int>(0, 14)(g);
-            for (int i = 0; i < len; ++i) t += chars[std::uniform_int_distribution<size_t>(0, std::strlen(chars) - 1)(g)];
+            for (int i = 0; i < len; ++i)
+                t += chars[std::uniform_int_distribution<size_t>(0, std::strlen(chars) - 1)(g)];
         }
         if (chance(g, 10)) t += "  ";  // blanks at the end of a line
     }
     if (chance(g, 8)) t = "\r\n" + t;
     if (chance(g, 8)) t += "\r\n";
-    if (chance(g, 3)) t += "\rlone";   // a CR alone: refused
-    if (chance(g, 3)) t += "\nlone";   // an LF alone: refused
+    if (chance(g, 3)) t += "\rlone";  // a CR alone: refused
+    if (chance(g, 3)) t += "\nlone";  // an LF alone: refused
     return t;
 }
 
@@ -164,9 +203,9 @@ std::string plain(std::mt19937& g, int type) {
     std::string v = type == 1 ? std::to_string(std::uniform_int_distribution<int>(0, 300)(g)) : word(g);
     if (type == 1 && chance(g, 15)) v = chance(g, 50) ? "0" : "";
     if (type == 5) v = (chance(g, 50) ? "IN_ROOM:" : "CARRIED_BY:") + v;
-    if (chance(g, 4)) v = " " + v;                     // refused: a blank before the value
-    if (chance(g, 4)) v = "\t" + v;                    // a tab right after "="
-    if (chance(g, 3)) v += "{x";                       // refused: a brace in a key line
+    if (chance(g, 4)) v = " " + v;                          // refused: a blank before the value
+    if (chance(g, 4)) v = "\t" + v;                         // a tab right after "="
+    if (chance(g, 3)) v += "{x";                            // refused: a brace in a key line
     if (chance(g, 4)) v += "\r\n" + pick(g, kTrickyLines);  // a second line, read back only as a continuation
     return v;
 }
@@ -183,20 +222,32 @@ std::string flags(std::mt19937& g) {
 std::string valueFor(std::mt19937& g, int codeBase, RecordKind kind, int type) {
     if (codeBase == 0 && kind == rkLocation) {
         switch (type) {
-        case 7: return chance(g, 40) ? std::string() : word(g) + (chance(g, 20) ? "@other" : "") + (chance(g, 4) ? " x" : "");
-        case 2: return flags(g);
-        case 3: return chance(g, 15) ? std::string() : text(g, chance(g, 10));
-        case 4: return chance(g, 10) ? std::string() : text(g, true);
-        default: return plain(g, type);
+            case 7:
+                return chance(g, 40) ? std::string()
+                                     : word(g) + (chance(g, 20) ? "@other" : "") + (chance(g, 4) ? " x" : "");
+            case 2:
+                return flags(g);
+            case 3:
+                return chance(g, 15) ? std::string() : text(g, chance(g, 10));
+            case 4:
+                return chance(g, 10) ? std::string() : text(g, true);
+            default:
+                return plain(g, type);
         }
     }
     switch (type) {
-    case 2: return flags(g);
-    case 3: return chance(g, 10) ? std::string() : text(g, false);
-    case 4: return chance(g, 10) ? std::string() : text(g, true);
-    case 6: return chance(g, 30) ? std::string() : text(g, true);
-    case 99: return chance(g, 50) ? std::string("*") : std::string();
-    default: return plain(g, type);
+        case 2:
+            return flags(g);
+        case 3:
+            return chance(g, 10) ? std::string() : text(g, false);
+        case 4:
+            return chance(g, 10) ? std::string() : text(g, true);
+        case 6:
+            return chance(g, 30) ? std::string() : text(g, true);
+        case 99:
+            return chance(g, 50) ? std::string("*") : std::string();
+        default:
+            return plain(g, type);
     }
 }
 
@@ -222,7 +273,8 @@ Generated generate(std::mt19937& g, int codeBase) {
             for (size_t i = 0; i < d.size(); ++i) {
                 const bool tied = i + 1 == d.size() && (kind != rkLocation || codeBase == 1);
                 std::string v = i == 0 || tied ? name : valueFor(g, codeBase, kind, d[i].second);
-                if (codeBase == 1 && d[i].first == "EndTrap") v = fields[5].value.empty() ? "" : "*";  // the trap rule
+                if (codeBase == 1 && d[i].first == "EndTrap")
+                    v = fields[5].value.empty() ? "" : "*";  // the trap rule
                 fields.push_back({d[i].first + "," + std::to_string(d[i].second), v});
             }
             RecordList& list = z.zone.lists[static_cast<size_t>(kind)];
@@ -258,9 +310,11 @@ bool replaceRefused(Zone& zone, const Error& e, int codeBase) {
         std::vector<std::string> parts = SplitRecordString(entry.recordString);
         if (field >= parts.size() - 1) return false;
         std::string& part = parts[field];
-        part = part.substr(0, part.find(ValueSep) + 1) + (defsOf(codeBase, kind)[field - 1].second == 1 ? "1" : "plain");
+        part = part.substr(0, part.find(ValueSep) + 1) +
+               (defsOf(codeBase, kind)[field - 1].second == 1 ? "1" : "plain");
         std::string rs;
-        for (size_t i = 0; i < parts.size(); ++i) rs += parts[i] + (i + 1 < parts.size() ? std::string(1, FieldSep) : "");
+        for (size_t i = 0; i < parts.size(); ++i)
+            rs += parts[i] + (i + 1 < parts.size() ? std::string(1, FieldSep) : "");
         list.setRecordString(entry.key, rs);
         return true;
     }
@@ -322,24 +376,28 @@ TEST_P(WriteReadRandom, SavedZonesReadBackAsTheyAre) {
         // lines).
         for (const LoadFinding& f : r->findings)
             EXPECT_TRUE(!LoadFindingChangesOnSave(f.kindCode) || f.kindCode == lfContinuationNotText)
-                << "round " << round << ", line " << f.line << ": " << f.finding << "\n" << visible(*text);
+                << "round " << round << ", line " << f.line << ": " << f.finding << "\n"
+                << visible(*text);
         const Defs& zd = defsOf(mode.codeBase, rkZone);
         for (size_t i = 0; i < zd.size(); ++i)
             EXPECT_TRUE(sameValue(back.ZoneValues[i], z.zone.ZoneValues[i]))
-                << "round " << round << ", zone field " << zd[i].first << ": " << visible(back.ZoneValues[i]) << " for "
-                << visible(z.zone.ZoneValues[i]) << "\n" << visible(*text);
+                << "round " << round << ", zone field " << zd[i].first << ": " << visible(back.ZoneValues[i])
+                << " for " << visible(z.zone.ZoneValues[i]) << "\n"
+                << visible(*text);
         for (const RecordKind kind : ListKinds) {
             const RecordList& a = z.zone.lists[static_cast<size_t>(kind)];
             const RecordList& b = back.lists[static_cast<size_t>(kind)];
-            ASSERT_EQ(b.count(), a.count()) << "round " << round << ", " << KindLower(kind) << "s\n" << visible(*text);
+            ASSERT_EQ(b.count(), a.count()) << "round " << round << ", " << KindLower(kind) << "s\n"
+                                            << visible(*text);
             for (size_t p = 1; p <= a.count(); ++p) {
                 const std::vector<std::string> want = valuesOf(a.at(p)), got = valuesOf(b.at(p));
                 ASSERT_EQ(got.size(), want.size());
                 for (size_t i = 0; i < want.size(); ++i)
                     EXPECT_TRUE(sameValue(got[i], want[i]))
                         << "round " << round << ", " << KindLower(kind) << " " << a.at(p).text << ", field "
-                        << defsOf(mode.codeBase, kind)[i].first << ": " << visible(got[i]) << " for " << visible(want[i])
-                        << "\n" << visible(*text);
+                        << defsOf(mode.codeBase, kind)[i].first << ": " << visible(got[i]) << " for "
+                        << visible(want[i]) << "\n"
+                        << visible(*text);
             }
         }
         // One save is a fixed point.
@@ -411,7 +469,8 @@ TEST_P(AwkwardValues, WrittenAndGivenBackOrRefused) {
         auto text = BuildZoneText(ops, kq, o, zone, values);
         if (!c.refused.empty()) {
             ASSERT_FALSE(text.ok());
-            EXPECT_NE(text.error().message.find("\"rec\" cannot be saved: its field " + c.stat), std::string::npos)
+            EXPECT_NE(text.error().message.find("\"rec\" cannot be saved: its field " + c.stat),
+                      std::string::npos)
                 << text.error().message;
             EXPECT_NE(text.error().message.find(c.refused), std::string::npos) << text.error().message;
             continue;
@@ -436,7 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TabAfterEqualsInAPlainValue", 1, rkMobile, "Location", "\thall"},
         Case{"EmptyTitle", 0, rkLocation, "Title", ""},
         Case{"CaretLineInDescriptionAfterEmptyLine", 0, rkLocation, "Description", "One.\r\n\r\n^\r\nTwo."},
-        Case{"CaretLineInDescriptionRefused", 0, rkLocation, "Description", "One.\r\n^\r\nTwo.", "has a line \"^\""},
+        Case{"CaretLineInDescriptionRefused", 0, rkLocation, "Description", "One.\r\n^\r\nTwo.",
+             "has a line \"^\""},
         Case{"EndLineInsideAMobileText", 0, rkMobile, "Examine", "Big.\r\nEnd = guard\r\nand tall."},
         Case{"SectionMarkerInsideAText", 0, rkMobile, "Examine", "Big.\r\n%mobiles\r\n%objects"},
         Case{"SectionMarkerInsideADescription", 0, rkLocation, "Description", "Big.\r\n%mobiles"},
@@ -453,9 +513,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EqualSignBeforeAPlainValueRefused", 0, rkMobile, "Location", "=hall", "begins with \"=\""},
         Case{"TextStartingWithAnEqualSign", 0, rkMobile, "Description", "= sign"},
         Case{"CommentAfterAQuoteInAText", 0, rkMobile, "Examine", "It's /* kept */"},
-        Case{"CommentOnALaterLineOfATextRefused", 0, rkMobile, "Examine", "Big.\r\nsee /* here */", "holds \"/*\""},
+        Case{"CommentOnALaterLineOfATextRefused", 0, rkMobile, "Examine", "Big.\r\nsee /* here */",
+             "holds \"/*\""},
         Case{"PreprocessorLineInATextRefused", 0, rkMobile, "Examine", "Big.\r\n#1", "beginning with \"#\""},
-        Case{"BackslashAtALineEndRefused", 0, rkLocation, "Description", "a \\\r\nb", "ending in a backslash"}),
+        Case{"BackslashAtALineEndRefused", 0, rkLocation, "Description", "a \\\r\nb",
+             "ending in a backslash"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

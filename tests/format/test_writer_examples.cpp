@@ -70,7 +70,8 @@ TEST_P(CastleExample, SavedFileMatchesFixtureByteForByte) {
     auto r = SaveZone(ops, fixturePath(ex.kq), o, dir.path(), zone, zoneFilePath);
     ASSERT_TRUE(r.ok()) << r.error().message;
 
-    const std::string withoutBk = dir.file(std::string(ex.fileName).substr(0, std::string(ex.fileName).size() - 2));
+    const std::string withoutBk =
+        dir.file(std::string(ex.fileName).substr(0, std::string(ex.fileName).size() - 2));
     EXPECT_EQ(r->zoneFilePath, withoutBk);
     EXPECT_EQ(zoneFilePath, withoutBk);
     EXPECT_EQ(r->writtenPath, dir.file(ex.fileName));
@@ -157,7 +158,8 @@ TEST(SaveZone, NameWithSpacesIsUsedUnchanged) {
     o.codeBase = 1;
     auto r1 = SaveZone(ops, fixturePath("castle1.kq"), o, dir.path() + "/", zone1);
     ASSERT_FALSE(r1.ok());
-    EXPECT_NE(r1.error().message.find("its field ZONE begins with a blank"), std::string::npos) << r1.error().message;
+    EXPECT_NE(r1.error().message.find("its field ZONE begins with a blank"), std::string::npos)
+        << r1.error().message;
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kGoodKq =
-    "[GENERAL]\r\nCodeBase=0\r\n[INCLUDES]\r\nPARAM=1\r\nP1=a.h\r\n[ZONE]\r\nPARAM=2\r\nP1=Name,0\r\nP2=Author,3\r\n";
+    "[GENERAL]\r\nCodeBase=0\r\n[INCLUDES]\r\nPARAM=1\r\nP1=a.h\r\n[ZONE]\r\nPARAM=2\r\nP1=Name,0\r\nP2="
+    "Author,3\r\n";
 
 Zone goodZone() {
     Zone z;
@@ -52,19 +53,78 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 
 std::vector<ConfigRow> configRows() {
     return {
-        {"IncludesCountMissing", replaced(kGoodKq, "PARAM=1\r\n", ""), 0, {"INCLUDES", "PARAM", "missing"}, "INCLUDES", "PARAM"},
-        {"IncludesCountEmpty", replaced(kGoodKq, "PARAM=1\r\n", "PARAM=\r\n"), 0, {"INCLUDES", "PARAM"}, "INCLUDES", "PARAM"},
-        {"IncludesCountNotANumber", replaced(kGoodKq, "PARAM=1\r\n", "PARAM=one\r\n"), 0,
-         {"INCLUDES", "PARAM", "whole number"}, "INCLUDES", "PARAM"},
-        {"IncludesCountFraction", replaced(kGoodKq, "PARAM=1\r\n", "PARAM=1.5\r\n"), 0, {"INCLUDES", "PARAM"}, "INCLUDES", "PARAM"},
-        {"ZoneCountMissing", replaced(kGoodKq, "PARAM=2\r\n", ""), 0, {"ZONE", "PARAM", "missing"}, "ZONE", "PARAM"},
-        {"ZoneCountEmpty", replaced(kGoodKq, "PARAM=2\r\n", "PARAM=  \r\n"), 1, {"ZONE", "PARAM"}, "ZONE", "PARAM"},
-        {"ZoneCountNotANumber", replaced(kGoodKq, "PARAM=2\r\n", "PARAM=2x\r\n"), 0, {"ZONE", "PARAM", "whole number"}, "ZONE", "PARAM"},
-        {"ZoneDefinitionWithoutComma", replaced(kGoodKq, "Author,3", "Author"), 0, {"ZONE", "P2", "comma"}, "ZONE", "P2"},
-        {"ZoneDefinitionMissing", replaced(kGoodKq, "P2=Author,3\r\n", ""), 1, {"ZONE", "P2", "missing"}, "ZONE", "P2"},
-        {"ZoneTypeNotANumber", replaced(kGoodKq, "Author,3", "Author,x"), 0, {"ZONE", "P2", "whole number", "Author,x"}, "ZONE", "P2"},
-        {"ZoneTypeAfterFirstCommaNotANumber", replaced(kGoodKq, "Author,3", "Author,3,3"), 1, {"ZONE", "P2", "more than one comma", "Author,3,3"}, "ZONE", "P2"},
-        {"ZoneTypeEmpty", replaced(kGoodKq, "Author,3", "Author,"), 0, {"ZONE", "P2", "whole number"}, "ZONE", "P2"},
+        {"IncludesCountMissing",
+         replaced(kGoodKq, "PARAM=1\r\n", ""),
+         0,
+         {"INCLUDES", "PARAM", "missing"},
+         "INCLUDES",
+         "PARAM"},
+        {"IncludesCountEmpty",
+         replaced(kGoodKq, "PARAM=1\r\n", "PARAM=\r\n"),
+         0,
+         {"INCLUDES", "PARAM"},
+         "INCLUDES",
+         "PARAM"},
+        {"IncludesCountNotANumber",
+         replaced(kGoodKq, "PARAM=1\r\n", "PARAM=one\r\n"),
+         0,
+         {"INCLUDES", "PARAM", "whole number"},
+         "INCLUDES",
+         "PARAM"},
+        {"IncludesCountFraction",
+         replaced(kGoodKq, "PARAM=1\r\n", "PARAM=1.5\r\n"),
+         0,
+         {"INCLUDES", "PARAM"},
+         "INCLUDES",
+         "PARAM"},
+        {"ZoneCountMissing",
+         replaced(kGoodKq, "PARAM=2\r\n", ""),
+         0,
+         {"ZONE", "PARAM", "missing"},
+         "ZONE",
+         "PARAM"},
+        {"ZoneCountEmpty",
+         replaced(kGoodKq, "PARAM=2\r\n", "PARAM=  \r\n"),
+         1,
+         {"ZONE", "PARAM"},
+         "ZONE",
+         "PARAM"},
+        {"ZoneCountNotANumber",
+         replaced(kGoodKq, "PARAM=2\r\n", "PARAM=2x\r\n"),
+         0,
+         {"ZONE", "PARAM", "whole number"},
+         "ZONE",
+         "PARAM"},
+        {"ZoneDefinitionWithoutComma",
+         replaced(kGoodKq, "Author,3", "Author"),
+         0,
+         {"ZONE", "P2", "comma"},
+         "ZONE",
+         "P2"},
+        {"ZoneDefinitionMissing",
+         replaced(kGoodKq, "P2=Author,3\r\n", ""),
+         1,
+         {"ZONE", "P2", "missing"},
+         "ZONE",
+         "P2"},
+        {"ZoneTypeNotANumber",
+         replaced(kGoodKq, "Author,3", "Author,x"),
+         0,
+         {"ZONE", "P2", "whole number", "Author,x"},
+         "ZONE",
+         "P2"},
+        {"ZoneTypeAfterFirstCommaNotANumber",
+         replaced(kGoodKq, "Author,3", "Author,3,3"),
+         1,
+         {"ZONE", "P2", "more than one comma", "Author,3,3"},
+         "ZONE",
+         "P2"},
+        {"ZoneTypeEmpty",
+         replaced(kGoodKq, "Author,3", "Author,"),
+         0,
+         {"ZONE", "P2", "whole number"},
+         "ZONE",
+         "P2"},
         {"NoConfigurationFile", "", 0, {"does not exist"}, "ZONE", ""},
         {"DialectTwo", kGoodKq, 2, {"CodeBase", "2"}, "GENERAL", "CodeBase"},
         {"DialectMinusOne", kGoodKq, -1, {"CodeBase", "-1"}, "GENERAL", "CodeBase"},
@@ -91,7 +151,8 @@ TEST_P(ConfigFailure, StopsBeforeTheFileIsTouched) {
     std::string zoneFilePath = "before";
     auto r = SaveZone(ops, kq, o, dir.path(), zone, zoneFilePath);
     ASSERT_FALSE(r.ok());
-    for (const std::string& m : row.mentions) EXPECT_NE(r.error().message.find(m), std::string::npos) << r.error().message;
+    for (const std::string& m : row.mentions)
+        EXPECT_NE(r.error().message.find(m), std::string::npos) << r.error().message;
     EXPECT_NE(r.error().message.find("not saved"), std::string::npos) << r.error().message;
     EXPECT_EQ(r.error().section, row.section);
     if (!row.key.empty()) {
@@ -165,8 +226,8 @@ TEST_P(RecordFailure, NamesKindRecordAndFieldAndWritesNothing) {
     RecordList& list = zone.lists[row.kind];
     // A sound record before the broken one: the failure is still total.
     list.insertTop("bad", "rusty key");
-    list.setRecordString("bad", std::string("rusty key") + FieldSep + "Name,0" + ValueSep + "rusty key" + FieldSep +
-                                    row.badField + FieldSep);
+    list.setRecordString("bad", std::string("rusty key") + FieldSep + "Name,0" + ValueSep + "rusty key" +
+                                    FieldSep + row.badField + FieldSep);
     addRecords(zone, row.kind, {{{"Name,0", "first"}}});
     zone.ZoneValues[1] = "a\"b'c^d";  // quoted before the records are reached
     clsFileOps ops;
@@ -254,7 +315,8 @@ TEST_P(ZoneName, UnsafeNamesAreRefusedOthersUsedUnchanged) {
         EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Zones", "t.kq"}));
         EXPECT_EQ(zoneFilePath, "before");
         EXPECT_FALSE(r.error().message.empty());
-        EXPECT_EQ(r.error().message.find('\n'), std::string::npos) << "the message shows no raw control character";
+        EXPECT_EQ(r.error().message.find('\n'), std::string::npos)
+            << "the message shows no raw control character";
     }
 }
 

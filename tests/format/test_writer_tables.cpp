@@ -12,8 +12,9 @@ namespace {
 const char* kKindName[3] = {"Mobile", "Object", "Location"};
 
 std::string rowName(int codeBase, RecordKind kind, int type, const std::string& value) {
-    std::string n = "D" + std::to_string(codeBase) + (kind >= 0 ? std::string(kKindName[kind]) : std::string("Zone")) +
-                    "Type" + (type < 0 ? "Minus" + std::to_string(-type) : std::to_string(type));
+    std::string n = "D" + std::to_string(codeBase) +
+                    (kind >= 0 ? std::string(kKindName[kind]) : std::string("Zone")) + "Type" +
+                    (type < 0 ? "Minus" + std::to_string(-type) : std::to_string(type));
     if (value == "*") n += "Star";
     return n;
 }
@@ -57,16 +58,16 @@ TEST_P(ZoneTable, ZoneFieldOfTypeGivesLine) {
     TempDir dir;
     const std::string kq = dir.file("t.kq");
     writeFile(kq, "[GENERAL]\r\n[INCLUDES]\r\nPARAM=0\r\n[ZONE]\r\nPARAM=2\r\nP1=" +
-                      std::string(row.codeBase == 1 ? "ZONE" : "Name") + ",0\r\nP2=F," + std::to_string(row.type) +
-                      "\r\n");
+                      std::string(row.codeBase == 1 ? "ZONE" : "Name") + ",0\r\nP2=F," +
+                      std::to_string(row.type) + "\r\n");
     Zone zone;
     std::vector<std::string> values{"castle", "v"};
     auto b = build(kq, row.codeBase, zone, values);
     if (row.refused) {
         // Never dropped without a word: the save names the field and why.
         ASSERT_FALSE(b.ok);
-        EXPECT_NE(b.error.find("its field F holds a value, but a zone field of type " + std::to_string(row.type) +
-                               " is never written"),
+        EXPECT_NE(b.error.find("its field F holds a value, but a zone field of type " +
+                               std::to_string(row.type) + " is never written"),
                   std::string::npos)
             << b.error;
         values[1].clear();
@@ -74,11 +75,13 @@ TEST_P(ZoneTable, ZoneFieldOfTypeGivesLine) {
     }
     ASSERT_TRUE(b.ok) << b.error;
     const std::string line = row.expectedLine.empty() ? "" : row.expectedLine + CRLF;
-    EXPECT_TRUE(sameText(expectedText(row.codeBase, {}, minimalZonePart(row.codeBase) + line, "", {}), b.text));
+    EXPECT_TRUE(
+        sameText(expectedText(row.codeBase, {}, minimalZonePart(row.codeBase) + line, "", {}), b.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Writer, ZoneTable, ::testing::ValuesIn(zoneRows()),
-                         [](const auto& info) { return rowName(info.param.codeBase, rkNone, info.param.type, ""); });
+INSTANTIATE_TEST_SUITE_P(Writer, ZoneTable, ::testing::ValuesIn(zoneRows()), [](const auto& info) {
+    return rowName(info.param.codeBase, rkNone, info.param.type, "");
+});
 
 // ---- record table -----------------------------------------------------------
 
@@ -92,7 +95,8 @@ struct RecordRow {
 
 std::vector<RecordRow> recordRows() {
     std::vector<RecordRow> rows;
-    const auto add = [&](int cb, RecordKind kind, int type, const std::string& value, const std::string& line) {
+    const auto add = [&](int cb, RecordKind kind, int type, const std::string& value,
+                         const std::string& line) {
         rows.push_back({cb, kind, type, value, line});
     };
     // Dialect 1, every kind; dialect 0 mobiles and objects (locations are blocks).
@@ -130,8 +134,9 @@ TEST_P(RecordTable, RecordFieldOfTypeGivesLine) {
         // lost, so the save names the record, the field and why; without a
         // value the field simply gives nothing.
         ASSERT_FALSE(b.ok);
-        EXPECT_NE(b.error.find("\"rec\" cannot be saved: its field F (field 2) holds a value, but a field of type " +
-                               std::to_string(row.type) + " is never written"),
+        EXPECT_NE(b.error.find(
+                      "\"rec\" cannot be saved: its field F (field 2) holds a value, but a field of type " +
+                      std::to_string(row.type) + " is never written"),
                   std::string::npos)
             << b.error;
         Zone empty;
@@ -140,7 +145,8 @@ TEST_P(RecordTable, RecordFieldOfTypeGivesLine) {
     }
     ASSERT_TRUE(b.ok) << b.error;
     std::array<std::vector<std::string>, 3> records;
-    records[row.kind].push_back("Name = rec" + CRLF + (row.expectedLine.empty() ? "" : row.expectedLine + CRLF));
+    records[row.kind].push_back("Name = rec" + CRLF +
+                                (row.expectedLine.empty() ? "" : row.expectedLine + CRLF));
     EXPECT_TRUE(sameText(expectedText(row.codeBase, {}, minimalZonePart(row.codeBase), "", records), b.text));
 }
 
@@ -205,7 +211,8 @@ TEST_P(SkipRule, ListedFieldWithZeroOrEmptyValueIsLeftOut) {
     // The list is written into every kind's section, so only the record's own kind can matter.
     std::string extra;
     for (const char* s : {"MOBILE", "OBJECT", "LOCATION"})
-        extra += "[" + std::string(s) + "]\r\nOPTIONAL=" + (s == KindSections[c.kind] ? c.row.optionalList : "") + "\r\n";
+        extra += "[" + std::string(s) +
+                 "]\r\nOPTIONAL=" + (s == KindSections[c.kind] ? c.row.optionalList : "") + "\r\n";
     writeFile(kq, minimalKq(c.codeBase, extra));
     Zone zone;
     addRecords(zone, c.kind,
@@ -219,14 +226,16 @@ TEST_P(SkipRule, ListedFieldWithZeroOrEmptyValueIsLeftOut) {
     }
     ASSERT_TRUE(b.ok) << b.error;
     std::string line;
-    if (c.row.written) line = c.row.type == 3 ? "F = \"" + c.row.value + "\"" + CRLF : "F = " + c.row.value + CRLF;
+    if (c.row.written)
+        line = c.row.type == 3 ? "F = \"" + c.row.value + "\"" + CRLF : "F = " + c.row.value + CRLF;
     std::array<std::vector<std::string>, 3> records;
     records[c.kind].push_back("Name = rec" + CRLF + line + "Last = rec" + CRLF);
     EXPECT_TRUE(sameText(expectedText(c.codeBase, {}, minimalZonePart(c.codeBase), "", records), b.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, SkipRule, ::testing::ValuesIn(skipCases()), [](const auto& info) {
-    return std::string(info.param.row.name) + "D" + std::to_string(info.param.codeBase) + kKindName[info.param.kind];
+    return std::string(info.param.row.name) + "D" + std::to_string(info.param.codeBase) +
+           kKindName[info.param.kind];
 });
 
 TEST(SkipRule, OptionalListOfAnotherKindDoesNotApply) {
@@ -249,7 +258,8 @@ TEST(SkipRule, OptionalListOfAnotherKindDoesNotApply) {
 TEST(Frame, IncludeLinesAndRecordsInListOrderWithoutSectionMarkersInDialect1) {
     TempDir dir;
     const std::string kq = dir.file("t.kq");
-    writeFile(kq, "[GENERAL]\r\n[INCLUDES]\r\nPARAM=3\r\nP1=a.h\r\nP3=c.h\r\n[ZONE]\r\nPARAM=1\r\nP1=ZONE,0\r\n");
+    writeFile(kq,
+              "[GENERAL]\r\n[INCLUDES]\r\nPARAM=3\r\nP1=a.h\r\nP3=c.h\r\n[ZONE]\r\nPARAM=1\r\nP1=ZONE,0\r\n");
     Zone zone;
     addRecords(zone, rkMobile, {{{"MOBILE,0", "m1"}}, {{"MOBILE,0", "m2"}}});
     addRecords(zone, rkObject, {{{"OBJECT,0", "o1"}}});
@@ -272,9 +282,10 @@ TEST(Frame, EmptyZoneStillWritesTheThreeSectionLinesInDialect0) {
     std::vector<std::string> values{"castle"};
     auto b = build(kq, 0, zone, values);
     ASSERT_TRUE(b.ok) << b.error;
-    const std::string expected = topRule() + CRLF + " This Zone Created with Kestrane" + CRLF + std::string(79, '=') +
-                                 CRLF + " Name = castle" + CRLF + bottomRule() + CRLF + CRLF + CRLF + "%mobiles" +
-                                 CRLF + CRLF + "%objects" + CRLF + CRLF + "%locations";
+    const std::string expected = topRule() + CRLF + " This Zone Created with Kestrane" + CRLF +
+                                 std::string(79, '=') + CRLF + " Name = castle" + CRLF + bottomRule() + CRLF +
+                                 CRLF + CRLF + "%mobiles" + CRLF + CRLF + "%objects" + CRLF + CRLF +
+                                 "%locations";
     EXPECT_TRUE(sameText(expected, b.text));
 }
 
@@ -286,25 +297,27 @@ TEST(Frame, EmptyZoneInDialect1EndsAfterTheZoneFields) {
     std::vector<std::string> values{"castle", "spare"};
     auto b = build(kq, 1, zone, values);
     ASSERT_TRUE(b.ok) << b.error;
-    EXPECT_TRUE(sameText(topRule() + CRLF + " This Zone Created with Kestrane" + CRLF + bottomRule() + CRLF + CRLF +
-                             CRLF + "ZONE = castle",
+    EXPECT_TRUE(sameText(topRule() + CRLF + " This Zone Created with Kestrane" + CRLF + bottomRule() + CRLF +
+                             CRLF + CRLF + "ZONE = castle",
                          b.text));
 }
 
 TEST(Frame, PercentFieldsAndEverythingAfterThemAreColonPairsInDialect0) {
     TempDir dir;
     const std::string kq = dir.file("t.kq");
-    writeFile(kq,
-              "[INCLUDES]\r\nPARAM=1\r\nP1=x.h\r\n[ZONE]\r\nPARAM=6\r\nP1=Name,0\r\nP2=Lock,99\r\nP3=Mark,9\r\n"
-              "P4=%zone,0\r\nP5=Author,3\r\nP6=%rooms,42\r\n");
+    writeFile(
+        kq,
+        "[INCLUDES]\r\nPARAM=1\r\nP1=x.h\r\n[ZONE]\r\nPARAM=6\r\nP1=Name,0\r\nP2=Lock,99\r\nP3=Mark,9\r\n"
+        "P4=%zone,0\r\nP5=Author,3\r\nP6=%rooms,42\r\n");
     Zone zone;
     std::vector<std::string> values{"castle", "x", "y", "castle", "A\"l", ""};
     auto b = build(kq, 0, zone, values);
     ASSERT_TRUE(b.ok) << b.error;
-    EXPECT_TRUE(sameText(expectedText(0, {"x.h"}, " Name = castle" + CRLF + " Mark" + CRLF,
-                                      "%zone:castle" + CRLF + CRLF + "Author:A\"l" + CRLF + CRLF + "%rooms:" + CRLF + CRLF,
-                                      {}),
-                         b.text));
+    EXPECT_TRUE(sameText(
+        expectedText(0, {"x.h"}, " Name = castle" + CRLF + " Mark" + CRLF,
+                     "%zone:castle" + CRLF + CRLF + "Author:A\"l" + CRLF + CRLF + "%rooms:" + CRLF + CRLF,
+                     {}),
+        b.text));
     EXPECT_EQ(values[4], "A\"l");
 }
 
@@ -316,7 +329,8 @@ TEST(Frame, PercentHasNoMeaningInDialect1) {
     std::vector<std::string> values{"castle", "castle"};
     auto b = build(kq, 1, zone, values);
     ASSERT_TRUE(b.ok) << b.error;
-    EXPECT_TRUE(sameText(expectedText(1, {}, "ZONE = castle" + CRLF + "%zone = castle" + CRLF, "", {}), b.text));
+    EXPECT_TRUE(
+        sameText(expectedText(1, {}, "ZONE = castle" + CRLF + "%zone = castle" + CRLF, "", {}), b.text));
 }
 
 TEST(Frame, RecordFieldsComeFromTheRecordNotTheConfiguration) {
@@ -329,12 +343,13 @@ TEST(Frame, RecordFieldsComeFromTheRecordNotTheConfiguration) {
     RecordList& l = zone.lists[rkMobile];
     l.insertTop("k", "m");
     // Value after the last ValueSep; text after the final FieldSep is not a field.
-    l.setRecordString("k", std::string("m") + FieldSep + "MOBILE,0" + ValueSep + "junk" + ValueSep + "m" + FieldSep +
-                               "Ignored,0" + ValueSep + "x");
+    l.setRecordString("k", std::string("m") + FieldSep + "MOBILE,0" + ValueSep + "junk" + ValueSep + "m" +
+                               FieldSep + "Ignored,0" + ValueSep + "x");
     std::vector<std::string> values{"castle"};
     auto b = build(kq, 1, zone, values);
     ASSERT_TRUE(b.ok) << b.error;
-    EXPECT_TRUE(sameText(expectedText(1, {}, "ZONE = castle" + CRLF, "", {{{"MOBILE = m" + CRLF}, {}, {}}}), b.text));
+    EXPECT_TRUE(
+        sameText(expectedText(1, {}, "ZONE = castle" + CRLF, "", {{{"MOBILE = m" + CRLF}, {}, {}}}), b.text));
 }
 
 }  // namespace
@@ -349,13 +364,31 @@ struct ListedRow {
     std::string stat;
 };
 
-void PrintTo(const ListedRow& r, std::ostream* os) { *os << "list '" << r.list << "' stat '" << r.stat << "'"; }
+void PrintTo(const ListedRow& r, std::ostream* os) {
+    *os << "list '" << r.list << "' stat '" << r.stat << "'";
+}
 
 const ListedRow kListedRows[] = {
-    {",F,", "F"},      {",F,", "FF"},    {",FF,", "F"},     {",AF,", "F"},    {",FA,", "F"},   {",A,F,", "F"},
-    {",F,A,", "F"},    {"F,", "F"},      {",F", "F"},       {"F", "F"},       {",,", ""},      {",A,", ""},
-    {",A,,B,", ""},    {"", "F"},        {",F F,", "F F"},  {",f,", "F"},     {",F,F,", "F"},  {",A,B,C,", "B"},
-    {",Level,Lev,", "Lev"}, {",Leve,Level", "Level"},
+    {",F,", "F"},
+    {",F,", "FF"},
+    {",FF,", "F"},
+    {",AF,", "F"},
+    {",FA,", "F"},
+    {",A,F,", "F"},
+    {",F,A,", "F"},
+    {"F,", "F"},
+    {",F", "F"},
+    {"F", "F"},
+    {",,", ""},
+    {",A,", ""},
+    {",A,,B,", ""},
+    {"", "F"},
+    {",F F,", "F F"},
+    {",f,", "F"},
+    {",F,F,", "F"},
+    {",A,B,C,", "B"},
+    {",Level,Lev,", "Lev"},
+    {",Leve,Level", "Level"},
 };
 
 class ListedParity : public ::testing::TestWithParam<ListedRow> {};

@@ -53,11 +53,20 @@ const LocationRow kLocationRows[] = {
      ",north,",
      {{"Id,0", "gate"}, {"north,7", "yard"}, {"west,7", ""}, {"Flags,2", "F"}},
      "gate north:yard;\r\nFlags { F }\r\n"},
-    {"EmptyListListsNoExit", "", {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}}, "",
+    {"EmptyListListsNoExit",
+     "",
+     {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}},
+     "",
      "its field north (field 2) is not listed"},
-    {"ListWithoutOuterCommasListsNoExit", "north", {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}}, "",
+    {"ListWithoutOuterCommasListsNoExit",
+     "north",
+     {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}},
+     "",
      "its field north (field 2) is not listed"},
-    {"ExitTestIsCaseSensitive", ",North,", {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}}, "",
+    {"ExitTestIsCaseSensitive",
+     ",North,",
+     {{"Id,0", "gate"}, {"north,7", "yard"}, {"Flags,2", "F"}},
+     "",
      "its field north (field 2) is not listed"},
     // The header is closed before the title whatever fields come before it,
     // so that the title is read as a title.
@@ -83,7 +92,8 @@ const LocationRow kLocationRows[] = {
      "",
      {{"Id,0", "gate"}, {"Other,0", "x"}, {"Flags,2", "F"}},
      "",
-     "its field Other (field 2) holds a value, but a field of type 0 is never written in a dialect 0 location"},
+     "its field Other (field 2) holds a value, but a field of type 0 is never written in a dialect 0 "
+     "location"},
     {"OtherTypesWriteNothing",
      "",
      {{"Id,0", "gate"}, {"A,6", ""}, {"B,8", "0"}, {"C,9", ""}, {"D,99", ""}, {"E,12", ""}, {"Flags,2", "F"}},
@@ -93,43 +103,74 @@ const LocationRow kLocationRows[] = {
      {{"Id,0", "gate"}, {"A,6", "x"}, {"Flags,2", "F"}},
      "",
      "its field A (field 2) holds a value, but a field of type 6 is never written in a dialect 0 location"},
-    {"OptionalListSkipsNothing", ",Id,Title,", {{"Id,0", "0"}, {"Flags,2", "F"}, {"Title,3", ""}},
+    {"OptionalListSkipsNothing",
+     ",Id,Title,",
+     {{"Id,0", "0"}, {"Flags,2", "F"}, {"Title,3", ""}},
      "0;\r\nFlags { F }\r\n^\r\n"},
     {"NoDelimitersInLocations",
      "",
      {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "a\"b'c"}, {"Desc,4", "x\"y^z"}},
      "gate;\r\nFlags { F }\r\na\"b'c^\r\nx\"y^z\r\n^\r\n"},
-    {"CaretInTitleRefused", "", {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "a^b"}}, "",
+    {"CaretInTitleRefused",
+     "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "a^b"}},
+     "",
      "its field Title (field 3) holds a \"^\", which ends a title"},
     // The server's preprocessor leaves out a comment unless a quote before
     // it on its line holds it.
-    {"CommentInTitleRefused", "", {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "The /* big */ Gate"}, {"Desc,4", "D"}}, "",
+    {"CommentInTitleRefused",
+     "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "The /* big */ Gate"}, {"Desc,4", "D"}},
+     "",
      "its field Title (field 3) holds \"/*\", which the server reads as the beginning of a comment"},
-    {"CommentAfterAQuoteIsText", "", {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "It's /* big */"}, {"Desc,4", "D"}},
+    {"CommentAfterAQuoteIsText",
+     "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "It's /* big */"}, {"Desc,4", "D"}},
      "gate;\r\nFlags { F }\r\nIt's /* big */^\r\nD\r\n^\r\n"},
-    {"PreprocessorLineInADescriptionRefused", "",
-     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n#1 b"}}, "",
+    {"PreprocessorLineInADescriptionRefused",
+     "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n#1 b"}},
+     "",
      "its field Desc (field 4) has a line beginning with \"#\""},
-    {"BlankInLabelRefused", "", {{"Id,0", "gate "}, {"Flags,2", "F"}}, "",
+    {"BlankInLabelRefused",
+     "",
+     {{"Id,0", "gate "}, {"Flags,2", "F"}},
+     "",
      "its field Id (field 1) holds a blank"},
-    {"EmptyDescriptionIsTheClosingLineAlone", "", {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", ""}},
+    {"EmptyDescriptionIsTheClosingLineAlone",
+     "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", ""}},
      "gate;\r\nFlags { F }\r\nT^\r\n^\r\n"},
-    {"DescriptionLineCaretRefused", "",
-     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n^\r\nb"}}, "",
+    {"DescriptionLineCaretRefused",
+     "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n^\r\nb"}},
+     "",
      "its field Desc (field 4) has a line \"^\""},
-    {"DescriptionCaretAfterEmptyLineIsText", "",
+    {"DescriptionCaretAfterEmptyLineIsText",
+     "",
      {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n\r\n^\r\nb"}},
      "gate;\r\nFlags { F }\r\nT^\r\na\r\n\r\n^\r\nb\r\n^\r\n"},
     // A block holds one title, one description and its flag lines before
     // them: empty fields beyond those are left out, others refused.
-    {"EmptyFieldsBeyondTheBlockLeftOut", "",
-     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "D"}, {"T2,3", ""}, {"F2,2", ""}, {"D2,4", ""}},
+    {"EmptyFieldsBeyondTheBlockLeftOut",
+     "",
+     {{"Id,0", "gate"},
+      {"Flags,2", "F"},
+      {"Title,3", "T"},
+      {"Desc,4", "D"},
+      {"T2,3", ""},
+      {"F2,2", ""},
+      {"D2,4", ""}},
      "gate;\r\nFlags { F }\r\nT^\r\nD\r\n^\r\n"},
-    {"SecondTitleRefused", "",
-     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "D"}, {"T2,3", "x"}}, "",
+    {"SecondTitleRefused",
+     "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "D"}, {"T2,3", "x"}},
+     "",
      "its field T2 (field 5) would read back from the zone file as \"\""},
-    {"DescriptionEndingInEmptyLineRefused", "",
-     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n"}}, "",
+    {"DescriptionEndingInEmptyLineRefused",
+     "",
+     {{"Id,0", "gate"}, {"Flags,2", "F"}, {"Title,3", "T"}, {"Desc,4", "a\r\n"}},
+     "",
      "its field Desc (field 4) ends with an empty line"},
     {"NoFieldsAtAll", "", {}, ""},
 };
@@ -151,7 +192,8 @@ TEST_P(LocationBlock, Dialect0LocationIsWrittenAsBlock) {
         return;
     }
     ASSERT_TRUE(b.ok) << b.error;
-    EXPECT_TRUE(sameText(expectedText(0, {}, minimalZonePart(0), "", {{{}, {}, {row.expectedBlock}}}), b.text));
+    EXPECT_TRUE(
+        sameText(expectedText(0, {}, minimalZonePart(0), "", {{{}, {}, {row.expectedBlock}}}), b.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, LocationBlock, ::testing::ValuesIn(kLocationRows),
@@ -168,9 +210,10 @@ TEST(LocationBlock, ConsecutiveLocationsAreSeparatedByAnEmptyLine) {
     std::vector<std::string> values{"castle"};
     auto b = build(kq, 0, zone, values);
     ASSERT_TRUE(b.ok) << b.error;
-    EXPECT_TRUE(sameText(expectedText(0, {}, minimalZonePart(0), "",
-                                      {{{}, {}, {"a n:b;\r\nFlags { F }\r\nA^\r\n", "b n:a;\r\nFlags { G }\r\nB^\r\n"}}}),
-                         b.text));
+    EXPECT_TRUE(sameText(
+        expectedText(0, {}, minimalZonePart(0), "",
+                     {{{}, {}, {"a n:b;\r\nFlags { F }\r\nA^\r\n", "b n:a;\r\nFlags { G }\r\nB^\r\n"}}}),
+        b.text));
 }
 
 // ---- delimiter rule ------------------------------------------------------------
@@ -196,7 +239,8 @@ const DelimiterRow kDelimiterRows[] = {
     {"CaretFirstTakesBacktick", {"^x\"y'z"}, {"Q1 = `^x\"y'z`"}},
     {"CaretWithoutCaretDelimiterIsKept", {"a^b\"c"}, {"Q1 = 'a^b\"c'"}},
     {"ApostropheCarriesOver", {"a\"b", "plain", "it's"}, {"Q1 = 'a\"b'", "Q2 = 'plain'", "Q3 = ^it's^"}},
-    {"CaretCarriesOverOtherDelimiterForOneField", {"a\"b'c", "x^y", "z"},
+    {"CaretCarriesOverOtherDelimiterForOneField",
+     {"a\"b'c", "x^y", "z"},
      {"Q1 = ^a\"b'c^", "Q2 = \"x^y\"", "Q3 = ^z^"}},
     {"DoubleQuoteAfterCaretReturnsToApostrophe", {"a\"b'c", "x\"y"}, {"Q1 = ^a\"b'c^", "Q2 = 'x\"y'"}},
     {"EveryDelimiterButOne", {"\"'^`~|@!$&+-:;,.<>()[]"}, {"Q1 = _\"'^`~|@!$&+-:;,.<>()[]_"}},
@@ -235,7 +279,8 @@ TEST_P(DelimiterRule, ZoneFieldsAreQuotedAndKeptAsTheyAre) {
     const std::string kq = dir.file("t.kq");
     std::string defs = "[ZONE]\r\nPARAM=" + std::to_string(row.values.size() + 1) + "\r\nP1=Name,0\r\n";
     for (size_t i = 0; i < row.values.size(); ++i)
-        defs += "P" + std::to_string(i + 2) + "=Q" + std::to_string(i + 1) + "," + (i % 2 ? "4" : "3") + "\r\n";
+        defs +=
+            "P" + std::to_string(i + 2) + "=Q" + std::to_string(i + 1) + "," + (i % 2 ? "4" : "3") + "\r\n";
     writeFile(kq, "[INCLUDES]\r\nPARAM=0\r\n" + defs);
     Zone zone;
     // A record's quoted field after the zone fields starts with the double quote again.
@@ -247,7 +292,8 @@ TEST_P(DelimiterRule, ZoneFieldsAreQuotedAndKeptAsTheyAre) {
     std::string zonePart = (codeBase == 0 ? " " : "") + std::string("Name = castle") + CRLF;
     for (const std::string& l : row.lines) zonePart += (codeBase == 0 ? " " : "") + l + CRLF;
     EXPECT_TRUE(sameText(
-        expectedText(codeBase, {}, zonePart, "", {{{}, {"Name = o" + CRLF + "Q = \"plain\"" + CRLF}, {}}}), b.text));
+        expectedText(codeBase, {}, zonePart, "", {{{}, {"Name = o" + CRLF + "Q = \"plain\"" + CRLF}, {}}}),
+        b.text));
     // The zone keeps its values, each written as it is between its delimiters.
     for (size_t i = 0; i < row.lines.size(); ++i) {
         const std::string& l = row.lines[i];
@@ -268,9 +314,11 @@ TEST(DelimiterRule, NoDelimiterLeftRefusesTheSave) {
     std::vector<std::string> values{"castle"};
     auto b = build(kq, 0, zone, values);
     ASSERT_FALSE(b.ok);
-    EXPECT_NE(b.error.find("The mobile \"m\" cannot be saved: its field Say (field 2) holds every character that could "
-                           "delimit it"),
-              std::string::npos)
+    EXPECT_NE(
+        b.error.find(
+            "The mobile \"m\" cannot be saved: its field Say (field 2) holds every character that could "
+            "delimit it"),
+        std::string::npos)
         << b.error;
 }
 
@@ -307,10 +355,11 @@ TEST(LineBreaks, UnixModeTurnsEveryCrLfIntoLfValuesIncluded) {
     std::vector<std::string> values{"castle", "x\r\ny"};
     auto b = build(kq, 0, zone, values, true);
     ASSERT_TRUE(b.ok) << b.error;
-    const std::string expected = topRule() + "\n This Zone Created with Kestrane\n" + std::string(79, '=') +
-                                 "\n Name = castle\n Desc = \"x\ny\"\n" + bottomRule() +
-                                 "\n\n#include \"a.h\"\n\n%mobiles\n\nName = m\nDesc = \"one\ntwo\nthree\n\"\n\n"
-                                 "%objects\n\n%locations\n\nl;\nFlags { F }\nT^\na\nb\n^";
+    const std::string expected =
+        topRule() + "\n This Zone Created with Kestrane\n" + std::string(79, '=') +
+        "\n Name = castle\n Desc = \"x\ny\"\n" + bottomRule() +
+        "\n\n#include \"a.h\"\n\n%mobiles\n\nName = m\nDesc = \"one\ntwo\nthree\n\"\n\n"
+        "%objects\n\n%locations\n\nl;\nFlags { F }\nT^\na\nb\n^";
     EXPECT_TRUE(sameText(expected, b.text));
     EXPECT_EQ(values[1], "x\r\ny") << "the zone keeps its own line breaks";
 
@@ -374,8 +423,9 @@ TEST_P(TrailingBreaks, FileEndsWithExactlyOneCrLf) {
     std::string value = row.lastValue;
     if (row.unixBreaks)
         for (size_t at; (at = value.find("\r\n")) != std::string::npos;) value.replace(at, 2, "\n");
-    EXPECT_TRUE(sameText(topRule() + lb + " This Zone Created with Kestrane" + lb + bottomRule() + lb + lb + lb +
-                             "ZONE = castle" + lb + lb + "OBJECT = o" + lb + "Last = \"" + value + "\"\r\n",
+    EXPECT_TRUE(sameText(topRule() + lb + " This Zone Created with Kestrane" + lb + bottomRule() + lb + lb +
+                             lb + "ZONE = castle" + lb + lb + "OBJECT = o" + lb + "Last = \"" + value +
+                             "\"\r\n",
                          file));
 }
 

@@ -22,11 +22,23 @@ struct Castle {
 };
 
 const Castle kCastles[] = {
-    {"Dialect0", 0, "castle0.kq", "castle.zonebk",
-     {{"Name,0", "guard"}, {"Say,3", "A guard says \"halt\"."}, {"Flags,2", "Aggressive"}, {"Level,1", "0"},
+    {"Dialect0",
+     0,
+     "castle0.kq",
+     "castle.zonebk",
+     {{"Name,0", "guard"},
+      {"Say,3", "A guard says \"halt\"."},
+      {"Flags,2", "Aggressive"},
+      {"Level,1", "0"},
       {"End,0", "guard"}}},
-    {"Dialect1", 1, "castle1.kq", "castle.areabk",
-     {{"MOBILE,0", "guard"}, {"Say,3", "A guard says \"halt\"."}, {"Flags,2", "Aggressive"}, {"Level,1", "0"},
+    {"Dialect1",
+     1,
+     "castle1.kq",
+     "castle.areabk",
+     {{"MOBILE,0", "guard"},
+      {"Say,3", "A guard says \"halt\"."},
+      {"Flags,2", "Aggressive"},
+      {"Level,1", "0"},
       {"ENDMOBILE,0", "guard"}}},
 };
 
@@ -81,9 +93,10 @@ TEST(ReadZoneWriteConfig, RefusesANumberThatNamesNoDialectAsBuildZoneTextDoes) {
     clsFileOps ops;
     const Result<ZoneWriteConfig> config = ReadZoneWriteConfig(ops, kq, 2);
     ASSERT_FALSE(config.ok());
-    EXPECT_EQ(config.error().message, "The configuration file \"" + kq +
-                                          "\" names the dialect 2 (section [GENERAL], key \"CodeBase\"); only zone "
-                                          "files of dialect 0 or 1 can be written.");
+    EXPECT_EQ(config.error().message,
+              "The configuration file \"" + kq +
+                  "\" names the dialect 2 (section [GENERAL], key \"CodeBase\"); only zone "
+                  "files of dialect 0 or 1 can be written.");
     EXPECT_EQ(config.error().section, "GENERAL");
     EXPECT_EQ(config.error().key, "CodeBase");
 
@@ -107,18 +120,30 @@ void PrintTo(const ValuesRow& r, std::ostream* os) { *os << r.name; }
 const ValuesRow kValuesRows[] = {
     {"WritableInBoth0", 0, {"castle", "Al", "castle"}, ""},
     {"WritableInBoth1", 1, {"castle", "Al", "castle"}, ""},
-    {"TooFewValues", 0, {"castle", "Al"},
-     "The zone information holds 2 values, but the configuration file \"c.kq\" defines 3 zone fields (section "
+    {"TooFewValues",
+     0,
+     {"castle", "Al"},
+     "The zone information holds 2 values, but the configuration file \"c.kq\" defines 3 zone fields "
+     "(section "
      "[ZONE]). Open and confirm the zone information first."},
-    {"CommentEndInTheHeadComment", 0, {"castle", "Al */", "castle"},
-     "The zone information cannot be saved: its field Author holds \"*/\", which would end the comment at the head of "
+    {"CommentEndInTheHeadComment",
+     0,
+     {"castle", "Al */", "castle"},
+     "The zone information cannot be saved: its field Author holds \"*/\", which would end the comment at "
+     "the head of "
      "the zone file that holds it. Change it in the zone information and save again."},
     {"CommentEndInTheZoneBlock", 1, {"castle", "Al */", "castle"}, ""},
-    {"ColonLineOverTwoLines", 0, {"castle", "Al", "cas\r\ntle"},
-     "The zone information cannot be saved: its field %zone runs over several lines, which its line \"%zone:\" "
+    {"ColonLineOverTwoLines",
+     0,
+     {"castle", "Al", "cas\r\ntle"},
+     "The zone information cannot be saved: its field %zone runs over several lines, which its line "
+     "\"%zone:\" "
      "cannot. Change it in the zone information and save again."},
-    {"EveryDelimiter", 1, {"castle", "\"'^!#$%&()*+,-./:;<=>?@[\\]_`{|}~", "castle"},
-     "The zone information cannot be saved: its field Author holds every character that could delimit it. Change it "
+    {"EveryDelimiter",
+     1,
+     {"castle", "\"'^!#$%&()*+,-./:;<=>?@[\\]_`{|}~", "castle"},
+     "The zone information cannot be saved: its field Author holds every character that could delimit it. "
+     "Change it "
      "in the zone information and save again."},
 };
 

@@ -1,23 +1,22 @@
 // Installing into a fresh prefix: one folder holds the programs and everything
 // they look for beside themselves, launchers on the PATH start them.
-#include "TestSupport.h"
-
-#include <QDir>
-#include <QMap>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QMimeDatabase>
-#include <QProcess>
-#include <QXmlStreamReader>
-#include <QThread>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QThread>
+#include <QXmlStreamReader>
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include "TestSupport.h"
 
 namespace {
 
@@ -29,23 +28,21 @@ protected:
         prefixDir = new TempDir();
         const QString build = env("KESTRANE_BUILD");
         QString cmake = env("KESTRANE_CMAKE");
-        if (cmake.isEmpty())
-            cmake = QStringLiteral("cmake");
+        if (cmake.isEmpty()) cmake = QStringLiteral("cmake");
         installOk = false;
-        if (build.isEmpty())
-            return;
+        if (build.isEmpty()) return;
         QProcess p;
         p.start(cmake, {QStringLiteral("--install"), build, QStringLiteral("--prefix"), prefix()});
         installOk = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        installLog = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
+        installLog =
+            QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
     }
     static void TearDownTestSuite() {
         delete prefixDir;
         prefixDir = nullptr;
     }
     void SetUp() override {
-        if (env("KESTRANE_BUILD").isEmpty())
-            GTEST_SKIP() << "KESTRANE_BUILD is not set";
+        if (env("KESTRANE_BUILD").isEmpty()) GTEST_SKIP() << "KESTRANE_BUILD is not set";
         ASSERT_TRUE(installOk) << installLog;
     }
     static QString prefix() { return QString::fromStdString(prefixDir->path()); }
@@ -81,7 +78,8 @@ TEST_F(Installed, ProgramsSitInOneFolderWithTheirData) {
     for (const char* dir : {"flags", "manual", "Zones"})
         EXPECT_TRUE(QFileInfo(programDir() + "/" + dir).isDir()) << dir;
     EXPECT_TRUE(QFileInfo(programDir() + "/manual/index.html").isFile());
-    EXPECT_EQ(contents(programDir() + "/rlwback.gif"), contents(QString::fromStdString(dataPath("rlwback.gif"))));
+    EXPECT_EQ(contents(programDir() + "/rlwback.gif"),
+              contents(QString::fromStdString(dataPath("rlwback.gif"))));
     EXPECT_FALSE(contents(programDir() + "/rlwback.gif").isEmpty());
 }
 
@@ -92,8 +90,7 @@ TEST_F(Installed, EveryDataFileIsInstalledUnchanged) {
         QDirIterator it(data + dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString src = it.next();
-            if (QFileInfo(src).fileName() == QStringLiteral(".keep"))
-                continue;
+            if (QFileInfo(src).fileName() == QStringLiteral(".keep")) continue;
             const QString rel = QDir(data).relativeFilePath(src);
             ++files;
             const QString dst = programDir() + "/" + rel;
@@ -120,7 +117,8 @@ TEST_F(Installed, LaunchersMenuEntryAndIcon) {
     EXPECT_EQ(png.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
     // IHDR: width and height, big-endian, at bytes 16..23.
     auto be32 = [&](int at) {
-        return (uchar(png[at]) << 24) | (uchar(png[at + 1]) << 16) | (uchar(png[at + 2]) << 8) | uchar(png[at + 3]);
+        return (uchar(png[at]) << 24) | (uchar(png[at + 1]) << 16) | (uchar(png[at + 2]) << 8) |
+               uchar(png[at + 3]);
     };
     EXPECT_EQ(be32(16), 128u);
     EXPECT_EQ(be32(20), 128u);
@@ -133,8 +131,10 @@ QMap<QString, QStringList> mimeGlobs(const QByteArray& xml) {
     QString type;
     while (!r.atEnd()) {
         if (r.readNext() != QXmlStreamReader::StartElement) continue;
-        if (r.name() == QLatin1String("mime-type")) type = r.attributes().value("type").toString();
-        else if (r.name() == QLatin1String("glob")) types[type] << r.attributes().value("pattern").toString();
+        if (r.name() == QLatin1String("mime-type"))
+            type = r.attributes().value("type").toString();
+        else if (r.name() == QLatin1String("glob"))
+            types[type] << r.attributes().value("pattern").toString();
     }
     EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
     return types;
@@ -146,7 +146,8 @@ TEST_F(Installed, FileManagersOfferItForZoneFiles) {
     for (const QString& line : desktop.split(QLatin1Char('\n')))
         if (line.startsWith(QStringLiteral("MimeType=")))
             declared = line.mid(9).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    const QMap<QString, QStringList> types = mimeGlobs(contents(prefix() + "/share/mime/packages/kestrane.xml"));
+    const QMap<QString, QStringList> types =
+        mimeGlobs(contents(prefix() + "/share/mime/packages/kestrane.xml"));
     // Every type the entry names is defined beside it, and no other.
     EXPECT_EQ(QStringList(types.keys()), (QStringList{"text/x-dirt-area", "text/x-dirt-zone"}));
     declared.sort();
@@ -174,8 +175,7 @@ TEST_F(Installed, CommandLineToolStartsThroughItsLauncher) {
     ASSERT_TRUE(p.waitForFinished(20000));
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    if (err.contains(QStringLiteral("not built yet")))
-        GTEST_SKIP() << "kestrane-zone is still a placeholder";
+    if (err.contains(QStringLiteral("not built yet"))) GTEST_SKIP() << "kestrane-zone is still a placeholder";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
     EXPECT_FALSE((out + err).trimmed().isEmpty());
@@ -196,7 +196,8 @@ TEST_F(Installed, EditorStartsThroughItsLauncherAsTheRealProgram) {
         // The launcher exec's the program itself, from the folder with its data.
         const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(p.processId())).symLinkTarget();
         if (!exe.isEmpty()) {
-            EXPECT_EQ(QFileInfo(exe).canonicalFilePath(), QFileInfo(programDir() + "/kestrane").canonicalFilePath());
+            EXPECT_EQ(QFileInfo(exe).canonicalFilePath(),
+                      QFileInfo(programDir() + "/kestrane").canonicalFilePath());
         }
         ended = p.waitForFinished(3000);  // the auto-quit, when main() installs it
         if (!ended) {
@@ -206,7 +207,8 @@ TEST_F(Installed, EditorStartsThroughItsLauncherAsTheRealProgram) {
             return;
         }
     }
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit)
+        << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
     EXPECT_EQ(p.exitCode(), 0) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
 }
 
@@ -214,7 +216,8 @@ TEST_F(Installed, EditorStartsThroughItsLauncherAsTheRealProgram) {
 // user's, so zone files go to a per-user folder that starts with the samples.
 TEST_F(Installed, AnUnprivilegedUserGetsAZonesFolderOfTheirOwn) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root: the installed files must belong to another user than the one who runs them";
+        GTEST_SKIP()
+            << "needs root: the installed files must belong to another user than the one who runs them";
     // The installation as root leaves it, reachable by everybody.
     ASSERT_EQ(::chmod(prefixDir->path().c_str(), 0755), 0);
     TempDir userTemp;
@@ -244,7 +247,8 @@ TEST_F(Installed, AnUnprivilegedUserGetsAZonesFolderOfTheirOwn) {
     };
 
     QString out;
-    ASSERT_EQ(asUser(prefix() + "/bin/kestrane", {QStringLiteral("--no-splash")}, out), 0) << out.toStdString();
+    ASSERT_EQ(asUser(prefix() + "/bin/kestrane", {QStringLiteral("--no-splash")}, out), 0)
+        << out.toStdString();
     const std::string own = home + "/data/Kestrane/Zones";
     for (const char* sample : {"Sample.zone", "Sample.area"}) {
         EXPECT_EQ(readFile(own + "/" + sample), readFile(dataPath(std::string("Zones/") + sample))) << sample;
@@ -261,8 +265,8 @@ TEST_F(Installed, AnUnprivilegedUserGetsAZonesFolderOfTheirOwn) {
     // Saving as the editor does, into that folder, with the installed tool.
     const QString lib = programDir();
     EXPECT_EQ(asUser(prefix() + "/bin/kestrane-zone",
-                     {"resave", "--config", lib + "/flags/Duskmarrow.kq", "--out", QString::fromStdString(own),
-                      lib + "/Zones/Sample.zone"},
+                     {"resave", "--config", lib + "/flags/Duskmarrow.kq", "--out",
+                      QString::fromStdString(own), lib + "/Zones/Sample.zone"},
                      out),
               0)
         << out.toStdString();

@@ -16,7 +16,7 @@ namespace {
 
 // A location field list as the dialect 0 configuration has it, with a
 // plain exit ("portal") no compass knows.
-const std::vector<EditorField> kFields = {{"Label", 0}, {"n", 7}, {"e", 7},     {"s", 7},       {"w", 7},
+const std::vector<EditorField> kFields = {{"Label", 0}, {"n", 7}, {"e", 7},      {"s", 7},     {"w", 7},
                                           {"u", 7},     {"d", 7}, {"portal", 7}, {"Title", 3}, {"lflags", 2}};
 
 struct Room {
@@ -29,9 +29,12 @@ std::string recordOf(const Room& r) {
     std::vector<FieldValue> fields;
     for (const EditorField& f : kFields) {
         std::string value;
-        if (f.stat == "Label") value = r.name;
-        else if (f.stat == "Title") value = r.title;
-        else if (auto it = r.exits.find(f.stat); it != r.exits.end()) value = it->second;
+        if (f.stat == "Label")
+            value = r.name;
+        else if (f.stat == "Title")
+            value = r.title;
+        else if (auto it = r.exits.find(f.stat); it != r.exits.end())
+            value = it->second;
         fields.push_back({f.stat + "," + std::to_string(f.type), value});
     }
     return BuildRecordString(r.name, fields);
@@ -92,7 +95,8 @@ void expectSound(const MapLayout& m) {
     std::set<std::tuple<int, int, int>> cells;
     std::set<std::pair<std::string, std::string>> links;
     for (const MapLocation& l : m.locations()) {
-        EXPECT_TRUE(cells.insert({l.pos.x, l.pos.y, l.pos.level}).second) << l.name << " shares " << show(l.pos);
+        EXPECT_TRUE(cells.insert({l.pos.x, l.pos.y, l.pos.level}).second)
+            << l.name << " shares " << show(l.pos);
         EXPECT_EQ(m.at(l.pos), &l) << l.name;
         for (const MapExit& e : l.exits)
             if (e.target == ExitTarget::Location) links.insert({l.key, e.targetKey});
@@ -110,8 +114,8 @@ void expectSound(const MapLayout& m) {
             if (!d.step || to->pos.level != l.pos.level) continue;
             const int dx = to->pos.x - l.pos.x, dy = to->pos.y - l.pos.y;
             // In its direction: a whole number of steps, at least one.
-            bool inDirection = d.dlevel == 0 && (dx || dy) && dx * d.dy == dy * d.dx && dx * d.dx >= 0 &&
-                               dy * d.dy >= 0;
+            bool inDirection =
+                d.dlevel == 0 && (dx || dy) && dx * d.dy == dy * d.dx && dx * d.dx >= 0 && dy * d.dy >= 0;
             // ... and no other location on the way, which its line would cross.
             const int steps = inDirection ? std::max(std::abs(dx), std::abs(dy)) : 0;
             for (int j = 1; j < steps; ++j)
@@ -133,17 +137,18 @@ TEST(MapDirections, CompassWordsStepAndOthersArePlainLinks) {
         int dx, dy, dlevel;
     };
     const Case cases[] = {
-        {"n", true, 0, -1, 0},         {"North", true, 0, -1, 0},     {"E", true, 1, 0, 0},
-        {"south", true, 0, 1, 0},      {"w", true, -1, 0, 0},         {"Northeast", true, 1, -1, 0},
-        {"nw", true, -1, -1, 0},       {"SouthEast", true, 1, 1, 0},  {"south-west", true, -1, 1, 0},
-        {"u", true, 0, 0, 1},          {"Down", true, 0, 0, -1},      {"portal", false, 0, 0, 0},
-        {"in", false, 0, 0, 0},        {"", false, 0, 0, 0},
+        {"n", true, 0, -1, 0},    {"North", true, 0, -1, 0},    {"E", true, 1, 0, 0},
+        {"south", true, 0, 1, 0}, {"w", true, -1, 0, 0},        {"Northeast", true, 1, -1, 0},
+        {"nw", true, -1, -1, 0},  {"SouthEast", true, 1, 1, 0}, {"south-west", true, -1, 1, 0},
+        {"u", true, 0, 0, 1},     {"Down", true, 0, 0, -1},     {"portal", false, 0, 0, 0},
+        {"in", false, 0, 0, 0},   {"", false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         const auto step = CompassStep(c.stat);
         EXPECT_EQ(step.has_value(), c.step) << c.stat;
         if (!step) continue;
-        EXPECT_EQ(std::make_tuple(step->dx, step->dy, step->dlevel), std::make_tuple(c.dx, c.dy, c.dlevel)) << c.stat;
+        EXPECT_EQ(std::make_tuple(step->dx, step->dy, step->dlevel), std::make_tuple(c.dx, c.dy, c.dlevel))
+            << c.stat;
     }
 }
 
@@ -211,7 +216,8 @@ TEST(MapLayout, GridKeepsEveryRoomInItsCell) {
 }
 
 TEST(MapLayout, OneWayLoopIsDrawnWithArrows) {
-    const Zone z = zoneOf({{"a", {{"n", "b"}}}, {"b", {{"e", "c"}}}, {"c", {{"s", "d"}}}, {"d", {{"w", "a"}}}});
+    const Zone z =
+        zoneOf({{"a", {{"n", "b"}}}, {"b", {{"e", "c"}}}, {"c", {{"s", "d"}}}, {"d", {{"w", "a"}}}});
     const MapLayout m = layoutOf(z);
     expectSound(m);
     EXPECT_EQ(posOf(m, z, "b"), (GridPos{0, -1, 0}));
@@ -262,8 +268,12 @@ TEST(MapLayout, UpAndDownChangeTheLevel) {
 }
 
 TEST(MapLayout, StubsForOtherZonesDoorsAndUnknownNames) {
-    const Zone z = zoneOf({{"gate", {{"n", "Temple@Start"}, {"s", " ^door_yard "}, {"e", "nowhere"},
-                                     {"w", "yard@Here"}, {"portal", "yard"}},
+    const Zone z = zoneOf({{"gate",
+                            {{"n", "Temple@Start"},
+                             {"s", " ^door_yard "},
+                             {"e", "nowhere"},
+                             {"w", "yard@Here"},
+                             {"portal", "yard"}},
                             "The Gate"},
                            {"yard", {}}},
                           "here");
@@ -302,8 +312,13 @@ TEST(MapLayout, StubsForOtherZonesDoorsAndUnknownNames) {
 // Red is the zone check's word: the exits its index reports as dangling
 // references or bad doors, by location and field, and no others.
 TEST(MapLayout, DanglingExitsAreTheOnesTheZoneCheckReports) {
-    const Zone z = zoneOf({{"a", {{"n", "nowhere"}, {"e", "^gate"}, {"s", "b"}, {"w", "Rocky@moor"},
-                                  {"u", "#12"}, {"portal", "n:B"}}},
+    const Zone z = zoneOf({{"a",
+                            {{"n", "nowhere"},
+                             {"e", "^gate"},
+                             {"s", "b"},
+                             {"w", "Rocky@moor"},
+                             {"u", "#12"},
+                             {"portal", "n:B"}}},
                            {"b", {{"n", "a"}, {"e", "Bog@moor"}, {"w", "Rocky@fen"}}}});
     const ReferenceConfig config;
     ReferenceWorld world;
@@ -316,7 +331,7 @@ TEST(MapLayout, DanglingExitsAreTheOnesTheZoneCheckReports) {
     };
     const Case cases[] = {
         {"a", "n", ExitKind::Dangling, ExitKind::Dangling},
-        {"a", "e", ExitKind::Dangling, ExitKind::Dangling},    // no object gate
+        {"a", "e", ExitKind::Dangling, ExitKind::Dangling},  // no object gate
         {"a", "s", ExitKind::Normal, ExitKind::Normal},
         {"a", "w", ExitKind::CrossZone, ExitKind::CrossZone},  // moor has Rocky
         {"a", "u", ExitKind::Unchecked, ExitKind::Unchecked},  // a location by number: not checked
@@ -331,7 +346,8 @@ TEST(MapLayout, DanglingExitsAreTheOnesTheZoneCheckReports) {
 
     MapUpdate u = m.markDangling(ReferenceIndex::Build(z, config));
     EXPECT_EQ(u.touched, std::vector<std::string>{a});
-    for (const Case& c : cases) EXPECT_EQ(exitOf(m, z, c.from, c.stat).kind(), c.alone) << c.from << " " << c.stat;
+    for (const Case& c : cases)
+        EXPECT_EQ(exitOf(m, z, c.from, c.stat).kind(), c.alone) << c.from << " " << c.stat;
     u = m.markDangling(ReferenceIndex::Build(z, config, &world));
     EXPECT_EQ(u.touched, std::vector<std::string>{b});
     for (const Case& c : cases)
@@ -395,7 +411,8 @@ TEST(MapLayout, UnreachedLocationsFormGroupsBesideTheMainOne) {
     EXPECT_EQ(loc(m, z, "p").group, 2);
     EXPECT_EQ(loc(m, z, "q").group, 2);
     // Beside: east of everything of the main group, each group whole.
-    for (const char* name : {"lone", "p", "q"}) EXPECT_GT(posOf(m, z, name).x, posOf(m, z, "b").x + 1) << name;
+    for (const char* name : {"lone", "p", "q"})
+        EXPECT_GT(posOf(m, z, name).x, posOf(m, z, "b").x + 1) << name;
     EXPECT_EQ(posOf(m, z, "q").x, posOf(m, z, "p").x);
     EXPECT_EQ(posOf(m, z, "q").y, posOf(m, z, "p").y - 1);
     EXPECT_TRUE(exitOf(m, z, "p", "e").oneWay);
@@ -408,7 +425,8 @@ TEST(MapLayout, FixedPositionsStayAndTheWalkGoesOnFromThem) {
                            {"d", {{"s", "c"}}},
                            {"far", {{"s", "near"}}},
                            {"near", {{"n", "far"}}}});
-    const MapLayout m = layoutOf(z, {{"b", {5, 5, 0}}, {"far", {-4, -4, 2}}, {"d", {5, 5, 0}}, {"gone", {1, 1, 0}}});
+    const MapLayout m =
+        layoutOf(z, {{"b", {5, 5, 0}}, {"far", {-4, -4, 2}}, {"d", {5, 5, 0}}, {"gone", {1, 1, 0}}});
     expectSound(m);
     EXPECT_EQ(posOf(m, z, "a"), (GridPos{0, 0, 0}));
     EXPECT_EQ(posOf(m, z, "b"), (GridPos{5, 5, 0}));

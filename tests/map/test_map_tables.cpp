@@ -8,8 +8,8 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "zone/FlatIndex.h"
 #include "map/GridCells.h"
+#include "zone/FlatIndex.h"
 
 TEST(GridCells, AgreesWithAMapUnderRandomWork) {
     std::mt19937 rng(7);
@@ -57,7 +57,8 @@ TEST(FlatIndex, AgreesWithAnUnorderedMapUnderRandomWork) {
     // Put every name in order, the later of the same name (letter case
     // ignored) replacing the earlier, as the map indexes location names.
     for (size_t i = 0; i < names.size(); ++i) {
-        index.put(FlatIndex::hashOfLower(names[i]), i, [&](size_t j) { return lowered(names[j]) == lowered(names[i]); });
+        index.put(FlatIndex::hashOfLower(names[i]), i,
+                  [&](size_t j) { return lowered(names[j]) == lowered(names[i]); });
         plain[lowered(names[i])] = i;
     }
     EXPECT_EQ(index.size(), plain.size());
@@ -65,8 +66,8 @@ TEST(FlatIndex, AgreesWithAnUnorderedMapUnderRandomWork) {
     for (int i = 0; i < 2000; ++i) {
         const std::string probe = (i % 2 ? "ROOM" : "room") + std::to_string(pick(rng));
         const auto it = plain.find(lowered(probe));
-        const size_t found =
-            index.find(FlatIndex::hashOfLower(probe), [&](size_t j) { return lowered(names[j]) == lowered(probe); });
+        const size_t found = index.find(FlatIndex::hashOfLower(probe),
+                                        [&](size_t j) { return lowered(names[j]) == lowered(probe); });
         ASSERT_EQ(found, it == plain.end() ? FlatIndex::npos : it->second) << probe;
     }
     EXPECT_EQ(FlatIndex::hashOfLower("Yard"), FlatIndex::hashOf("yard"));

@@ -25,7 +25,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
-
 #include <ostream>
 
 // Failures show a text as text, not as its bytes.

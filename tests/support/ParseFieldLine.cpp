@@ -1,10 +1,11 @@
 // One zone-file line matched to a field of its section, in the three modes
 // of the line rule: key lines, description lines and location block lines.
+#include "ParseFieldLine.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "format/Dialect.h"
-#include "ParseFieldLine.h"
 
 namespace kestrane {
 
@@ -66,8 +67,8 @@ ParseOutcome locationBlockMode(std::string_view line, SectionData& s, ParseState
         bool first = true;
         while (true) {
             const size_t blank = text.find(' ', start);
-            const std::string_view token =
-                std::string_view(text).substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+            const std::string_view token = std::string_view(text).substr(
+                start, blank == std::string::npos ? std::string::npos : blank - start);
             if (first) {
                 s.values[0] = std::string(token);
                 first = false;
@@ -119,11 +120,13 @@ ParseOutcome locationBlockMode(std::string_view line, SectionData& s, ParseState
 
 }  // namespace
 
-ParseOutcome ParseFieldLineView(std::string_view line, SectionData& section, ParseState& state, int codeBase) {
+ParseOutcome ParseFieldLineView(std::string_view line, SectionData& section, ParseState& state,
+                                int codeBase) {
     if (!section.prepared || section.statsUpper.size() != section.defs.size() ||
         section.values.size() != section.defs.size())
         section.prepare();
-    if (!EditingDialect(codeBase).locationBlocks(rkLocation) || std::string_view(state.CurrentSection) != "LOCATION")
+    if (!EditingDialect(codeBase).locationBlocks(rkLocation) ||
+        std::string_view(state.CurrentSection) != "LOCATION")
         return keyLineMode(line, section, state, codeBase);
     if (state.InDescription) return appendTo(section, state, line);
     return locationBlockMode(line, section, state);

@@ -26,17 +26,17 @@ void ParseFieldLine(const std::string& line, SectionData& section, ParseState& s
 // What ParseFieldLine did with a line.
 struct ParseOutcome {
     enum Kind {
-        Nothing,     // changed nothing and is nothing to tell (an empty location line)
-        Matched,     // a field was filled; slot is that field
-        Continued,   // appended to field slot (continuation or description)
-        Dropped,     // would have been appended, but no field of this section is current
-        Unread,      // a location line that changes nothing (no flag field of its name, title without
-                     // Title, "^" alone, any other text)
+        Nothing,    // changed nothing and is nothing to tell (an empty location line)
+        Matched,    // a field was filled; slot is that field
+        Continued,  // appended to field slot (continuation or description)
+        Dropped,    // would have been appended, but no field of this section is current
+        Unread,     // a location line that changes nothing (no flag field of its name, title without
+                    // Title, "^" alone, any other text)
     };
     Kind kind = Nothing;
     long slot = -1;
-    int ignoredTokens = 0;  // header-line tokens without ":"
-    int unknownExits = 0;   // header-line tokens whose direction names no field
+    int ignoredTokens = 0;               // header-line tokens without ":"
+    int unknownExits = 0;                // header-line tokens whose direction names no field
     std::vector<std::string> badTokens;  // those tokens, in line order
 };
 ParseOutcome ParseFieldLineView(std::string_view line, SectionData& section, ParseState& state, int codeBase);

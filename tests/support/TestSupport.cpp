@@ -4,9 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,7 +21,8 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     // Give back write permission first so read-only test folders go too.
-    for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(m_path, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(m_path, ec);
 }
@@ -60,7 +60,9 @@ static std::string envOr(const char* name, const std::string& def) {
     return v && *v ? std::string(v) : def;
 }
 
-std::string fixturePath(const std::string& name) { return envOr("KESTRANE_FIXTURES", "tests/fixtures") + "/" + name; }
+std::string fixturePath(const std::string& name) {
+    return envOr("KESTRANE_FIXTURES", "tests/fixtures") + "/" + name;
+}
 std::string dataPath(const std::string& name) { return envOr("KESTRANE_DATA", "data") + "/" + name; }
 std::string binPath(const std::string& name) { return envOr("KESTRANE_BIN", "bin") + "/" + name; }
 static std::string corpusLookedFor() {
@@ -78,7 +80,8 @@ std::string corpusPath() {
 }
 
 std::string whyNoCorpus() {
-    return "no zone corpus at " + corpusLookedFor() + " (set KESTRANE_CORPUS to the folder of real zone files)";
+    return "no zone corpus at " + corpusLookedFor() +
+           " (set KESTRANE_CORPUS to the folder of real zone files)";
 }
 
 std::string whyNotMounting() {
@@ -87,7 +90,8 @@ std::string whyNotMounting() {
     return "";
 }
 
-SmallDisk::SmallDisk(const std::string& path, const std::string& size) : m_path(path), m_why(whyNotMounting()) {
+SmallDisk::SmallDisk(const std::string& path, const std::string& size)
+    : m_path(path), m_why(whyNotMounting()) {
     if (!m_why.empty()) return;
     m_mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
     if (!m_mounted) m_why = std::string("cannot mount a small tmpfs here: ") + std::strerror(errno);
@@ -101,11 +105,20 @@ std::string visible(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\x04': out += "<VS>"; break;
-        case '\x05': out += "<FS>"; break;
-        default: out += c;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\x04':
+                out += "<VS>";
+                break;
+            case '\x05':
+                out += "<FS>";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -128,8 +141,8 @@ std::string visible(const std::string& s) {
     size_t i = 0;
     while (i < e.size() && i < a.size() && e[i] == a[i]) ++i;
     return ::testing::AssertionFailure()
-           << "texts differ at line " << (i + 1) << "\n  expected: "
-           << (i < e.size() ? visible(e[i]) : std::string("<end of text>")) << "\n  actual:   "
-           << (i < a.size() ? visible(a[i]) : std::string("<end of text>")) << "\n  (sizes " << expected.size()
-           << " and " << actual.size() << ")";
+           << "texts differ at line " << (i + 1)
+           << "\n  expected: " << (i < e.size() ? visible(e[i]) : std::string("<end of text>"))
+           << "\n  actual:   " << (i < a.size() ? visible(a[i]) : std::string("<end of text>"))
+           << "\n  (sizes " << expected.size() << " and " << actual.size() << ")";
 }

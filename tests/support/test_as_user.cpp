@@ -29,8 +29,9 @@ TEST(RunUnprivileged, HandsBackStatusOutputAndErrors) {
 
 TEST(RunUnprivileged, GivesAPrivateHomeAndTheEnvironmentAsked) {
     const CommandRun r = runUnprivileged(
-        {"sh", "-c", "test -w \"$HOME\" && test -w \"$TMPDIR\" && test -w \"$XDG_CONFIG_HOME\" && "
-                     "test \"$HOME\" != \"$CALLER_HOME\" && echo \"$ASKED\""},
+        {"sh", "-c",
+         "test -w \"$HOME\" && test -w \"$TMPDIR\" && test -w \"$XDG_CONFIG_HOME\" && "
+         "test \"$HOME\" != \"$CALLER_HOME\" && echo \"$ASKED\""},
         {"ASKED=yes", "CALLER_HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "yes\n");

@@ -53,7 +53,9 @@ public:
         std::string key;
         size_t field;
     };
-    void openRecord(RecordKind kind, const std::string& key, size_t field) override { opened.push_back({kind, key, field}); }
+    void openRecord(RecordKind kind, const std::string& key, size_t field) override {
+        opened.push_back({kind, key, field});
+    }
 
     // Steps the document holds: one per commit that changed something.
     size_t steps() const { return doc.history().count(); }
@@ -71,7 +73,7 @@ public:
     int saveZoneEnabled = 0;
     bool closeAllEnabled = false;
     std::vector<bool> closeAllLog;
-    int extraWindows = 0;  // other windows (help viewer...) besides editors
+    int extraWindows = 0;        // other windows (help viewer...) besides editors
     std::vector<Opened> opened;  // openRecord calls
     clsFileOps ops;
     ReferenceConfig config;

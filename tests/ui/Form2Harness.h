@@ -1,20 +1,20 @@
 #pragma once
 // Opening the field value dialog the way the record editor does, for tests:
 // a zone, the option check marks and the request for one row.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Prompter.h"
-#include "Twips.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
+#include "Twips.h"
 #include "config/Config.h"
 #include "ui/editor/Form2.h"
 

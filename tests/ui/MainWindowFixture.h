@@ -2,6 +2,8 @@
 // A main window on a temporary program folder (flags/ with the test
 // configurations, Zones/), an in-memory settings store, scripted message
 // boxes and a scripted field dialog.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -13,15 +15,13 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <functional>
 #include <memory>
 
 #include "ScriptedPrompter.h"
-#include "Twips.h"
 #include "TestSupport.h"
+#include "Twips.h"
 #include "ui/editor/FieldEdit.h"
 #include "ui/editor/Form1.h"
 #include "ui/main/RecordListModel.h"
@@ -63,7 +63,10 @@ public:
         return t;
     }
     QAction* act(const char* name) const { return find<QAction>(name); }
-    void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); QCoreApplication::processEvents(); }
+    void flush() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 
     // The record menus as a commit of the zone information leaves them.
     void enableRecordMenus() { w->enableRecordMenus(); }
@@ -80,7 +83,8 @@ public:
             {"Name,0", "Desc,3", "End,0"},
             {"Id,0", "Lflags,2", "Title,3", "Desc,4"}};
         std::vector<FieldValue> fields;
-        for (size_t i = 0; i < values.size(); ++i) fields.push_back({heads[static_cast<size_t>(kind)][i], values[i]});
+        for (size_t i = 0; i < values.size(); ++i)
+            fields.push_back({heads[static_cast<size_t>(kind)][i], values[i]});
         ASSERT_TRUE(list(kind).insertTop(key, values[0]));
         list(kind).setRecordString(key, BuildRecordString(values[0], fields));
     }
@@ -120,7 +124,9 @@ private:
 };
 
 // Twips of a pixel length, with one pixel's worth of rounding allowed.
-#define EXPECT_TWIPS_Y(px, twips) \
-    EXPECT_NEAR(pixelsToTwipsY(px), (twips), 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY() + 1)
-#define EXPECT_TWIPS_X(px, twips) \
-    EXPECT_NEAR(pixelsToTwipsX(px), (twips), 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchX() + 1)
+#define EXPECT_TWIPS_Y(px, twips)            \
+    EXPECT_NEAR(pixelsToTwipsY(px), (twips), \
+                1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY() + 1)
+#define EXPECT_TWIPS_X(px, twips)            \
+    EXPECT_NEAR(pixelsToTwipsX(px), (twips), \
+                1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchX() + 1)

@@ -11,10 +11,10 @@
 #include <map>
 
 #include "MainWindowFixture.h"
+#include "map/MapSideFile.h"
 #include "ui/map/MapScene.h"
 #include "ui/map/MapView.h"
 #include "ui/map/frmZoneMap.h"
-#include "map/MapSideFile.h"
 #include "zone/Zone.h"
 
 class MapTest : public MainWindowTest {
@@ -40,7 +40,8 @@ public:
     void addObject(const std::string& key, const std::string& name, const std::string& placement) {
         ASSERT_TRUE(list(1).insertTop(key, name));
         list(1).setRecordString(
-            key, BuildRecordString(name, {{"Name,0", name}, {"Desc,3", ""}, {"Location,5", placement}, {"End,0", name}}));
+            key, BuildRecordString(
+                     name, {{"Name,0", name}, {"Desc,3", ""}, {"Location,5", placement}, {"End,0", name}}));
     }
     // yard is the first location the zone lists (at the bottom of its list).
     //   yard:  n hall, e nowhere (dangling), s ^gate (a door: the object gate lies in yard),

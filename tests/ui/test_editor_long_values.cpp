@@ -34,7 +34,8 @@ public:
         return editors().isEmpty() ? nullptr : editors().last();
     }
     std::string storedPname() {
-        const std::vector<std::string> e = SplitRecordString(list(rkMobile).findByKey("MOBILE_0")->recordString);
+        const std::vector<std::string> e =
+            SplitRecordString(list(rkMobile).findByKey("MOBILE_0")->recordString);
         const std::string& p = e.at(2);  // name, Name, Pname, ...
         return p.substr(p.find(ValueSep) + 1);
     }
@@ -70,7 +71,8 @@ TEST_P(LongValueShown, ListShowsTheStartAndKeepsTheWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongValueShown,
-                         ::testing::Values(ShownCase{"Short", 40, false}, ShownCase{"JustShownWhole", 2000, false},
+                         ::testing::Values(ShownCase{"Short", 40, false},
+                                           ShownCase{"JustShownWhole", 2000, false},
                                            ShownCase{"OneMore", 2001, true}, ShownCase{"Long", 300000, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

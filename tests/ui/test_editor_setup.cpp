@@ -311,9 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfigCase{"RepeatedStat", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Name,3\n", {"OBJECT", "P2", nullptr}},
         // The editor would read these as type 0 and 4, but no save of the
         // record could read them again.
-        BadConfigCase{"TypeCodeNotANumber", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,abc\n", {"OBJECT", "P2", "Desc,abc"}},
-        BadConfigCase{"TypeCodeFraction", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,3.5\n", {"OBJECT", "P2", "Desc,3.5"}},
-        BadConfigCase{"TwoCommas", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,bar,4\n", {"OBJECT", "P2", "Desc,bar,4"}},
+        BadConfigCase{"TypeCodeNotANumber",
+                      "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,abc\n",
+                      {"OBJECT", "P2", "Desc,abc"}},
+        BadConfigCase{
+            "TypeCodeFraction", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,3.5\n", {"OBJECT", "P2", "Desc,3.5"}},
+        BadConfigCase{
+            "TwoCommas", "[OBJECT]\nparam=2\nP1=Name,0\nP2=Desc,bar,4\n", {"OBJECT", "P2", "Desc,bar,4"}},
         BadConfigCase{"NoFile", "", {nullptr, nullptr, nullptr}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,9 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kZoe = "Zo\xc3\xab";           // "Zoë" as the file system spells it
-const std::string kCafe = "Caf\xc3\xa9";         // "Café"
-const std::string kChateau = "ch\xc3\xa2teau";   // "château"
+const std::string kZoe = "Zo\xc3\xab";          // "Zoë" as the file system spells it
+const std::string kCafe = "Caf\xc3\xa9";        // "Café"
+const std::string kChateau = "ch\xc3\xa2teau";  // "château"
 const QString qZoe = QString::fromUtf8("Zo\xc3\xab");
 
 class FileNames : public MainWindowTest {
@@ -75,7 +75,8 @@ TEST_F(FileNames, ZoneFileInAFolderOutsideAsciiOpensAndSavesUnderItsOwnName) {
     const std::string cafe = dir.file(kCafe);
     fs::create_directories(cafe);
     // No zone information: the zone is named after its file.
-    writeFile(cafe + "/" + kChateau + ".zone", "%mobiles\r\nName = guard\r\nEnd = guard\r\n%objects\r\n%locations\r\n");
+    writeFile(cafe + "/" + kChateau + ".zone",
+              "%mobiles\r\nName = guard\r\nEnd = guard\r\n%objects\r\n%locations\r\n");
     store.write(kAppName, kGeneral, "LoadDir", cafe);
     store.write(kAppName, kGeneral, "SaveDir", cafe);
     start();

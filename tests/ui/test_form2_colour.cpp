@@ -53,9 +53,10 @@ TEST(Form2ColourMenu, SixteenEntriesWithTheirTemplates) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->objectName(), QStringLiteral("mnuCCode"));
     EXPECT_EQ(menu->title(), QStringLiteral("ColorCodes"));
-    const char* captions[] = {"Black",      "Dark Grey",    "Dark Red",      "Light Red",  "Dark Green", "Light Green",
-                              "Dark Yellow", "Light Yellow", "Dark Blue",     "Light Blue", "Dark Magenta",
-                              "Light Magenta", "Dark Cyan",  "Light Cyan",    "Light Grey", "White"};
+    const char* captions[] = {"Black",      "Dark Grey",   "Dark Red",     "Light Red",
+                              "Dark Green", "Light Green", "Dark Yellow",  "Light Yellow",
+                              "Dark Blue",  "Light Blue",  "Dark Magenta", "Light Magenta",
+                              "Dark Cyan",  "Light Cyan",  "Light Grey",   "White"};
     const char letters[] = "lLrRgGyYbBmMcCwW";
     ASSERT_EQ(menu->actions().size(), 16);
     for (int i = 0; i < 16; ++i) {
@@ -145,7 +146,8 @@ TEST(Form2LongText, EnterStartsANewLineAndLineBreaksAreStoredAsCrLf) {
     QTest::keyClicks(box, "the yard.");
     EXPECT_TRUE(h.form->isVisible());
     h.clickOK();
-    EXPECT_EQ(h.form->value().value_or("<none>"), QStringLiteral("A big gate.\r\nBeyond it lies\r\nthe yard."));
+    EXPECT_EQ(h.form->value().value_or("<none>"),
+              QStringLiteral("A big gate.\r\nBeyond it lies\r\nthe yard."));
 }
 
 TEST(Form2LongText, UntouchedTextComesBackByteForByte) {
@@ -162,8 +164,10 @@ TEST(Form2LongText, EscapeAndCancelGiveNoValue) {
         ASSERT_TRUE(h.open(h.request("Desc", ftLongText2, "old")));
         auto* box = h.child<QPlainTextEdit>("RText1");
         QTest::keyClicks(box, "new ");
-        if (escape) QTest::keyClick(box, Qt::Key_Escape);
-        else h.clickCancel();
+        if (escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            h.clickCancel();
         EXPECT_FALSE(h.form->value().has_value()) << escape;
         EXPECT_FALSE(h.form->isVisible());
     }

@@ -99,8 +99,10 @@ TEST(Form2FlagListEditing, EscapeAndCancelGiveNoValue) {
         ASSERT_TRUE(h.open(h.request("Flags", ftFlagList, "A")));
         auto* list = h.child<QTreeWidget>("ListView1");
         doubleClickRow(list, 1);
-        if (escape) QTest::keyClick(list, Qt::Key_Escape);
-        else h.clickCancel();
+        if (escape)
+            QTest::keyClick(list, Qt::Key_Escape);
+        else
+            h.clickCancel();
         EXPECT_FALSE(h.form->value().has_value()) << escape;
         EXPECT_FALSE(h.form->isVisible());
     }
@@ -170,7 +172,8 @@ TEST_P(Form2BadFlagSection, ClosesAtOnceNamingTheSection) {
     EXPECT_FALSE(h.form->isVisible());
     EXPECT_FALSE(h.form->value().has_value());
     // Through the editor's call: nothing comes back.
-    EXPECT_FALSE(EditFieldValue(nullptr, h.request(QString::fromLatin1(c.stat), ftFlagList, "A")).has_value());
+    EXPECT_FALSE(
+        EditFieldValue(nullptr, h.request(QString::fromLatin1(c.stat), ftFlagList, "A")).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, Form2BadFlagSection,

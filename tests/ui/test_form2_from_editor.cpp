@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "7", true},
         EditorCase{"FlagsReversed", rkMobile, 3, "a  c",
-                   [](Form2& d) { QTest::keyClick(in<QTreeWidget>(d, "ListView1"), Qt::Key_Return); }, "C A", true},
+                   [](Form2& d) { QTest::keyClick(in<QTreeWidget>(d, "ListView1"), Qt::Key_Return); }, "C A",
+                   true},
         EditorCase{"PercentClamped", rkMobile, 4, "",
                    [](Form2& d) {
                        QTest::keyClicks(in<QLineEdit>(d, "Text1_8"), "150");
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "&+R&*", true},  // the Options start with "&*"
         EditorCase{"TiedLastRowNeverOpens", rkMobile, 6, "", [](Form2&) {}, "", false},
         EditorCase{"PlacementDefault", rkObject, 2, "", [](Form2& d) { ok(d); }, "IN_CONTAINER:gate", true},
-        EditorCase{"PlacementStored", rkObject, 2, "IN_ROOM:yard", [](Form2& d) { ok(d); }, "IN_ROOM:yard", true},
+        EditorCase{"PlacementStored", rkObject, 2, "IN_ROOM:yard", [](Form2& d) { ok(d); }, "IN_ROOM:yard",
+                   true},
         EditorCase{"ExitToDoor", rkLocation, 3, "yard",
                    [](Form2& d) {
                        auto* door = in<QCheckBox>(d, "DoorLink");

@@ -38,8 +38,10 @@ TEST_P(Form2Keys, EnterIsOKAndEscapeIsCancel) {
     ASSERT_TRUE(target == control || control->isAncestorOf(target)) << c.focus;
     QTest::keyClick(target, c.key);
     EXPECT_FALSE(h.form->isVisible());
-    if (c.value) EXPECT_EQ(h.form->value().value_or("<none>"), QString::fromLatin1(c.value));
-    else EXPECT_FALSE(h.form->value().has_value()) << h.form->value().value_or("");
+    if (c.value)
+        EXPECT_EQ(h.form->value().value_or("<none>"), QString::fromLatin1(c.value));
+    else
+        EXPECT_FALSE(h.form->value().has_value()) << h.form->value().value_or("");
     EXPECT_TRUE(h.prompts.records.empty());
 }
 
@@ -48,27 +50,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"PlacementKindEnter", ftPlacement, rkObject, "IN_ROOM:forest2", "Combo1_0", Qt::Key_Return,
                 "IN_ROOM:forest2"},
-        KeyCase{"PlacementKindKeypadEnter", ftPlacement, rkObject, "IN_ROOM:forest2", "Combo1_0", Qt::Key_Enter,
-                "IN_ROOM:forest2"},
-        KeyCase{"PlacementKindEscape", ftPlacement, rkObject, "IN_ROOM:forest2", "Combo1_0", Qt::Key_Escape, nullptr},
+        KeyCase{"PlacementKindKeypadEnter", ftPlacement, rkObject, "IN_ROOM:forest2", "Combo1_0",
+                Qt::Key_Enter, "IN_ROOM:forest2"},
+        KeyCase{"PlacementKindEscape", ftPlacement, rkObject, "IN_ROOM:forest2", "Combo1_0", Qt::Key_Escape,
+                nullptr},
         KeyCase{"PlacementTargetEnter", ftPlacement, rkObject, "CARRIED_BY:guard", "Combo1_1", Qt::Key_Return,
                 "CARRIED_BY:guard"},
-        KeyCase{"PlacementTargetEscape", ftPlacement, rkObject, "CARRIED_BY:guard", "Combo1_1", Qt::Key_Escape,
-                nullptr},
+        KeyCase{"PlacementTargetEscape", ftPlacement, rkObject, "CARRIED_BY:guard", "Combo1_1",
+                Qt::Key_Escape, nullptr},
         KeyCase{"ExitEnter", ftExit, rkLocation, "yard", "Combo1_2", Qt::Key_Return, "yard"},
         KeyCase{"ExitEscape", ftExit, rkLocation, "yard", "Combo1_2", Qt::Key_Escape, nullptr},
-        KeyCase{"ExitOfMobileEnter", ftExit, rkMobile, "Temple@Start", "Combo1_2", Qt::Key_Enter, "Temple@Start"},
+        KeyCase{"ExitOfMobileEnter", ftExit, rkMobile, "Temple@Start", "Combo1_2", Qt::Key_Enter,
+                "Temple@Start"},
         KeyCase{"DoorCheckBoxEnter", ftExit, rkLocation, "^gate", "DoorLink", Qt::Key_Return, "^gate"},
         KeyCase{"DoorCheckBoxEscape", ftExit, rkLocation, "^gate", "DoorLink", Qt::Key_Escape, nullptr},
         // A focused button does what it says, whatever the field's input.
         KeyCase{"NameOKButton", ftName, rkMobile, "guard", "Command1", Qt::Key_Return, "guard"},
         KeyCase{"NameCancelButton", ftName, rkMobile, "guard", "Command2", Qt::Key_Return, nullptr},
         KeyCase{"LongTextOKButton", ftLongText, rkMobile, "A guard.", "Command1", Qt::Key_Enter, "A guard."},
-        KeyCase{"LongTextCancelButton", ftLongText, rkMobile, "A guard.", "Command2", Qt::Key_Return, nullptr},
+        KeyCase{"LongTextCancelButton", ftLongText, rkMobile, "A guard.", "Command2", Qt::Key_Return,
+                nullptr},
         KeyCase{"FlagsOKButton", ftFlagList, rkMobile, "", "Command1", Qt::Key_Return, ""},
         KeyCase{"PlacementOKButton", ftPlacement, rkObject, "IN_ROOM:yard", "Command1", Qt::Key_Return,
                 "IN_ROOM:yard"},
-        KeyCase{"PlacementCancelButton", ftPlacement, rkObject, "IN_ROOM:yard", "Command2", Qt::Key_Return, nullptr},
+        KeyCase{"PlacementCancelButton", ftPlacement, rkObject, "IN_ROOM:yard", "Command2", Qt::Key_Return,
+                nullptr},
         KeyCase{"ExitCancelButton", ftExit, rkLocation, "yard", "Command2", Qt::Key_Enter, nullptr},
         KeyCase{"NumberEscapeOnOKButton", ftNumber, rkMobile, "7", "Command1", Qt::Key_Escape, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });

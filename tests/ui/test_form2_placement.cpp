@@ -8,7 +8,9 @@
 namespace {
 
 // On the check box's box and caption (the control is much wider than they are).
-void clickDoor(QCheckBox* door) { QTest::mouseClick(door, Qt::LeftButton, {}, QPoint(8, door->height() / 2)); }
+void clickDoor(QCheckBox* door) {
+    QTest::mouseClick(door, Qt::LeftButton, {}, QPoint(8, door->height() / 2));
+}
 
 QStringList items(QComboBox* c) {
     QStringList out;
@@ -67,20 +69,22 @@ TEST_P(Form2StoredPlacement, LoadsKindAndTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, Form2StoredPlacement,
-    ::testing::Values(
-        StoredPlacementCase{"KnownRoom", "IN_ROOM:forest2", "IN_ROOM", "forest2", "forest1", "IN_ROOM:forest2"},
-        StoredPlacementCase{"UnknownRoomIsKept", "IN_ROOM:church2", "IN_ROOM", "church2", "forest1",
-                            "IN_ROOM:church2"},
-        StoredPlacementCase{"RoomOfAnotherZoneIsKept", "IN_ROOM:limbo@limbo", "IN_ROOM", "limbo@limbo", "forest1",
-                            "IN_ROOM:limbo@limbo"},
-        StoredPlacementCase{"CarriedByMobile", "CARRIED_BY:guard", "CARRIED_BY", "guard", "Archer", "CARRIED_BY:guard"},
-        StoredPlacementCase{"KindBeforeFirstTargetAfterLastColon", "IN_CONTAINER:x:chest", "IN_CONTAINER", "chest",
-                            "Bag", "IN_CONTAINER:chest"},
-        StoredPlacementCase{"UnlistedKindIsKept", "ON_TOP:sword", "ON_TOP", "sword", "Archer", "ON_TOP:sword"},
-        StoredPlacementCase{"UnlistedKindKnownMobileSelected", "ON_TOP:guard", "ON_TOP", "guard", "Archer",
-                            "ON_TOP:guard"},
-        StoredPlacementCase{"CaseMattersAndIsKept", "in_room:forest2", "in_room", "forest2", "Archer",
-                            "in_room:forest2"}),
+    ::testing::Values(StoredPlacementCase{"KnownRoom", "IN_ROOM:forest2", "IN_ROOM", "forest2", "forest1",
+                                          "IN_ROOM:forest2"},
+                      StoredPlacementCase{"UnknownRoomIsKept", "IN_ROOM:church2", "IN_ROOM", "church2",
+                                          "forest1", "IN_ROOM:church2"},
+                      StoredPlacementCase{"RoomOfAnotherZoneIsKept", "IN_ROOM:limbo@limbo", "IN_ROOM",
+                                          "limbo@limbo", "forest1", "IN_ROOM:limbo@limbo"},
+                      StoredPlacementCase{"CarriedByMobile", "CARRIED_BY:guard", "CARRIED_BY", "guard",
+                                          "Archer", "CARRIED_BY:guard"},
+                      StoredPlacementCase{"KindBeforeFirstTargetAfterLastColon", "IN_CONTAINER:x:chest",
+                                          "IN_CONTAINER", "chest", "Bag", "IN_CONTAINER:chest"},
+                      StoredPlacementCase{"UnlistedKindIsKept", "ON_TOP:sword", "ON_TOP", "sword", "Archer",
+                                          "ON_TOP:sword"},
+                      StoredPlacementCase{"UnlistedKindKnownMobileSelected", "ON_TOP:guard", "ON_TOP",
+                                          "guard", "Archer", "ON_TOP:guard"},
+                      StoredPlacementCase{"CaseMattersAndIsKept", "in_room:forest2", "in_room", "forest2",
+                                          "Archer", "in_room:forest2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Form2Placement, ThreeColonsSplitAtFirstAndLast) {
@@ -257,23 +261,27 @@ TEST_P(Form2Exit, LoadsTargetsAndStoresTheExit) {
     EXPECT_EQ(h.form->value().value_or("<none>"), QString::fromLatin1(c.onOK));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, Form2Exit,
-    ::testing::Values(
-        ExitCase{"DoorOfLocation", rkLocation, "^gate", true, true, true, true, "gate,key", "gate", false, "^gate"},
-        ExitCase{"DoorWithoutObjects", rkLocation, "^gate", false, true, true, true, "", "gate", false, "^gate"},
-        ExitCase{"StoredLocation", rkLocation, "yard", true, true, true, false, "hall,yard", "yard", false, "yard"},
-        ExitCase{"EmptySelectsFirstLocation", rkLocation, "", false, true, true, false, "hall,yard", "hall", false,
-                 "hall"},
-        ExitCase{"TypedReferenceKept", rkLocation, "Temple@Start", false, true, true, false, "hall,yard",
-                 "Temple@Start", false, "Temple@Start"},
-        ExitCase{"NoLocations", rkLocation, "yard", true, false, true, false, "", "Temple@Start", true,
-                 "Temple@Start"},
-        ExitCase{"NoLocationsEmptyValue", rkLocation, "", false, false, true, false, "", "Temple@Start", true,
-                 "Temple@Start"},
-        ExitCase{"MobileHidesDoor", rkMobile, "yard", true, true, false, false, "hall,yard", "yard", false, "yard"},
-        ExitCase{"ObjectHidesDoor", rkObject, "", true, true, false, false, "hall,yard", "hall", false, "hall"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, Form2Exit,
+                         ::testing::Values(ExitCase{"DoorOfLocation", rkLocation, "^gate", true, true, true,
+                                                    true, "gate,key", "gate", false, "^gate"},
+                                           ExitCase{"DoorWithoutObjects", rkLocation, "^gate", false, true,
+                                                    true, true, "", "gate", false, "^gate"},
+                                           ExitCase{"StoredLocation", rkLocation, "yard", true, true, true,
+                                                    false, "hall,yard", "yard", false, "yard"},
+                                           ExitCase{"EmptySelectsFirstLocation", rkLocation, "", false, true,
+                                                    true, false, "hall,yard", "hall", false, "hall"},
+                                           ExitCase{"TypedReferenceKept", rkLocation, "Temple@Start", false,
+                                                    true, true, false, "hall,yard", "Temple@Start", false,
+                                                    "Temple@Start"},
+                                           ExitCase{"NoLocations", rkLocation, "yard", true, false, true,
+                                                    false, "", "Temple@Start", true, "Temple@Start"},
+                                           ExitCase{"NoLocationsEmptyValue", rkLocation, "", false, false,
+                                                    true, false, "", "Temple@Start", true, "Temple@Start"},
+                                           ExitCase{"MobileHidesDoor", rkMobile, "yard", true, true, false,
+                                                    false, "hall,yard", "yard", false, "yard"},
+                                           ExitCase{"ObjectHidesDoor", rkObject, "", true, true, false, false,
+                                                    "hall,yard", "hall", false, "hall"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Form2ExitDoorLink, UncheckingShowsLocationsAndKeepsTheStoredText) {
     Form2Harness h;

@@ -137,18 +137,21 @@ TEST_P(Form2Cancel, GivesNoValue) {
     ASSERT_TRUE(h.open(h.request("Field", c.type, "12")));
     auto* box = h.child<QLineEdit>(QStringLiteral("Text1_%1").arg(c.type).toLatin1().constData());
     QTest::keyClicks(box, "34");
-    if (c.escape) QTest::keyClick(box, Qt::Key_Escape);
-    else h.clickCancel();
+    if (c.escape)
+        QTest::keyClick(box, Qt::Key_Escape);
+    else
+        h.clickCancel();
     EXPECT_FALSE(h.form->value().has_value());
     EXPECT_FALSE(h.form->isVisible());
     EXPECT_EQ(h.form->result(), QDialog::Rejected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, Form2Cancel,
-                         ::testing::Values(CancelCase{"NameEscape", 0, true}, CancelCase{"NameButton", 0, false},
-                                           CancelCase{"NumberEscape", 1, true}, CancelCase{"TextEscape", 3, true},
-                                           CancelCase{"TextButton", 3, false}, CancelCase{"PercentEscape", 8, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Form2Cancel,
+    ::testing::Values(CancelCase{"NameEscape", 0, true}, CancelCase{"NameButton", 0, false},
+                      CancelCase{"NumberEscape", 1, true}, CancelCase{"TextEscape", 3, true},
+                      CancelCase{"TextButton", 3, false}, CancelCase{"PercentEscape", 8, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Window height per type, in twips, and the caption.
 struct SizeCase {
@@ -173,16 +176,14 @@ TEST_P(Form2Size, HeightAndCaption) {
     EXPECT_FALSE(h.form->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, Form2Size,
-                         ::testing::Values(SizeCase{"Name", "Name", 0, 1895}, SizeCase{"Number", "Level", 1, 1895},
-                                           SizeCase{"FlagList", "Flags", 2, 4055},
-                                           SizeCase{"Text", "PName", 3, 1895},
-                                           SizeCase{"LongText", "Desc", 4, 4055},
-                                           SizeCase{"Placement", "Location", 5, 1895},
-                                           SizeCase{"LongText2", "Examine", 6, 4055},
-                                           SizeCase{"Exit", "north", 7, 3690},
-                                           SizeCase{"Percent", "Chance", 8, 1895}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Types, Form2Size,
+    ::testing::Values(SizeCase{"Name", "Name", 0, 1895}, SizeCase{"Number", "Level", 1, 1895},
+                      SizeCase{"FlagList", "Flags", 2, 4055}, SizeCase{"Text", "PName", 3, 1895},
+                      SizeCase{"LongText", "Desc", 4, 4055}, SizeCase{"Placement", "Location", 5, 1895},
+                      SizeCase{"LongText2", "Examine", 6, 4055}, SizeCase{"Exit", "north", 7, 3690},
+                      SizeCase{"Percent", "Chance", 8, 1895}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Form2Controls, CaptionsPlacesAndOnlyOneInputShown) {
     Form2Harness h;
@@ -198,11 +199,14 @@ TEST(Form2Controls, CaptionsPlacesAndOnlyOneInputShown) {
     EXPECT_EQ(h.child<QPushButton>("Command1")->text(), QStringLiteral("OK"));
     EXPECT_EQ(h.child<QPushButton>("Command2")->text(), QStringLiteral("Cancel"));
     auto* box = h.child<QLineEdit>("Text1_0");
-    EXPECT_EQ(box->geometry(), QRect(twipsToPixelsX(120), twipsToPixelsY(1080), twipsToPixelsX(7275), twipsToPixelsY(315)));
-    EXPECT_EQ(h.child<QWidget>("Command1")->geometry().topLeft(), QPoint(twipsToPixelsX(6480), twipsToPixelsY(120)));
-    EXPECT_EQ(h.child<QWidget>("Command2")->geometry().topLeft(), QPoint(twipsToPixelsX(6480), twipsToPixelsY(600)));
-    for (const char* other : {"Text1_1", "Text1_3", "Text1_8", "RText1", "ListView1", "Combo1_0", "Combo1_1", "Combo1_2",
-                              "DoorLink"})
+    EXPECT_EQ(box->geometry(),
+              QRect(twipsToPixelsX(120), twipsToPixelsY(1080), twipsToPixelsX(7275), twipsToPixelsY(315)));
+    EXPECT_EQ(h.child<QWidget>("Command1")->geometry().topLeft(),
+              QPoint(twipsToPixelsX(6480), twipsToPixelsY(120)));
+    EXPECT_EQ(h.child<QWidget>("Command2")->geometry().topLeft(),
+              QPoint(twipsToPixelsX(6480), twipsToPixelsY(600)));
+    for (const char* other : {"Text1_1", "Text1_3", "Text1_8", "RText1", "ListView1", "Combo1_0", "Combo1_1",
+                              "Combo1_2", "DoorLink"})
         EXPECT_FALSE(h.child<QWidget>(other)->isVisible()) << other;
 }
 

@@ -1,10 +1,5 @@
 // The help viewer: one window on the manual beside the program, links that
 // work, and a clear word when the manual is missing.
-#include "TestSupport.h"
-#include "Twips.h"
-#include "ui/dialogs/Splash.h"
-#include "ui/dialogs/frmHelp.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,8 +10,12 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
-
 #include <memory>
+
+#include "TestSupport.h"
+#include "Twips.h"
+#include "ui/dialogs/Splash.h"
+#include "ui/dialogs/frmHelp.h"
 
 namespace {
 
@@ -24,8 +23,7 @@ QString dataDir() { return QString::fromStdString(dataPath("")); }
 
 void closeHelp() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<frmHelp*>(w))
-            w->close();
+        if (qobject_cast<frmHelp*>(w)) w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
@@ -80,8 +78,7 @@ TEST_F(HelpWindow, ChoosingItAgainRaisesTheSameWindowWithoutReloading) {
     EXPECT_FALSE(first->isMinimized());
     int helpWindows = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<frmHelp*>(w))
-            ++helpWindows;
+        if (qobject_cast<frmHelp*>(w)) ++helpWindows;
     EXPECT_EQ(helpWindows, 1);
 }
 
@@ -103,7 +100,8 @@ TEST_F(HelpWindow, MissingManualSaysWhereItLooked) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Kestrane Help"));
     auto* browser = w->findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"));
     ASSERT_NE(browser, nullptr);
-    const QString expected = QDir::toNativeSeparators(QDir(QString::fromStdString(dir.path())).filePath("manual/index.html"));
+    const QString expected =
+        QDir::toNativeSeparators(QDir(QString::fromStdString(dir.path())).filePath("manual/index.html"));
     EXPECT_TRUE(browser->toPlainText().contains(expected)) << browser->toPlainText().toStdString();
 }
 
@@ -122,8 +120,7 @@ TEST(Manual, EveryLinkAndPictureResolves) {
 
     QSet<QString> names;
     static const QRegularExpression nameRe(QStringLiteral("<a\\s+name=\"([^\"]+)\""));
-    for (auto it = nameRe.globalMatch(html); it.hasNext();)
-        names.insert(it.next().captured(1));
+    for (auto it = nameRe.globalMatch(html); it.hasNext();) names.insert(it.next().captured(1));
     EXPECT_FALSE(names.isEmpty());
 
     static const QRegularExpression linkRe(QStringLiteral("(?:href|src)=\"([^\"]+)\""));
@@ -137,7 +134,8 @@ TEST(Manual, EveryLinkAndPictureResolves) {
             continue;  // outside links open in the desktop's browser
         } else {
             const QString file = target.section('#', 0, 0);
-            EXPECT_TRUE(QFileInfo(QDir(manualDir).filePath(file)).isFile()) << "missing " << target.toStdString();
+            EXPECT_TRUE(QFileInfo(QDir(manualDir).filePath(file)).isFile())
+                << "missing " << target.toStdString();
         }
     }
     EXPECT_GT(links, 20);
@@ -150,20 +148,70 @@ TEST(Manual, CoversWhatABuilderNeeds) {
     doc.setHtml(QString::fromUtf8(f.readAll()));
     const QString text = doc.toPlainText();
     // Menu captions as the program shows them, the sixteen colours, the tool.
-    for (const char* s :
-         {"New Zone", "Open Zone", "Save Zone", "Edit Zone Information", "New Mobile", "Copy Location",
-          "Default Flag File", "Save Settings", "Close All", "Display Help File", "About Kestrane", "Ctrl+N",
-          "Ctrl+P", "Ctrl+S", "Ctrl+I", "Ctrl+M", "Ctrl+O", "Ctrl+R", "Zone Map", "Ctrl+G", "Export Map...",
-          "Confirm Exit?", "Save Settings on Exit?",
-          "Save Zone on Exit?", "Prompt for New Zone on Start?", "Auto-Increment Mobile Names?",
-          "Auto-Increment Object Names?", "Auto-Increment RoomIDs?", "Replace Spaces With Underscore?",
-          "Remove Spaces?", "Auto-Update Items while Editing?", "Auto Word-Wrap While Loading?",
-          "Terminate ColorCodes With &*?", "Terminate ColorCodes With &N?", "Show Splash Screen On Startup?",
-          "Save Zone As Unix Text File", "Save Zone as Windows Text File", "Black", "Dark Grey", "Dark Red",
-          "Light Red", "Dark Green", "Light Green", "Dark Yellow", "Light Yellow", "Dark Blue", "Light Blue",
-          "Dark Magenta", "Light Magenta", "Dark Cyan", "Light Cyan", "Light Grey", "White", "CodeBase",
-          "OPTIONAL", "INCLUDES", "CFLAGS", "FLAGS", "%mobiles", "ENDMOBILE", "kestrane-zone check",
-          "kestrane-zone resave", "kestrane-zone dump", "FILE:LINE: finding: text"})
+    for (const char* s : {"New Zone",
+                          "Open Zone",
+                          "Save Zone",
+                          "Edit Zone Information",
+                          "New Mobile",
+                          "Copy Location",
+                          "Default Flag File",
+                          "Save Settings",
+                          "Close All",
+                          "Display Help File",
+                          "About Kestrane",
+                          "Ctrl+N",
+                          "Ctrl+P",
+                          "Ctrl+S",
+                          "Ctrl+I",
+                          "Ctrl+M",
+                          "Ctrl+O",
+                          "Ctrl+R",
+                          "Zone Map",
+                          "Ctrl+G",
+                          "Export Map...",
+                          "Confirm Exit?",
+                          "Save Settings on Exit?",
+                          "Save Zone on Exit?",
+                          "Prompt for New Zone on Start?",
+                          "Auto-Increment Mobile Names?",
+                          "Auto-Increment Object Names?",
+                          "Auto-Increment RoomIDs?",
+                          "Replace Spaces With Underscore?",
+                          "Remove Spaces?",
+                          "Auto-Update Items while Editing?",
+                          "Auto Word-Wrap While Loading?",
+                          "Terminate ColorCodes With &*?",
+                          "Terminate ColorCodes With &N?",
+                          "Show Splash Screen On Startup?",
+                          "Save Zone As Unix Text File",
+                          "Save Zone as Windows Text File",
+                          "Black",
+                          "Dark Grey",
+                          "Dark Red",
+                          "Light Red",
+                          "Dark Green",
+                          "Light Green",
+                          "Dark Yellow",
+                          "Light Yellow",
+                          "Dark Blue",
+                          "Light Blue",
+                          "Dark Magenta",
+                          "Light Magenta",
+                          "Dark Cyan",
+                          "Light Cyan",
+                          "Light Grey",
+                          "White",
+                          "CodeBase",
+                          "OPTIONAL",
+                          "INCLUDES",
+                          "CFLAGS",
+                          "FLAGS",
+                          "%mobiles",
+                          "ENDMOBILE",
+                          "kestrane-zone check",
+                          "kestrane-zone resave",
+                          "kestrane-zone dump",
+                          "FILE:LINE: finding: text"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 }
 

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <random>
 
-#include "MainWindowFixture.h"
 #include "AsUser.h"
 #include "HostileGen.h"
+#include "MainWindowFixture.h"
 #include "ui/dialogs/frmLoadZone.h"
 
 namespace fs = std::filesystem;
@@ -382,10 +382,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "The zone was not saved."},
         // A CR alone ends its line: the name runs on as "a", CR LF, "b",
         // which no ZONE line gives back.
-        NameCase{"CarriageReturnInside", "a\rb",
-                 "The zone information cannot be saved: its field ZONE runs over several lines, which a zone field "
-                 "of this type cannot. Change it in the zone information and save again. The zone was not saved.",
-                 "a\r\nb"}),
+        NameCase{
+            "CarriageReturnInside", "a\rb",
+            "The zone information cannot be saved: its field ZONE runs over several lines, which a zone "
+            "field "
+            "of this type cannot. Change it in the zone information and save again. The zone was not saved.",
+            "a\r\nb"}),
     [](const ::testing::TestParamInfo<NameCase>& i) { return std::string(i.param.name); });
 
 TEST_F(HostileOpen, SaveZoneOnAFullDisk) {

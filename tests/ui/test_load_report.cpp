@@ -43,22 +43,22 @@ public:
 // a mobile without its End line (which the server reads as ending at the
 // next Name line), an exit to no field, a key in a location.
 const char* const kOdd =
-    "#include \"undef.h\"\n"       // 1
-    "%mobiles\n"                   // 2
-    "Name = guard\n"               // 3
-    "Pname = The Guard\n"          // 4
-    "Strength = 3\n"               // 5
-    "Max State = 1\n"              // 6
-    "End = guard\n"                // 7
-    "Name = rat\n"                 // 8
-    "Name = cat\n"                 // 9
-    "End = cat\n"                  // 10
-    "%locations\n"                 // 11
-    "gate ne:hall;\n"              // 12
-    "Altitude = 950\n"             // 13
-    "The Gate^\n"                  // 14
-    "A gate.\n"                    // 15
-    "^\n";                         // 16
+    "#include \"undef.h\"\n"  // 1
+    "%mobiles\n"              // 2
+    "Name = guard\n"          // 3
+    "Pname = The Guard\n"     // 4
+    "Strength = 3\n"          // 5
+    "Max State = 1\n"         // 6
+    "End = guard\n"           // 7
+    "Name = rat\n"            // 8
+    "Name = cat\n"            // 9
+    "End = cat\n"             // 10
+    "%locations\n"            // 11
+    "gate ne:hall;\n"         // 12
+    "Altitude = 950\n"        // 13
+    "The Gate^\n"             // 14
+    "A gate.\n"               // 15
+    "^\n";                    // 16
 
 TEST_F(LoadReportWindow, ListsTheFindingsAfterOpenZone) {
     writeFile(dir.file("Zones/odd.zone"), kOdd);
@@ -81,20 +81,24 @@ TEST_F(LoadReportWindow, ListsTheFindingsAfterOpenZone) {
     EXPECT_EQ(t->headerItem()->text(2), "Record");
     EXPECT_EQ(t->headerItem()->text(3), "Text");
     ASSERT_EQ(t->topLevelItemCount(), 5);
-    EXPECT_EQ(row(0), QStringList({"4", "value without a delimiter: Pname starts with \"T\", which is no delimiter: "
-                                        "the server reads its first word only, \"The\"",
-                                   "mobile guard", "Pname = The Guard"}));
+    EXPECT_EQ(row(0),
+              QStringList({"4",
+                           "value without a delimiter: Pname starts with \"T\", which is no delimiter: "
+                           "the server reads its first word only, \"The\"",
+                           "mobile guard", "Pname = The Guard"}));
     EXPECT_EQ(row(1), QStringList({"6", "continuation text in a field that is not text: appended to Strength",
                                    "mobile guard", "Max State = 1"}));
-    EXPECT_EQ(row(2), QStringList({"9", "record without its closing line: mobile \"rat\", begun at line 8, has no "
-                                        "closing End line: it ends where the next Name line begins",
+    EXPECT_EQ(row(2), QStringList({"9",
+                                   "record without its closing line: mobile \"rat\", begun at line 8, has no "
+                                   "closing End line: it ends where the next Name line begins",
                                    "mobile rat", "Name = cat"}));
     EXPECT_EQ(row(3), QStringList({"12", "header token not read: \"ne:hall\" names no field", "location gate",
                                    "gate ne:hall;"}));
     EXPECT_EQ(row(4), QStringList({"13", "location line changes nothing: not a header, flag or title line",
                                    "location gate", "Altitude = 950"}));
     EXPECT_EQ(r->lblCounts()->text(), "odd.zone: 3 mobiles, 0 objects, 1 locations loaded, 5 findings");
-    EXPECT_EQ(w->statusBar()->currentMessage(), "odd.zone: 3 mobiles, 0 objects, 1 locations loaded, 5 findings");
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              "odd.zone: 3 mobiles, 0 objects, 1 locations loaded, 5 findings");
     // The zone information editor came up as after every load.
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors()[0]->MeObjTyp, rkZone);
@@ -122,9 +126,11 @@ TEST_F(LoadReportWindow, ThousandsOfFindingsShowAsTheFirstOnesAndACount) {
     EXPECT_EQ(row(0), QStringList({"2", "header token not read: \"q0:x\" names no field", "location gate",
                                    QString::fromStdString(zone.substr(11, kFindingExcerpt))}));
     EXPECT_EQ(row(static_cast<int>(kFindingsKeptPerLine)),
-              QStringList({"2", "header token not read: ... and 19,990 more like this on this line", "location gate", ""}));
+              QStringList({"2", "header token not read: ... and 19,990 more like this on this line",
+                           "location gate", ""}));
     EXPECT_EQ(r->lblCounts()->text(), "many.zone: 0 mobiles, 0 objects, 1 locations loaded, 20000 findings");
-    EXPECT_EQ(w->statusBar()->currentMessage(), "many.zone: 0 mobiles, 0 objects, 1 locations loaded, 20000 findings");
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              "many.zone: 0 mobiles, 0 objects, 1 locations loaded, 20000 findings");
 }
 
 TEST_F(LoadReportWindow, CleanFileShowsNoWindowButItsCounts) {
@@ -136,7 +142,8 @@ TEST_F(LoadReportWindow, CleanFileShowsNoWindowButItsCounts) {
     // The next load replaces the report of the previous file.
     openThroughChooser("clean.zone");
     EXPECT_EQ(report(), nullptr);
-    EXPECT_EQ(w->statusBar()->currentMessage(), "clean.zone: 1 mobiles, 0 objects, 0 locations loaded, 0 findings");
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              "clean.zone: 1 mobiles, 0 objects, 0 locations loaded, 0 findings");
     EXPECT_TRUE(p.records.empty());
 }
 
@@ -185,7 +192,8 @@ TEST_F(LoadReportWindow, FileWithoutZoneInformationIsNamedAfterItself) {
     EXPECT_EQ(w->zone().ZoneValues[0], "rooms");
     for (size_t i = 1; i < w->zone().ZoneValues.size(); ++i) EXPECT_EQ(w->zone().ZoneValues[i], "") << i;
     EXPECT_EQ(report(), nullptr);  // nothing to tell
-    EXPECT_EQ(w->statusBar()->currentMessage(), "rooms.zone: 0 mobiles, 0 objects, 1 locations loaded, 0 findings");
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              "rooms.zone: 0 mobiles, 0 objects, 1 locations loaded, 0 findings");
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(editors()[0]->rowValue(1), "rooms");
     // Save Zone writes under the file's own name.

@@ -1,9 +1,8 @@
 // The main window at start-up: menus, options, settings, layout and exit.
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
-
-#include <QFile>
 
 #include "MainWindowFixture.h"
 #include "ui/dialogs/Splash.h"
@@ -34,41 +33,41 @@ TEST_P(MenuAtStart, CaptionShortcutAndState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, MenuAtStart,
-    ::testing::Values(MenuItem{"mnuFile1", "&File", "", true}, MenuItem{"mnufile0", "&New Zone", "Ctrl+N", true},
-                      MenuItem{"mnufile1", "O&pen Zone", "Ctrl+P", true},
-                      MenuItem{"mnufile2", "&Save Zone", "Ctrl+S", false},
-                      MenuItem{"mnufile3", "Save &As...", "Ctrl+A", false}, MenuItem{"mnufile4", "&Close", "", false},
-                      MenuItem{"mnufile7", "&Print Zone", "", false}, MenuItem{"mnufile9", "E&xit", "", true},
-                      MenuItem{"mnuEdit", "&Edit", "", true}, MenuItem{"mnuUndo", "&Undo", "Ctrl+Z", false},
-                      MenuItem{"mnuRedo", "&Redo", "Ctrl+Shift+Z", false},
-                      MenuItem{"mnuZone", "&Zone", "", true},
-                      MenuItem{"mnuZones0", "Edit Zone &Information", "Ctrl+I", true},
-                      MenuItem{"mnuMobile", "&Mobile", "", false}, MenuItem{"mnuObject", "&Object", "", false},
-                      MenuItem{"mnuLocation", "&Location", "", false},
-                      MenuItem{"mnuMobiles0", "New &Mobile", "Ctrl+M", true},
-                      MenuItem{"mnuMobiles1", "&Edit Mobile", "", false},
-                      MenuItem{"mnuMobiles2", "&Remove Mobile", "", false},
-                      MenuItem{"mnuMobiles3", "&Copy Mobile", "", false},
-                      MenuItem{"mnuObjects0", "New &Object", "Ctrl+O", true},
-                      MenuItem{"mnuObjects1", "&Edit Object", "", false},
-                      MenuItem{"mnuObjects2", "&Remove Object", "", false},
-                      MenuItem{"mnuObjects3", "&Copy Object", "", false},
-                      MenuItem{"mnuLocations0", "New &Location", "Ctrl+R", true},
-                      MenuItem{"mnuLocations1", "&Edit Location", "", false},
-                      MenuItem{"mnuLocations2", "&Remove Location", "", false},
-                      MenuItem{"mnuLocations3", "&Copy Location", "", false},
-                      MenuItem{"mnuOption", "O&ptions", "", true},
-                      MenuItem{"mnuDefaultFlag", "Default Flag File: Duskmarrow", "", true},
-                      MenuItem{"mnuOptionSave", "Save Settings", "", true},
-                      MenuItem{"mnuWindow", "&Window", "", true}, MenuItem{"mnuWindows", "&Close All", "", true},
-                      MenuItem{"mnuHelp", "&Help", "", true}, MenuItem{"mnuDisHelp", "&Display Help File", "", true},
-                      MenuItem{"mnuAbout", "&About Kestrane", "", true}));
+    ::testing::Values(
+        MenuItem{"mnuFile1", "&File", "", true}, MenuItem{"mnufile0", "&New Zone", "Ctrl+N", true},
+        MenuItem{"mnufile1", "O&pen Zone", "Ctrl+P", true},
+        MenuItem{"mnufile2", "&Save Zone", "Ctrl+S", false},
+        MenuItem{"mnufile3", "Save &As...", "Ctrl+A", false}, MenuItem{"mnufile4", "&Close", "", false},
+        MenuItem{"mnufile7", "&Print Zone", "", false}, MenuItem{"mnufile9", "E&xit", "", true},
+        MenuItem{"mnuEdit", "&Edit", "", true}, MenuItem{"mnuUndo", "&Undo", "Ctrl+Z", false},
+        MenuItem{"mnuRedo", "&Redo", "Ctrl+Shift+Z", false}, MenuItem{"mnuZone", "&Zone", "", true},
+        MenuItem{"mnuZones0", "Edit Zone &Information", "Ctrl+I", true},
+        MenuItem{"mnuMobile", "&Mobile", "", false}, MenuItem{"mnuObject", "&Object", "", false},
+        MenuItem{"mnuLocation", "&Location", "", false},
+        MenuItem{"mnuMobiles0", "New &Mobile", "Ctrl+M", true},
+        MenuItem{"mnuMobiles1", "&Edit Mobile", "", false},
+        MenuItem{"mnuMobiles2", "&Remove Mobile", "", false},
+        MenuItem{"mnuMobiles3", "&Copy Mobile", "", false},
+        MenuItem{"mnuObjects0", "New &Object", "Ctrl+O", true},
+        MenuItem{"mnuObjects1", "&Edit Object", "", false},
+        MenuItem{"mnuObjects2", "&Remove Object", "", false},
+        MenuItem{"mnuObjects3", "&Copy Object", "", false},
+        MenuItem{"mnuLocations0", "New &Location", "Ctrl+R", true},
+        MenuItem{"mnuLocations1", "&Edit Location", "", false},
+        MenuItem{"mnuLocations2", "&Remove Location", "", false},
+        MenuItem{"mnuLocations3", "&Copy Location", "", false}, MenuItem{"mnuOption", "O&ptions", "", true},
+        MenuItem{"mnuDefaultFlag", "Default Flag File: Duskmarrow", "", true},
+        MenuItem{"mnuOptionSave", "Save Settings", "", true}, MenuItem{"mnuWindow", "&Window", "", true},
+        MenuItem{"mnuWindows", "&Close All", "", true}, MenuItem{"mnuHelp", "&Help", "", true},
+        MenuItem{"mnuDisHelp", "&Display Help File", "", true},
+        MenuItem{"mnuAbout", "&About Kestrane", "", true}));
 
 TEST_F(MainWindowTest, MenuBarOrderAndSeparators) {
     start();
     QStringList titles;
     for (QAction* a : w->menuBar()->actions()) titles << a->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Zone", "&Mobile", "&Object", "&Location", "O&ptions", "&Window", "&Help"}));
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Zone", "&Mobile", "&Object", "&Location", "O&ptions",
+                                   "&Window", "&Help"}));
     for (const char* sep : {"mnufile5", "mnufile8", "mnuSaveSep", "mnuHelpSep0"}) {
         QAction* a = act(sep);
         ASSERT_NE(a, nullptr);
@@ -77,8 +76,9 @@ TEST_F(MainWindowTest, MenuBarOrderAndSeparators) {
     EXPECT_EQ(w->findChild<QAction*>("mnufile6"), nullptr);  // there is no item 6
     QStringList file;
     for (QAction* a : find<QMenu>("mnuFile1")->actions()) file << a->objectName();
-    EXPECT_EQ(file, QStringList({"mnufile0", "mnufile1", "mnufile2", "mnufile3", "mnufile4", "mnufile5", "mnufile7",
-                                 "mnuExportMap", "mnufile8", "mnuRecentZones", "mnuRecentSep", "mnufile9"}));
+    EXPECT_EQ(file,
+              QStringList({"mnufile0", "mnufile1", "mnufile2", "mnufile3", "mnufile4", "mnufile5", "mnufile7",
+                           "mnuExportMap", "mnufile8", "mnuRecentZones", "mnuRecentSep", "mnufile9"}));
 }
 
 TEST_F(MainWindowTest, EveryMenuHasAnAccessKeyOfItsOwn) {
@@ -94,7 +94,8 @@ TEST_F(MainWindowTest, EveryMenuHasAnAccessKeyOfItsOwn) {
     }
     // Alt+O reaches the Object menu alone, Alt+P the options.
     w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get())) GTEST_SKIP() << "the platform gives no active window for shortcuts";
+    if (!QTest::qWaitForWindowActive(w.get()))
+        GTEST_SKIP() << "the platform gives no active window for shortcuts";
     enableRecordMenus();
     const std::pair<Qt::Key, const char*> reach[] = {{Qt::Key_O, "mnuObject"}, {Qt::Key_P, "mnuOption"}};
     for (auto [key, menu] : reach) {
@@ -130,7 +131,8 @@ public:
 };
 
 TEST_F(SplashOverMainWindow, RecordMenusStayOffUntilTheZoneHasAName) {
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(dataPath("rlwback.gif")), QDir(programDir()).filePath("rlwback.gif")));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(dataPath("rlwback.gif")),
+                            QDir(programDir()).filePath("rlwback.gif")));
     // Start-up with the splash: the main window waits behind it, not shown.
     w = std::make_unique<mdiMain>(store, programDir());
     ShowSplash(w.get(), store, programDir());
@@ -242,10 +244,10 @@ TEST_F(MainWindowTest, SaveSettingsWritesEveryPersistedKeyInOrder) {
     start();
     act("mnuOptions4")->trigger();  // AutoMobile off
     act("mnuOptionSave")->trigger();
-    const std::vector<std::string> expected = {"FlagFile",       "PromptZone",    "AutoMobile",  "AutoObject",
-                                               "AutoRoomID",     "ReplaceSpace",  "RemoveSpace", "TermColorCode",
-                                               "TermColorCode2", "ShowAbout",     "SaveAsUnix",  "SaveAsWindows",
-                                               "LoadDir",        "SaveDir"};
+    const std::vector<std::string> expected = {
+        "FlagFile",     "PromptZone",    "AutoMobile",    "AutoObject",     "AutoRoomID",
+        "ReplaceSpace", "RemoveSpace",   "TermColorCode", "TermColorCode2", "ShowAbout",
+        "SaveAsUnix",   "SaveAsWindows", "LoadDir",       "SaveDir"};
     EXPECT_EQ(store.writeLog, expected);
     EXPECT_EQ(store.values["Kestrane/General/AutoMobile"], "False");
     EXPECT_EQ(store.values["Kestrane/General/FlagFile"], dir.file("flags/Duskmarrow.kq"));
@@ -270,8 +272,8 @@ TEST_F(MainWindowTest, ExitSavesSettingsOnlyWithTheOptionOn) {
 struct ExitCase {
     const char* name;
     bool confirmOn;
-    bool commit;        // a record committed since the last save
-    bool pendingEdit;   // an editor holds an edit not yet committed
+    bool commit;       // a record committed since the last save
+    bool pendingEdit;  // an editor holds an edit not yet committed
     bool answerYes;
     bool asked;
     bool closes;
@@ -372,7 +374,8 @@ TEST_F(MainWindowTest, WindowMenuListsOpenEditorsAndCloseAllClosesThem) {
     EXPECT_TRUE(editors().isEmpty());
     EXPECT_FALSE(act("mnuWindows")->isEnabled());  // the last editor's unload turned it off
     Q_EMIT menu->aboutToShow();
-    for (QAction* a : menu->actions()) EXPECT_FALSE(a->objectName().startsWith("mnuWindowList") && !a->isSeparator());
+    for (QAction* a : menu->actions())
+        EXPECT_FALSE(a->objectName().startsWith("mnuWindowList") && !a->isSeparator());
 }
 
 TEST_F(MainWindowTest, ZoneInformationOpensOnceInEitherDialect) {

@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, NewWithAutoKeysOpensEditorAndCommitShowsAtTop) {
     ASSERT_EQ(w->listModel(rkMobile)->rowCount(), 1);
     EXPECT_EQ(w->listModel(rkMobile)->index(0, 0).data().toString(), "guard");
     EXPECT_EQ(w->comSelect(rkMobile)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 1");
-    EXPECT_TRUE(act("mnufile2")->isEnabled());    // Save Zone
+    EXPECT_TRUE(act("mnufile2")->isEnabled());     // Save Zone
     EXPECT_TRUE(act("mnuMobiles1")->isEnabled());  // SetMenus after the commit
     // A cancelled editor still uses up its number.
     act("mnuMobiles0")->trigger();
@@ -48,7 +48,8 @@ TEST_F(MainWindowTest, NewWithAutoKeysOpensEditorAndCommitShowsAtTop) {
 TEST_F(MainWindowTest, NewShortcutActsOnlyWhenTheMenuIsEnabled) {
     start();
     w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get())) GTEST_SKIP() << "the platform gives no active window for shortcuts";
+    if (!QTest::qWaitForWindowActive(w.get()))
+        GTEST_SKIP() << "the platform gives no active window for shortcuts";
     QTest::keyClick(w.get(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_TRUE(editors().isEmpty());
     enableRecordMenus();
@@ -82,7 +83,8 @@ TEST_F(MainWindowTest, NewWithTypedKeyAlreadyInUseIsRefused) {
     ASSERT_EQ(p.records.size(), 2u);
     EXPECT_EQ(p.records[1].kind, PromptRecord::Kind::Message);
     EXPECT_EQ(p.records[1].title, "ERROR");
-    EXPECT_EQ(p.records[1].text, "Sorry, the name guard is already used by another mobile.\r\nPlease enter another name.");
+    EXPECT_EQ(p.records[1].text,
+              "Sorry, the name guard is already used by another mobile.\r\nPlease enter another name.");
     EXPECT_TRUE(editors().isEmpty());
     // The key of an editor not yet committed is taken as well.
     p.records.clear();
@@ -131,14 +133,16 @@ TEST_P(NewEmptyAnswer, ShowsTheKindsMessageAndOpensNothing) {
     EXPECT_EQ(list(c.kind).keyCounter(), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, NewEmptyAnswer,
-    ::testing::Values(EmptyAnswer{rkMobile, "mnuMobiles0", "mnuOptions4", "Please enter the mobile's name:", "New Mobile",
-                                  "You must enter a name to create a mobile!"},
-                      EmptyAnswer{rkObject, "mnuObjects0", "mnuOptions5", "Please enter the object's name:", "New Object",
-                                  "You must enter a name to create an object!"},
-                      EmptyAnswer{rkLocation, "mnuLocations0", "mnuOptions6", "Please enter the location's room id:",
-                                  "New Location", "You must enter a room id to create a location!"}));
+INSTANTIATE_TEST_SUITE_P(Kinds, NewEmptyAnswer,
+                         ::testing::Values(EmptyAnswer{rkMobile, "mnuMobiles0", "mnuOptions4",
+                                                       "Please enter the mobile's name:", "New Mobile",
+                                                       "You must enter a name to create a mobile!"},
+                                           EmptyAnswer{rkObject, "mnuObjects0", "mnuOptions5",
+                                                       "Please enter the object's name:", "New Object",
+                                                       "You must enter a name to create an object!"},
+                                           EmptyAnswer{rkLocation, "mnuLocations0", "mnuOptions6",
+                                                       "Please enter the location's room id:", "New Location",
+                                                       "You must enter a room id to create a location!"}));
 
 // ---- Edit, double click, Enter ------------------------------------------
 
@@ -236,7 +240,8 @@ TEST_F(MainWindowTest, RightClickEnablesByListContents) {
     for (int i = 1; i <= 3; ++i) EXPECT_TRUE(w->recordItem(rkMobile, i)->isEnabled()) << i;
     w->recordMenu(rkMobile)->hide();
     // The left button does none of this.
-    EXPECT_FALSE(w->recordMenu(rkLocation)->menuAction()->isEnabled() && w->recordMenu(rkLocation)->isVisible());
+    EXPECT_FALSE(w->recordMenu(rkLocation)->menuAction()->isEnabled() &&
+                 w->recordMenu(rkLocation)->isVisible());
 }
 
 // ---- Remove -------------------------------------------------------------
@@ -294,8 +299,9 @@ TEST_F(MainWindowTest, CopyReplacesOnlyWholeValuesAndTakesAnAutoKey) {
     EXPECT_EQ(list(0).at(1).key, "MOBILE_5");
     EXPECT_EQ(copy->text, "orc");
     EXPECT_EQ(visible(copy->recordString),
-              visible(BuildRecordString("orc", {{"Name,0", "orc"}, {"Pname,3", "goblin king"},
-                                                {"Strength,1", "orc"}, {"End,0", "orc"}})));
+              visible(BuildRecordString(
+                  "orc",
+                  {{"Name,0", "orc"}, {"Pname,3", "goblin king"}, {"Strength,1", "orc"}, {"End,0", "orc"}})));
     EXPECT_EQ(list(0).selectedKey(), "MOBILE_5");
     EXPECT_EQ(w->comSelect(rkMobile)->model()->headerData(0, Qt::Horizontal).toString(), "Mobiles: 2");
     ASSERT_EQ(editors().size(), 1);
@@ -342,7 +348,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CopyCase{rkMobile, "", "ERROR", "You must enter a name to create a mobile!", Prompter::Icon::None},
         CopyCase{rkObject, "", "ERROR", "You must enter a name to create an object!", Prompter::Icon::None},
-        CopyCase{rkLocation, "", "ERROR", "You must enter a name to create a location!", Prompter::Icon::None},
+        CopyCase{rkLocation, "", "ERROR", "You must enter a name to create a location!",
+                 Prompter::Icon::None},
         CopyCase{rkMobile, "SWORD", "Mobile Exits", "Sorry, a mobile with this name already exists.",
                  Prompter::Icon::Information},
         CopyCase{rkObject, "Sword", "Object Exits", "Sorry, an object with this name already exists.",

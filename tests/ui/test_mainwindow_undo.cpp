@@ -15,7 +15,9 @@ protected:
         for (size_t p = 1; p <= list(k).count(); ++p) out.push_back(list(k).at(p).key);
         return out;
     }
-    void selectRow(RecordKind k, int row) { w->comSelect(k)->setCurrentIndex(w->listModel(k)->index(row, 0)); }
+    void selectRow(RecordKind k, int row) {
+        w->comSelect(k)->setCurrentIndex(w->listModel(k)->index(row, 0));
+    }
     int currentRow(RecordKind k) { return w->comSelect(k)->currentIndex().row(); }
     // New Mobile through the menu, named and stored with OK.
     void newMobile(const QString& name) {
@@ -27,12 +29,15 @@ protected:
     }
     void mobiles(int n) {
         for (int i = 0; i < n; ++i)
-            addEntry(rkMobile, "MOBILE_" + std::to_string(i), {"m" + std::to_string(i), "", "1", "m" + std::to_string(i)});
+            addEntry(rkMobile, "MOBILE_" + std::to_string(i),
+                     {"m" + std::to_string(i), "", "1", "m" + std::to_string(i)});
         list(0).setKeyCounter(std::to_string(n));
         list(0).updateHeader();
         w->SetMenus(rkMobile);
     }
-    QString header(RecordKind k) { return w->comSelect(k)->model()->headerData(0, Qt::Horizontal).toString(); }
+    QString header(RecordKind k) {
+        return w->comSelect(k)->model()->headerData(0, Qt::Horizontal).toString();
+    }
 };
 
 TEST_F(UndoTest, TheEditMenuNamesEachStep) {
@@ -243,7 +248,8 @@ TEST_F(UndoTest, NewZoneStartsWithNothingToUndo) {
 TEST_F(UndoTest, KeysUndoAndRedo) {
     start();
     w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get())) GTEST_SKIP() << "the platform gives no active window for shortcuts";
+    if (!QTest::qWaitForWindowActive(w.get()))
+        GTEST_SKIP() << "the platform gives no active window for shortcuts";
     enableRecordMenus();
     mobiles(3);
     selectRow(rkMobile, 1);
@@ -257,7 +263,8 @@ TEST_F(UndoTest, KeysUndoAndRedo) {
     EXPECT_EQ(list(0).count(), 3u);
     QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(list(0).count(), 2u);
-    EXPECT_EQ(redo()->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    EXPECT_EQ(redo()->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ void writeKeepZone(MainWindowTest& t) {
     c.fields = {{"Name", 0, "troll"}, {"Pname", 3, ""}, {"Strength", 1, "4"}, {"End", 0, "troll"}};
     ASSERT_TRUE(d.commitRecord(c).ok());
     ASSERT_TRUE(d.save(false).ok());
-    QDir().rename(QString::fromStdString(t.dir.file("Zones/keep.zonebk")), QString::fromStdString(t.dir.file("Zones/keep.zone")));
+    QDir().rename(QString::fromStdString(t.dir.file("Zones/keep.zonebk")),
+                  QString::fromStdString(t.dir.file("Zones/keep.zone")));
 }
 
 const QString kDiscard = "The zone has changes that have not been saved.\r\nDiscard them?";
@@ -67,32 +68,33 @@ TEST_P(DiscardQuestion, AskedBeforeWorkIsThrownAway) {
 
     bool chooserShown = false;
     switch (c.action) {
-    case Action::NewZone:
-        p.yesNoAnswers = {c.answer};
-        act("mnufile0")->trigger();
-        break;
-    case Action::OpenZone:
-        p.yesNoAnswers = {c.answer};
-        whenModal([&](QWidget* d) {
-            chooserShown = true;
-            auto* files = d->findChild<QListWidget*>("File1");
-            const auto found = files->findItems("keep.zone", Qt::MatchExactly);
-            ASSERT_FALSE(found.isEmpty());
-            files->setCurrentItem(found.first());
-            click(d, "Command1");
-        });
-        act("mnufile1")->trigger();
-        EXPECT_TRUE(chooserShown);  // the question comes once a file is picked
-        break;
-    case Action::SwitchConfig:
-        p.yesNoAnswers = {true, c.answer};  // "Change Config?" first
-        if (c.goesOn) whenModal([&](QWidget* d) {
-            chooserShown = true;
-            click(d, "Command2");
-        });
-        act("mnuDefaultFlag")->trigger();
-        EXPECT_EQ(chooserShown, c.goesOn);
-        break;
+        case Action::NewZone:
+            p.yesNoAnswers = {c.answer};
+            act("mnufile0")->trigger();
+            break;
+        case Action::OpenZone:
+            p.yesNoAnswers = {c.answer};
+            whenModal([&](QWidget* d) {
+                chooserShown = true;
+                auto* files = d->findChild<QListWidget*>("File1");
+                const auto found = files->findItems("keep.zone", Qt::MatchExactly);
+                ASSERT_FALSE(found.isEmpty());
+                files->setCurrentItem(found.first());
+                click(d, "Command1");
+            });
+            act("mnufile1")->trigger();
+            EXPECT_TRUE(chooserShown);  // the question comes once a file is picked
+            break;
+        case Action::SwitchConfig:
+            p.yesNoAnswers = {true, c.answer};  // "Change Config?" first
+            if (c.goesOn)
+                whenModal([&](QWidget* d) {
+                    chooserShown = true;
+                    click(d, "Command2");
+                });
+            act("mnuDefaultFlag")->trigger();
+            EXPECT_EQ(chooserShown, c.goesOn);
+            break;
     }
     flush();
 
@@ -130,17 +132,18 @@ TEST_P(DiscardQuestion, AskedBeforeWorkIsThrownAway) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DiscardQuestion,
-    ::testing::Values(DiscardCase{"NewZoneCommitNo", Action::NewZone, Pending::Commit, false, true, false},
-                      DiscardCase{"NewZoneCommitYes", Action::NewZone, Pending::Commit, true, true, true},
-                      DiscardCase{"NewZoneEditNo", Action::NewZone, Pending::EditorEdit, false, true, false},
-                      DiscardCase{"NewZoneNothing", Action::NewZone, Pending::Nothing, false, false, true},
-                      DiscardCase{"OpenZoneCommitNo", Action::OpenZone, Pending::Commit, false, true, false},
-                      DiscardCase{"OpenZoneEditYes", Action::OpenZone, Pending::EditorEdit, true, true, true},
-                      DiscardCase{"OpenZoneNothing", Action::OpenZone, Pending::Nothing, false, false, true},
-                      DiscardCase{"SwitchCommitNo", Action::SwitchConfig, Pending::Commit, false, true, false},
-                      DiscardCase{"SwitchEditNo", Action::SwitchConfig, Pending::EditorEdit, false, true, false},
-                      DiscardCase{"SwitchCommitYes", Action::SwitchConfig, Pending::Commit, true, true, true},
-                      DiscardCase{"SwitchNothing", Action::SwitchConfig, Pending::Nothing, false, false, true}),
+    ::testing::Values(
+        DiscardCase{"NewZoneCommitNo", Action::NewZone, Pending::Commit, false, true, false},
+        DiscardCase{"NewZoneCommitYes", Action::NewZone, Pending::Commit, true, true, true},
+        DiscardCase{"NewZoneEditNo", Action::NewZone, Pending::EditorEdit, false, true, false},
+        DiscardCase{"NewZoneNothing", Action::NewZone, Pending::Nothing, false, false, true},
+        DiscardCase{"OpenZoneCommitNo", Action::OpenZone, Pending::Commit, false, true, false},
+        DiscardCase{"OpenZoneEditYes", Action::OpenZone, Pending::EditorEdit, true, true, true},
+        DiscardCase{"OpenZoneNothing", Action::OpenZone, Pending::Nothing, false, false, true},
+        DiscardCase{"SwitchCommitNo", Action::SwitchConfig, Pending::Commit, false, true, false},
+        DiscardCase{"SwitchEditNo", Action::SwitchConfig, Pending::EditorEdit, false, true, false},
+        DiscardCase{"SwitchCommitYes", Action::SwitchConfig, Pending::Commit, true, true, true},
+        DiscardCase{"SwitchNothing", Action::SwitchConfig, Pending::Nothing, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- one editor per record ----------------------------------------------
@@ -232,10 +235,9 @@ TEST_P(CopyNameOptions, AreAppliedToTheNewName) {
     ASSERT_EQ(list(0).count(), 2u);
     EXPECT_EQ(list(0).at(1).text, c.stored);
     EXPECT_EQ(visible(list(0).at(1).recordString),
-              visible(BuildRecordString(c.stored, {{"Name,0", c.stored},
-                                                   {"Pname,3", ""},
-                                                   {"Strength,1", c.stored},
-                                                   {"End,0", c.stored}})));
+              visible(BuildRecordString(
+                  c.stored,
+                  {{"Name,0", c.stored}, {"Pname,3", ""}, {"Strength,1", c.stored}, {"End,0", c.stored}})));
     EXPECT_EQ(editors().last()->windowTitle(), QString("[Mobile] ") + c.stored);
 }
 

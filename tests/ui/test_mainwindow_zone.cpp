@@ -1,13 +1,13 @@
 // Zone-wide commands of the main window: New Zone, the configuration
 // switch with its chooser, Open Zone with the zone-file chooser, Save Zone.
 #include <QComboBox>
-#include <QLabel>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QListWidget>
 #include <QTreeView>
 
-#include "TextCodec.h"
 #include "MainWindowFixture.h"
+#include "TextCodec.h"
 #include "ui/dialogs/frmFlagFiles.h"
 #include "ui/dialogs/frmLoadZone.h"
 
@@ -94,7 +94,8 @@ TEST_F(MainWindowTest, ChangeConfigAnsweredNoLeavesEverything) {
     EXPECT_EQ(p.records[0].kind, PromptRecord::Kind::YesNo);
     EXPECT_EQ(p.records[0].title, "Change Config?");
     EXPECT_EQ(p.records[0].text,
-              "Are you sure you want to change your configuration file?\r\nAll work to this point will be cleared.");
+              "Are you sure you want to change your configuration file?\r\nAll work to this point will be "
+              "cleared.");
     EXPECT_EQ(editors().size(), 1);
     EXPECT_EQ(list(0).count(), 1u);
     EXPECT_EQ(act("mnuDefaultFlag")->text(), "Default Flag File: Duskmarrow");
@@ -203,10 +204,10 @@ TEST(ZoneFileChooser, ListsByDialectPatternAndPicks) {
         MemorySettingsStore store;
         frmLoadZone chooser(st, store, "/");
         EXPECT_EQ(chooser.windowTitle(), "Load Zone/Area");
-        const QStringList expected = codeBase == 0   ? QStringList{"a.zone", "a.zonebk"}
-                                     : codeBase == 1 ? QStringList{"b.area", "b.areabk"}
-                                                     : QStringList{"a.zone", "a.zonebk", "b.area", "b.areabk",
-                                                                   "c.txt", "d.zonebak"};
+        const QStringList expected =
+            codeBase == 0   ? QStringList{"a.zone", "a.zonebk"}
+            : codeBase == 1 ? QStringList{"b.area", "b.areabk"}
+                            : QStringList{"a.zone", "a.zonebk", "b.area", "b.areabk", "c.txt", "d.zonebak"};
         EXPECT_EQ(items(chooser.File1()), expected) << codeBase;
         EXPECT_FALSE(st.LoadConfirmed);
     }
@@ -279,7 +280,8 @@ TEST(ZoneFileChooser, ShowsWhichFolderItListsAndFollowsItsChanges) {
         const QRect r = tree->visualRect(tree->currentIndex());
         return tree->currentIndex() == here && !r.isEmpty() && tree->viewport()->rect().contains(r);
     };
-    EXPECT_TRUE(QTest::qWaitFor(inSight, 5000)) << "current row at " << tree->visualRect(tree->currentIndex()).y();
+    EXPECT_TRUE(QTest::qWaitFor(inSight, 5000))
+        << "current row at " << tree->visualRect(tree->currentIndex()).y();
     QTest::qWait(200);  // and it stays there while the tree fills
     EXPECT_TRUE(inSight());
 
@@ -310,7 +312,8 @@ TEST(ZoneFileChooser, FolderTreeChoiceShowsThatFolder) {
     MemorySettingsStore store;
     frmLoadZone chooser(st, store, "/");
     auto* model = chooser.Dir1()->model();
-    const QModelIndex sub = static_cast<QFileSystemModel*>(model)->index(QString::fromStdString(dir.file("sub")));
+    const QModelIndex sub =
+        static_cast<QFileSystemModel*>(model)->index(QString::fromStdString(dir.file("sub")));
     ASSERT_TRUE(sub.isValid());
     chooser.Dir1()->setCurrentIndex(sub);
     EXPECT_EQ(items(chooser.File1()), QStringList({"inner.zone"}));
@@ -357,7 +360,8 @@ TEST_F(MainWindowTest, OpenZoneThroughTheChooser) {
     start();
     buildZone(*this);
     act("mnufile2")->trigger();
-    QDir().rename(QString::fromStdString(dir.file("Zones/castle.zonebk")), QString::fromStdString(dir.file("Zones/castle.zone")));
+    QDir().rename(QString::fromStdString(dir.file("Zones/castle.zonebk")),
+                  QString::fromStdString(dir.file("Zones/castle.zone")));
     w.reset();
     start();  // a fresh run
     act("mnuZones0")->trigger();

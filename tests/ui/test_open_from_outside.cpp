@@ -10,14 +10,13 @@
 #include <QStatusBar>
 #include <QStyleOptionMenuItem>
 #include <QUrl>
-
 #include <filesystem>
 
 #include "MainWindowFixture.h"
 #include "config/RecentZones.h"
+#include "document/ZoneDocument.h"
 #include "ui/main/OutsideFiles.h"
 #include "ui/main/RecentZonesMenu.h"
-#include "document/ZoneDocument.h"
 
 namespace {
 
@@ -96,10 +95,10 @@ protected:
 // ---- the command line
 
 TEST(FileArgumentsParse, FilesOptionsAndUrls) {
-    const QStringList got = FileArguments(
-        {"/usr/bin/kestrane", "--no-splash", "castle.zone", "../b/hall.area", "/abs/x.zone",
-         "file:///w/with%20space.area", "", "--", "--odd.zone"},
-        "/home/u/work");
+    const QStringList got =
+        FileArguments({"/usr/bin/kestrane", "--no-splash", "castle.zone", "../b/hall.area", "/abs/x.zone",
+                       "file:///w/with%20space.area", "", "--", "--odd.zone"},
+                      "/home/u/work");
     EXPECT_EQ(got, (QStringList{"/home/u/work/castle.zone", "/home/u/b/hall.area", "/abs/x.zone",
                                 "/w/with space.area", "/home/u/work/--odd.zone"}));
     EXPECT_TRUE(FileArguments({"kestrane"}, "/w").isEmpty());
@@ -114,7 +113,8 @@ TEST(FileArgumentsParse, ALoneDashIsAFileOnlyAfterTheDoubleDash) {
 
 TEST(FileArgumentsParse, QtsOwnOptionsAreNotTakenForOurs) {
     // Single-dash words, not letters run together: -reverse holds no -v.
-    const EditorCommandLine line = ParseEditorCommandLine({"kestrane", "-reverse", "-qwindowtitle", "--no-splash"}, "/w");
+    const EditorCommandLine line =
+        ParseEditorCommandLine({"kestrane", "-reverse", "-qwindowtitle", "--no-splash"}, "/w");
     EXPECT_FALSE(line.version);
     EXPECT_FALSE(line.help);
     EXPECT_TRUE(line.noSplash);
@@ -124,8 +124,8 @@ TEST(FileArgumentsParse, QtsOwnOptionsAreNotTakenForOurs) {
 
 struct StartCase {
     const char* name;
-    const char* file;        // made by zoneFile unless it names no zone
-    bool withoutDialect1;    // flags/ holds no dialect 1 configuration
+    const char* file;      // made by zoneFile unless it names no zone
+    bool withoutDialect1;  // flags/ holds no dialect 1 configuration
     bool opens;
     const char* flagFile;    // active afterwards
     const char* statusTail;  // after the load summary
@@ -171,23 +171,26 @@ TEST_P(StartWithFile, OpensWithTheConfigurationOfItsDialect) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartWithFile,
     ::testing::Values(
-        StartCase{"ZoneOpensWithTheActiveConfiguration", "keep.zone", false, true, "flags/Duskmarrow.kq", "", ""},
+        StartCase{"ZoneOpensWithTheActiveConfiguration", "keep.zone", false, true, "flags/Duskmarrow.kq", "",
+                  ""},
         StartCase{"SavedZoneToo", "Zones/keep.zonebk", false, true, "flags/Duskmarrow.kq", "", ""},
         StartCase{"AreaSwitchesToADialect1Configuration", "hall.area", false, true, "flags/Brightwater.kq",
                   "; configuration switched to Brightwater, which reads \".area\" files", ""},
         StartCase{"NotAZoneFile", "notes.txt", false, false, "", "",
                   "The file \"%1\" is not a zone file: Kestrane opens \".zone\" and \".area\" files, and the "
                   "\".zonebk\" and \".areabk\" files it saves."},
-        StartCase{"NoConfigurationOfItsDialect", "hall.area", true, false, "", "",
-                  "The file \"%1\" is a dialect 1 zone file (\".area\"), and no configuration file in the folder "
-                  "\"FLAGS\" is of that dialect (CodeBase=1): add one there to open such files."}),
+        StartCase{
+            "NoConfigurationOfItsDialect", "hall.area", true, false, "", "",
+            "The file \"%1\" is a dialect 1 zone file (\".area\"), and no configuration file in the folder "
+            "\"FLAGS\" is of that dialect (CodeBase=1): add one there to open such files."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutsideFiles, StartWithAMissingFileSaysSoAndStartsEmpty) {
     startWith({dir.file("gone.zone").c_str()});
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, "Open Zone");
-    EXPECT_TRUE(messages()[0].text.contains(QString::fromStdString(dir.file("gone.zone")))) << messages()[0].text.toStdString();
+    EXPECT_TRUE(messages()[0].text.contains(QString::fromStdString(dir.file("gone.zone"))))
+        << messages()[0].text.toStdString();
     EXPECT_EQ(openedFile(), "");
     EXPECT_TRUE(recentCaptions().empty());
 }
@@ -211,9 +214,10 @@ TEST_F(OutsideFiles, SeveralFilesOpenTheFirstAndSaySo) {
     startWith({first.c_str(), second.c_str()});
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, "Open Zone");
-    EXPECT_EQ(messages()[0].text, QString("Kestrane edits one zone at a time, so only the first of these files is "
-                                          "opened:\r\n%1\r\n%2")
-                                      .arg(first.c_str(), second.c_str()));
+    EXPECT_EQ(messages()[0].text,
+              QString("Kestrane edits one zone at a time, so only the first of these files is "
+                      "opened:\r\n%1\r\n%2")
+                  .arg(first.c_str(), second.c_str()));
     EXPECT_EQ(openedFile(), first);
 }
 
@@ -238,12 +242,17 @@ TEST_P(OutsideDiscard, AsksAsOpenZoneDoes) {
     p.records.clear();
     p.yesNoAnswers = {c.answer};
     switch (c.route) {
-    case Route::CommandLine:
-        w->openAtStart({QString::fromStdString(path)});
-        flush();
-        break;
-    case Route::Drop: EXPECT_TRUE(drop({QString::fromStdString(path)})); break;
-    case Route::Recent: recent()->item(1)->trigger(); flush(); break;
+        case Route::CommandLine:
+            w->openAtStart({QString::fromStdString(path)});
+            flush();
+            break;
+        case Route::Drop:
+            EXPECT_TRUE(drop({QString::fromStdString(path)}));
+            break;
+        case Route::Recent:
+            recent()->item(1)->trigger();
+            flush();
+            break;
     }
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].kind, PromptRecord::Kind::YesNo);
@@ -297,8 +306,9 @@ TEST_F(OutsideFiles, OnlyFilesAreTaken) {
     writeFile(dir.file("notes.txt"), "x");
     EXPECT_TRUE(drop({QString::fromStdString(dir.file("notes.txt"))}));
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_TRUE(messages()[0].text.endsWith("is not a zone file: Kestrane opens \".zone\" and \".area\" files, and "
-                                            "the \".zonebk\" and \".areabk\" files it saves."));
+    EXPECT_TRUE(
+        messages()[0].text.endsWith("is not a zone file: Kestrane opens \".zone\" and \".area\" files, and "
+                                    "the \".zonebk\" and \".areabk\" files it saves."));
     EXPECT_EQ(openedFile(), "");
 }
 
@@ -345,11 +355,12 @@ TEST_F(OutsideFiles, OpenedAndSavedFilesNewestFirstKeptInTheSettings) {
     ASSERT_TRUE(fileExists(saved));
     ASSERT_TRUE(w->openZoneFromFile(a));  // known: moves to the top
 
-    EXPECT_EQ(recentCaptions(), (std::vector<QString>{"&1 " + QString::fromStdString(a),
-                                                      "&2 " + QString::fromStdString(saved),
-                                                      "&3 " + QString::fromStdString(b)}));
+    EXPECT_EQ(recentCaptions(),
+              (std::vector<QString>{"&1 " + QString::fromStdString(a), "&2 " + QString::fromStdString(saved),
+                                    "&3 " + QString::fromStdString(b)}));
     EXPECT_TRUE(recent()->menuAction()->isEnabled());
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(recent()->item(n)->shortcut(), QKeySequence(QString("Ctrl+%1").arg(n)));
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(recent()->item(n)->shortcut(), QKeySequence(QString("Ctrl+%1").arg(n)));
     // In the settings at once, not only on exit.
     EXPECT_EQ(ReadRecentZones(store), (std::vector<std::string>{a, saved, b}));
 
@@ -413,7 +424,8 @@ TEST_F(OutsideFiles, ChosenByItsShortcut) {
     start();
     for (Form1* f : editors()) click(f, "cmdCancel");
     flush();
-    if (!QTest::qWaitForWindowActive(w.get())) GTEST_SKIP() << "the platform gives no active window for shortcuts";
+    if (!QTest::qWaitForWindowActive(w.get()))
+        GTEST_SKIP() << "the platform gives no active window for shortcuts";
     QTest::keyClick(w.get(), Qt::Key_2, Qt::ControlModifier);
     flush();
     EXPECT_EQ(openedFile(), hall);

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "MainWindowFixture.h"
-#include "ui/dialogs/ZoneProblemModel.h"
 #include "document/ZoneRecovery.h"
+#include "ui/dialogs/ZoneProblemModel.h"
 
 namespace {
 

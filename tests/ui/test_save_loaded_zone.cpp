@@ -29,8 +29,12 @@ public:
         act("mnufile2")->trigger();
         flush();
     }
-    std::string saved(const std::string& zone) const { return readFile(dir.file("Zones/" + zone + ".zonebk")); }
-    bool savedExists(const std::string& zone) const { return fileExists(dir.file("Zones/" + zone + ".zonebk")); }
+    std::string saved(const std::string& zone) const {
+        return readFile(dir.file("Zones/" + zone + ".zonebk"));
+    }
+    bool savedExists(const std::string& zone) const {
+        return fileExists(dir.file("Zones/" + zone + ".zonebk"));
+    }
 
     // Opens the record at row `row` of list k by a double click, as a user does.
     Form1* openRecord(RecordKind k, int row) {
@@ -48,7 +52,8 @@ const QString kAsk = "Saving will change what the Load Report lists. Save anyway
 TEST_F(SaveLoadedZone, AsksBeforeWritingWhatTheReportLists) {
     // The text after the closing delimiter is not read by the server, and a
     // save leaves it out.
-    writeFile(dir.file("Zones/odd.zone"), "%mobiles\nName = guard\nPname = \"The Guard\" (tall)\nEnd = guard\n");
+    writeFile(dir.file("Zones/odd.zone"),
+              "%mobiles\nName = guard\nPname = \"The Guard\" (tall)\nEnd = guard\n");
     start();
     openThroughChooser("odd.zone");
     p.records.clear();
@@ -90,13 +95,15 @@ TEST_F(SaveLoadedZone, ReadingNotesAndCleanFilesSaveWithoutAsking) {
         saveZone();
         ASSERT_EQ(p.records.size(), 1u) << zone;
         EXPECT_EQ(p.records[0].title, "Save Complete") << zone;
-        EXPECT_NE(saved(zone).find("Name = guard\r\nPname = \"The Guard\"\r\nEnd = guard\r\n"), std::string::npos)
+        EXPECT_NE(saved(zone).find("Name = guard\r\nPname = \"The Guard\"\r\nEnd = guard\r\n"),
+                  std::string::npos)
             << saved(zone);
     }
 }
 
 TEST_F(SaveLoadedZone, NewZoneForgetsTheLoadedFindings) {
-    writeFile(dir.file("Zones/odd.zone"), "%mobiles\nName = guard\nPname = \"The Guard\" (tall)\nEnd = guard\n");
+    writeFile(dir.file("Zones/odd.zone"),
+              "%mobiles\nName = guard\nPname = \"The Guard\" (tall)\nEnd = guard\n");
     start();
     openThroughChooser("odd.zone");
     act("mnufile0")->trigger();  // New Zone
@@ -119,7 +126,8 @@ TEST_F(SaveLoadedZone, FieldsTheFileLeftOutStayOutUntilEdited) {
     start();
     openThroughChooser("keep.zone");
     saveZone();
-    EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"\"\r\nEnd = guard\r\n"), std::string::npos) << saved("keep");
+    EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"\"\r\nEnd = guard\r\n"), std::string::npos)
+        << saved("keep");
 
     // Opened and committed unedited: still as the file had it.
     Form1* e = openRecord(rkMobile, 0);
@@ -128,7 +136,8 @@ TEST_F(SaveLoadedZone, FieldsTheFileLeftOutStayOutUntilEdited) {
     click(e, "cmdOK");
     flush();
     saveZone();
-    EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"\"\r\nEnd = guard\r\n"), std::string::npos) << saved("keep");
+    EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"\"\r\nEnd = guard\r\n"), std::string::npos)
+        << saved("keep");
 
     // Edited, the field is written.
     e = openRecord(rkMobile, 0);
@@ -137,7 +146,8 @@ TEST_F(SaveLoadedZone, FieldsTheFileLeftOutStayOutUntilEdited) {
     click(e, "cmdOK");
     flush();
     saveZone();
-    EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"\"\r\nStrength = 7\r\nEnd = guard\r\n"), std::string::npos)
+    EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"\"\r\nStrength = 7\r\nEnd = guard\r\n"),
+              std::string::npos)
         << saved("keep");
 }
 
@@ -157,7 +167,8 @@ TEST_F(SaveLoadedZone, AnEditUndoneInAnOpenEditorLeavesTheFieldOut) {
     click(e, "cmdOK");
     flush();
     saveZone();
-    EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"The Guard\"\r\nEnd = guard\r\n"), std::string::npos)
+    EXPECT_NE(saved("keep").find("Name = guard\r\nPname = \"The Guard\"\r\nEnd = guard\r\n"),
+              std::string::npos)
         << saved("keep");
 
     // Redone, the edit is the record's again and stays written through OK.
@@ -188,7 +199,8 @@ TEST_F(SaveLoadedZone, CopyOfALoadedRecordLeavesOutWhatItsOriginalDid) {
     for (Form1* f : editors()) click(f, "cmdCancel");
     flush();
     saveZone();
-    EXPECT_NE(saved("keep").find("Name = watch\r\nPname = \"The Guard\"\r\nEnd = watch\r\n"), std::string::npos)
+    EXPECT_NE(saved("keep").find("Name = watch\r\nPname = \"The Guard\"\r\nEnd = watch\r\n"),
+              std::string::npos)
         << saved("keep");
 }
 

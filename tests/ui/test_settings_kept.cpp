@@ -52,7 +52,8 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreSaidAtTheFirstSave) {
     store.failure = "The settings file \"/cfg/Kestrane.conf\" cannot be written: No permission.";
     act("mnuOptionSave")->trigger();
     ASSERT_EQ(p.records.size(), 1u);
-    EXPECT_EQ(p.records[0].text, "The settings file \"/cfg/Kestrane.conf\" cannot be written: No permission." + kNotKept);
+    EXPECT_EQ(p.records[0].text,
+              "The settings file \"/cfg/Kestrane.conf\" cannot be written: No permission." + kNotKept);
     act("mnuOptionSave")->trigger();
     w->close();  // saves the settings on exit
     EXPECT_EQ(notKeptMessages(p.records), 1);

@@ -1,12 +1,5 @@
 // The splash / about window: its outline, its version text, how it closes,
 // what it writes on close and what it does to the main window.
-#include "TestSupport.h"
-#include "config/Settings.h"
-#include "ui/dialogs/Splash.h"
-#include "ui/dialogs/frmAbout.h"
-#include "TextCodec.h"
-#include "Twips.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -14,10 +7,16 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
+#include "TextCodec.h"
+#include "Twips.h"
+#include "config/Settings.h"
+#include "ui/dialogs/Splash.h"
+#include "ui/dialogs/frmAbout.h"
 
 namespace {
 
@@ -30,7 +29,8 @@ QImage picture(const std::vector<std::string>& rows) {
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const unsigned char c = static_cast<unsigned char>(rows[static_cast<size_t>(y)][static_cast<size_t>(x)]);
+            const unsigned char c =
+                static_cast<unsigned char>(rows[static_cast<size_t>(y)][static_cast<size_t>(x)]);
             img.setPixel(x, y, qRgb(c * 7 % 256, c * 13 % 256, c * 29 % 256));
         }
     return img;
@@ -49,32 +49,34 @@ TEST_P(OutlineTest, RunsOfPixelsThatDifferFromTheTopLeftColour) {
     const QImage img = picture(c.rows);
     const QRegion outline = OutlineFromImage(img);
     QRegion expected;
-    for (const QRect& r : c.expected)
-        expected += r;
+    for (const QRect& r : c.expected) expected += r;
     EXPECT_EQ(outline, expected);
     // Pixel by pixel: inside exactly where the colour differs from pixel (0, 0).
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             EXPECT_EQ(outline.contains(QPoint(x, y)), img.pixel(x, y) != img.pixel(0, 0))
                 << "pixel " << x << "," << y;
-    EXPECT_TRUE(outline.boundingRect().isEmpty() || QRect(0, 0, img.width(), img.height()).contains(outline.boundingRect()));
+    EXPECT_TRUE(outline.boundingRect().isEmpty() ||
+                QRect(0, 0, img.width(), img.height()).contains(outline.boundingRect()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, OutlineTest,
     ::testing::Values(
-        OutlineCase{"OnePixel", {"."}, {}},
-        OutlineCase{"SingleColour", {"....", "....", "...."}, {}},
+        OutlineCase{"OnePixel", {"."}, {}}, OutlineCase{"SingleColour", {"....", "....", "...."}, {}},
         OutlineCase{"OnePixelInside", {"...", ".X.", "..."}, {QRect(1, 1, 1, 1)}},
         OutlineCase{"HoleOfTheTopLeftColour",
                     {".....", ".XXX.", ".X.X.", ".XXX.", "....."},
                     {QRect(1, 1, 3, 1), QRect(1, 2, 1, 1), QRect(3, 2, 1, 1), QRect(1, 3, 3, 1)}},
         OutlineCase{"EmptyRowAddsNothing", {".XX.", "....", "XX.."}, {QRect(1, 0, 2, 1), QRect(0, 2, 2, 1)}},
-        OutlineCase{"RunTouchingTheRightEdge", {"..XX", ".XXX", "XXXX"},
+        OutlineCase{"RunTouchingTheRightEdge",
+                    {"..XX", ".XXX", "XXXX"},
                     {QRect(2, 0, 2, 1), QRect(1, 1, 3, 1), QRect(0, 2, 4, 1)}},
-        OutlineCase{"TwoRunsInOneRow", {".X.XX.X"}, {QRect(1, 0, 1, 1), QRect(3, 0, 2, 1), QRect(6, 0, 1, 1)}},
+        OutlineCase{
+            "TwoRunsInOneRow", {".X.XX.X"}, {QRect(1, 0, 1, 1), QRect(3, 0, 2, 1), QRect(6, 0, 1, 1)}},
         OutlineCase{"DifferentColoursMakeOneRun", {".ABC.", "....."}, {QRect(1, 0, 3, 1)}},
-        OutlineCase{"TopLeftPixelChoosesTheCutColour", {"X.X", "...", ".X."},
+        OutlineCase{"TopLeftPixelChoosesTheCutColour",
+                    {"X.X", "...", ".X."},
                     {QRect(1, 0, 1, 1), QRect(0, 1, 3, 1), QRect(0, 2, 1, 1), QRect(2, 2, 1, 1)}}),
     [](const ::testing::TestParamInfo<OutlineCase>& info) { return std::string(info.param.name); });
 
@@ -119,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionTextTest,
                                            VersionCase{2, 12345, 7, "v2.12345.0007 B"}));
 
 TEST(VersionText, ProgramVersionComesFromTheBuild) {
-    EXPECT_EQ(ProgramVersionText(), VersionText(KESTRANE_VERSION_MAJOR, KESTRANE_VERSION_MINOR, KESTRANE_VERSION_PATCH));
+    EXPECT_EQ(ProgramVersionText(),
+              VersionText(KESTRANE_VERSION_MAJOR, KESTRANE_VERSION_MINOR, KESTRANE_VERSION_PATCH));
 }
 
 // ---- the window ---------------------------------------------------------
@@ -141,8 +144,7 @@ public:
 
 frmAbout* openSplash() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* a = qobject_cast<frmAbout*>(w); a && a->isVisible())
-            return a;
+        if (auto* a = qobject_cast<frmAbout*>(w); a && a->isVisible()) return a;
     return nullptr;
 }
 
@@ -163,8 +165,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmAbout*>(w))
-                w->close();
+            if (qobject_cast<frmAbout*>(w)) w->close();
         flushDeletes();
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -217,8 +218,8 @@ TEST_F(SplashWindow, ShowsTheShapedPictureOverADisabledMainWindow) {
     QLabel* label = about->findChild<QLabel*>(QStringLiteral("Label1"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), ProgramVersionText());
-    EXPECT_EQ(label->geometry(), QRect(twipsToPixelsX(3120), twipsToPixelsY(840), twipsToPixelsX(1215),
-                                       twipsToPixelsY(195)));
+    EXPECT_EQ(label->geometry(),
+              QRect(twipsToPixelsX(3120), twipsToPixelsY(840), twipsToPixelsX(1215), twipsToPixelsY(195)));
     EXPECT_TRUE(label->isVisible());
     // The whole version text fits in the label, none of it cut off.
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
@@ -239,7 +240,8 @@ TEST_F(SplashWindow, RightButtonPressClosesItToo) {
     ShowSplash(main.get(), store, programDir);
     QPointer<frmAbout> about = openSplash();
     ASSERT_TRUE(about);
-    QTest::mousePress(about, Qt::RightButton, Qt::NoModifier, QPoint(about->width() / 2, about->height() / 2));
+    QTest::mousePress(about, Qt::RightButton, Qt::NoModifier,
+                      QPoint(about->width() / 2, about->height() / 2));
     expectClosedProperly(about);
 }
 
@@ -273,7 +275,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, SplashKey,
                          ::testing::Values(KeyCase{"Space", Qt::Key_Space}, KeyCase{"Escape", Qt::Key_Escape},
                                            KeyCase{"Letter", Qt::Key_K}, KeyCase{"Enter", Qt::Key_Return},
                                            KeyCase{"Shift", Qt::Key_Shift}),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SplashWindow, ClickOnACutAwayPixelDoesNotReachIt) {
     shipPicture();
@@ -320,8 +324,7 @@ TEST_F(SplashWindow, MissingPictureShowsTheMainWindowAtOnce) {
     ShowSplash(main.get(), store, programDir);
     EXPECT_EQ(openSplash(), nullptr);
     flushDeletes();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_EQ(qobject_cast<frmAbout*>(w), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<frmAbout*>(w), nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(main->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -1,8 +1,9 @@
 // A program folder the user cannot write, as an installation leaves it: the
 // user's zones go to a folder of their own, the samples copied there, and
 // Save Zone works. Run as an unprivileged user (root may write anywhere).
-#include <QListWidget>
 #include <sys/stat.h>
+
+#include <QListWidget>
 #include <filesystem>
 
 #include "AsUser.h"

@@ -462,8 +462,9 @@ TEST_F(RenameTest, AnOpenEditorWithUncommittedEditsKeepsTheCarriedReferences) {
 // follows too, and its editor, open after Apply, shows it.
 TEST_F(RenameTest, TheRecordsOwnReferenceFollowsIntoItsEditor) {
     start();
-    openZone("keep.zone", "#include \"undef.h\"\n\n%zone:keep\n\n%locations\n\n"
-                          "yard n:yard;\nlflags {}\nThe Yard^\nA yard.\n^\n");
+    openZone("keep.zone",
+             "#include \"undef.h\"\n\n%zone:keep\n\n%locations\n\n"
+             "yard n:yard;\nlflags {}\nThe Yard^\nA yard.\n^\n");
     for (Form1* f : editors()) f->close();
     flush();
     Form1* yard = edit(rkLocation, "yard");

@@ -176,10 +176,10 @@ TEST_F(MapTest, ExitsToOtherZonesAreRedWhenTheWorldFolderLacksThem) {
         QColor pen;
     };
     const Case cases[] = {
-        {"Rocky@moor", blue},  // it is there
-        {"rocky@MOOR", blue},  // letter case ignored
-        {"Bog@moor", red},     // moor has no Bog
-        {"Rocky@fen", red},    // no zone fen in the folder
+        {"Rocky@moor", blue},                // it is there
+        {"rocky@MOOR", blue},                // letter case ignored
+        {"Bog@moor", red},                   // moor has no Bog
+        {"Rocky@fen", red},                  // no zone fen in the folder
         {"pond@keep", QColor(214, 120, 0)},  // this zone's own: a (bent) line to pond
     };
     for (const Case& c : cases) {

@@ -22,10 +22,11 @@ QString u(const char16_t* s) { return QString::fromUtf16(s); }
 const QString kRefusedCafe =
     u(u"A zone file cannot hold the characters \"\u2014\" (U+2014), \"\u6771\" (U+6771).\r\n") +
     "Zone files keep one byte per character (Latin-1); the text was left as it was.";
-const QString kQuestionQuotes = u(u"A zone file cannot hold the characters \"\u201c\" (U+201C), \"\u201d\" (U+201D), "
-                                  u"\"\u2013\" (U+2013), \"\u2026\" (U+2026).\r\n"
-                                  u"Put in their plain forms instead (\u201c becomes \", \u201d becomes \", "
-                                  u"\u2013 becomes -, \u2026 becomes ...)?");
+const QString kQuestionQuotes =
+    u(u"A zone file cannot hold the characters \"\u201c\" (U+201C), \"\u201d\" (U+201D), "
+      u"\"\u2013\" (U+2013), \"\u2026\" (U+2026).\r\n"
+      u"Put in their plain forms instead (\u201c becomes \", \u201d becomes \", "
+      u"\u2013 becomes -, \u2026 becomes ...)?");
 
 void flushEvents() { QCoreApplication::processEvents(); }
 
@@ -118,9 +119,10 @@ TEST_P(ZoneTextInDialog, TypographicCharactersGoInPlainOnYes) {
     h.prompts.records.clear();
     paste(u(u"\u2014"));
     ASSERT_EQ(h.prompts.records.size(), 1u);
-    EXPECT_EQ(h.prompts.records[0].text,
-              u(u"A zone file cannot hold the character \"\u2014\" (U+2014).\r\nPut in its plain form instead "
-                u"(\u2014 becomes -)?"));
+    EXPECT_EQ(
+        h.prompts.records[0].text,
+        u(u"A zone file cannot hold the character \"\u2014\" (U+2014).\r\nPut in its plain form instead "
+          u"(\u2014 becomes -)?"));
     EXPECT_EQ(in.text(), before + "\"Hi\" - there...");
     h.clickOK();
     EXPECT_TRUE(storableOnly(h.form->value().value_or(u(u"\u6771"))));
@@ -151,7 +153,8 @@ TEST_P(ZoneTextInDialog, TypedCharacterTheFileCannotHoldIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ZoneTextInDialog,
-    ::testing::Values(TypeCase{"Name", ftName, "Text1_0", "guard"}, TypeCase{"Text", ftText, "Text1_3", "A guard"},
+    ::testing::Values(TypeCase{"Name", ftName, "Text1_0", "guard"},
+                      TypeCase{"Text", ftText, "Text1_3", "A guard"},
                       TypeCase{"LongText", ftLongText, "RText1", "A guard\r\nstands here."},
                       TypeCase{"LongText2", ftLongText2, "RText1", "Old"},
                       TypeCase{"PlacementTarget", ftPlacement, "Combo1_1", "IN_ROOM:yard"},
@@ -176,23 +179,27 @@ TEST(ZoneTextInBox, PasteOverASelectionReplacesItOnYes) {
 }
 
 TEST(ZoneText, PlainFormsAndNamedCharacters) {
-    EXPECT_EQ(PlainTypography(u(u"\u2018a\u2019 \u201cb\u201d \u2013\u2014\u2212 \u2026")), "'a' \"b\" --- ...");
+    EXPECT_EQ(PlainTypography(u(u"\u2018a\u2019 \u201cb\u201d \u2013\u2014\u2212 \u2026")),
+              "'a' \"b\" --- ...");
     EXPECT_EQ(PlainTypography(u(u"caf\u00e9 \u6771")), u(u"caf\u00e9 \u6771")) << "only the typographic ones";
     // Each character once, in order; one outside 16 bits counts as one.
-    EXPECT_EQ(UnstorableCharacters(u(u"\u6771a\U0001F600\u6771\u00ff")), QStringList({u(u"\u6771"), u(u"\U0001F600")}));
+    EXPECT_EQ(UnstorableCharacters(u(u"\u6771a\U0001F600\u6771\u00ff")),
+              QStringList({u(u"\u6771"), u(u"\U0001F600")}));
     EXPECT_TRUE(UnstorableCharacters(u(u"\u00e9\u00ff\u0001")).isEmpty());
     ScriptedPrompter p;
     EXPECT_EQ(CheckZoneText(nullptr, u(u"\u00e9t\u00e9")).value_or("<none>"), u(u"\u00e9t\u00e9"));
     EXPECT_TRUE(p.records.empty());
     EXPECT_FALSE(CheckZoneText(nullptr, u(u"\U0001F600")).has_value());
     ASSERT_EQ(p.records.size(), 1u);
-    EXPECT_EQ(p.records[0].text, u(u"A zone file cannot hold the character \"\U0001F600\" (U+1F600).\r\n") +
-                                     "Zone files keep one byte per character (Latin-1); the text was left as it was.");
+    EXPECT_EQ(p.records[0].text,
+              u(u"A zone file cannot hold the character \"\U0001F600\" (U+1F600).\r\n") +
+                  "Zone files keep one byte per character (Latin-1); the text was left as it was.");
     // Ten at once: eight named, the rest counted.
     p.records.clear();
     EXPECT_FALSE(CheckZoneText(nullptr, u(u"\u4e00\u4e01\u4e02\u4e03\u4e04\u4e05\u4e06\u4e07\u4e08\u4e09")));
     ASSERT_EQ(p.records.size(), 1u);
-    EXPECT_TRUE(p.records[0].text.contains(u(u"\"\u4e07\" (U+4E07), and 2 more."))) << p.records[0].text.toStdString();
+    EXPECT_TRUE(p.records[0].text.contains(u(u"\"\u4e07\" (U+4E07), and 2 more.")))
+        << p.records[0].text.toStdString();
 }
 
 // The input boxes of the main window (the name of a new or copied record).
@@ -216,7 +223,8 @@ TEST(ZoneTextInputBox, RefusesAndReplacesAsTheDialogDoes) {
         QCoreApplication::processEvents();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    const QString answer = QtPrompter().input(nullptr, "Please enter the name of the new mobile.", "Copy Mobile");
+    const QString answer =
+        QtPrompter().input(nullptr, "Please enter the name of the new mobile.", "Copy Mobile");
     EXPECT_EQ(shownAfterRefusal, QString());
     EXPECT_EQ(answer, "guard-two");
     ASSERT_EQ(scripted.records.size(), 2u);

@@ -234,7 +234,8 @@ TEST(PresenceAfterCommit, FollowsFieldsByNameAndResetsTouchedOnes) {
     const FieldPresence::State in = FieldPresence::InFile, out = FieldPresence::NotInFile,
                                ed = FieldPresence::Edited;
     // guard: Pname held, Speed left out, Level held.
-    const std::string old = BuildRecordString("guard", {{"Pname,3", "Guard"}, {"Speed,1", ""}, {"Level,1", "3"}});
+    const std::string old =
+        BuildRecordString("guard", {{"Pname,3", "Guard"}, {"Speed,1", ""}, {"Level,1", "3"}});
     const unsigned char held[] = {1, 0, 1};
     const FieldPresence before(held, 3);
     struct Case {
@@ -244,9 +245,14 @@ TEST(PresenceAfterCommit, FollowsFieldsByNameAndResetsTouchedOnes) {
         std::vector<FieldPresence::State> want;
     };
     const Case cases[] = {
-        {"same fields, none touched", {"Pname,3", "Speed,1", "Level,1"}, {false, false, false}, {in, out, in}},
+        {"same fields, none touched",
+         {"Pname,3", "Speed,1", "Level,1"},
+         {false, false, false},
+         {in, out, in}},
         {"Level edited", {"Pname,3", "Speed,1", "Level,1"}, {false, false, true}, {in, out, ed}},
-        {"a field inserted ahead", {"Mflags,2", "Pname,3", "Speed,1", "Level,1"}, {false, false, false, false},
+        {"a field inserted ahead",
+         {"Mflags,2", "Pname,3", "Speed,1", "Level,1"},
+         {false, false, false, false},
          {ed, in, out, in}},
         {"fields reordered", {"Level,1", "Speed,1", "Pname,3"}, {false, false, false}, {in, out, in}},
         {"Speed gone from the configuration", {"Pname,3", "Level,1"}, {false, false}, {in, in}},
@@ -254,7 +260,8 @@ TEST(PresenceAfterCommit, FollowsFieldsByNameAndResetsTouchedOnes) {
     for (const Case& c : cases) {
         const FieldPresence after = PresenceAfterCommit(before, old, c.heads, c.touched);
         ASSERT_EQ(after.size(), c.want.size()) << c.what;
-        for (size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(after.state(i), c.want[i]) << c.what << ", field " << i;
+        for (size_t i = 0; i < c.want.size(); ++i)
+            EXPECT_EQ(after.state(i), c.want[i]) << c.what << ", field " << i;
     }
     // A record made in the editor has no file to follow.
     EXPECT_FALSE(PresenceAfterCommit(FieldPresence(), old, {"Pname,3"}, {false}).fromFile());

@@ -61,13 +61,13 @@ TEST_P(Kinds, NameTheKindInEveryCase) {
     EXPECT_EQ(AutoKeyPrefix(kind), c.autoKey);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Kinds,
-                         ::testing::Values(KindCase{0, "MOBILE", "Mobile", "mobile", "Mobiles: ", "MOBILE_"},
-                                           KindCase{1, "OBJECT", "Object", "object", "Objects: ", "OBJECT_"},
-                                           KindCase{2, "LOCATION", "Location", "location", "Locations: ", "LOCATION_"},
-                                           KindCase{3, "ZONE", "Zone", "zone", "", ""},
-                                           KindCase{4, "", "", "", "", ""}, KindCase{-1, "", "", "", "", ""},
-                                           KindCase{1LL << 40, "", "", "", "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Kinds,
+    ::testing::Values(KindCase{0, "MOBILE", "Mobile", "mobile", "Mobiles: ", "MOBILE_"},
+                      KindCase{1, "OBJECT", "Object", "object", "Objects: ", "OBJECT_"},
+                      KindCase{2, "LOCATION", "Location", "location", "Locations: ", "LOCATION_"},
+                      KindCase{3, "ZONE", "Zone", "zone", "", ""}, KindCase{4, "", "", "", "", ""},
+                      KindCase{-1, "", "", "", "", ""}, KindCase{1LL << 40, "", "", "", "", ""}));
 
 // ---- RecordString
 
@@ -90,7 +90,8 @@ TEST(RecordString, HoldsOneSeparatorPairPerField) {
 
 TEST(RecordString, SplitKeepsEveryPiece) {
     const std::string rs = BuildRecordString("goblin", {{"A,0", "goblin"}, {"B,3", ""}});
-    EXPECT_EQ(SplitRecordString(rs), (std::vector<std::string>{"goblin", "A,0" + VS + "goblin", "B,3" + VS, ""}));
+    EXPECT_EQ(SplitRecordString(rs),
+              (std::vector<std::string>{"goblin", "A,0" + VS + "goblin", "B,3" + VS, ""}));
     EXPECT_EQ(RecordElements(rs), (std::vector<std::string>{"A,0" + VS + "goblin", "B,3" + VS, ""}));
     EXPECT_EQ(SplitRecordString(""), (std::vector<std::string>{""}));
     EXPECT_EQ(SplitRecordString("no separator"), (std::vector<std::string>{"no separator"}));
@@ -109,11 +110,13 @@ class UnsafeValues : public ::testing::TestWithParam<UnsafeCase> {};
 TEST_P(UnsafeValues, NeverSplitARecordString) {
     const UnsafeCase& c = GetParam();
     EXPECT_EQ(SafeValue(c.value), c.safe);
-    const std::string rs = BuildRecordString(c.value, {{"A,0", c.value}, {"B" + c.value + ",3", c.value}, {"C,1", "7"}});
+    const std::string rs =
+        BuildRecordString(c.value, {{"A,0", c.value}, {"B" + c.value + ",3", c.value}, {"C,1", "7"}});
     const auto pieces = SplitRecordString(rs);
     ASSERT_EQ(pieces.size(), 5u) << visible(rs);
     EXPECT_EQ(pieces[0], c.safe);
-    for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(std::count(pieces[i].begin(), pieces[i].end(), ValueSep), 1) << i;
+    for (size_t i = 1; i <= 3; ++i)
+        EXPECT_EQ(std::count(pieces[i].begin(), pieces[i].end(), ValueSep), 1) << i;
     EXPECT_EQ(pieces[1], "A,0" + VS + c.safe);
     EXPECT_EQ(pieces[2], "B" + c.safe + ",3" + VS + c.safe);
     EXPECT_EQ(pieces[3], "C,1" + VS + "7");
@@ -128,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnsafeValues,
                                            UnsafeCase{"OnlySeparators", VS + FS + VS, "   "},
                                            UnsafeCase{"OtherControlKept", "a\tb\x01", "a\tb\x01"},
                                            UnsafeCase{"HighBytesKept", "caf\xe9", "caf\xe9"}),
-                         [](const ::testing::TestParamInfo<UnsafeCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<UnsafeCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // ---- RecordList
 
@@ -331,7 +336,8 @@ TEST(RecordList, Selection) {
 TEST(RecordList, AppendLoadedKeepsFileOrderWithLastOnTop) {
     RecordList l(rkMobile);
     std::vector<RecordEntry> loaded;
-    for (int i = 0; i < 3; ++i) loaded.push_back({l.nextAutoKey(), "mob" + std::to_string(i), "rs" + std::to_string(i)});
+    for (int i = 0; i < 3; ++i)
+        loaded.push_back({l.nextAutoKey(), "mob" + std::to_string(i), "rs" + std::to_string(i)});
     EXPECT_TRUE(l.appendLoaded(std::move(loaded)));
     EXPECT_EQ(keysInPositionOrder(l), (std::vector<std::string>{"MOBILE_2", "MOBILE_1", "MOBILE_0"}));
     EXPECT_EQ(l.at(3).text, "mob0");
@@ -346,7 +352,8 @@ TEST(RecordList, AppendLoadedKeepsFileOrderWithLastOnTop) {
 TEST(RecordList, AppendLoadedRefusesKeysInUse) {
     RecordList l(rkMobile);
     l.insertTop("MOBILE_0", "first");
-    std::vector<RecordEntry> loaded = {{"MOBILE_0", "clash", ""}, {"MOBILE_1", "new", ""}, {"MOBILE_1", "again", ""}};
+    std::vector<RecordEntry> loaded = {
+        {"MOBILE_0", "clash", ""}, {"MOBILE_1", "new", ""}, {"MOBILE_1", "again", ""}};
     EXPECT_FALSE(l.appendLoaded(std::move(loaded)));
     EXPECT_EQ(l.count(), 2u);
     EXPECT_EQ(l.findByKey("MOBILE_0")->text, "first");
@@ -360,7 +367,8 @@ TEST(RecordList, AppendLoadedRefusesKeysInUse) {
 TEST(RecordList, LoadRecordStringsKeysAndFindsLikeAppendLoaded) {
     RecordList l(rkObject);
     l.loadRecordStrings({"sword" + FS + "a" + VS + "1" + FS, "Shield" + FS, "sword" + FS, FS});
-    EXPECT_EQ(keysInPositionOrder(l), (std::vector<std::string>{"OBJECT_3", "OBJECT_2", "OBJECT_1", "OBJECT_0"}));
+    EXPECT_EQ(keysInPositionOrder(l),
+              (std::vector<std::string>{"OBJECT_3", "OBJECT_2", "OBJECT_1", "OBJECT_0"}));
     EXPECT_EQ(l.at(4).text, "sword");
     EXPECT_EQ(l.at(4).recordString, "sword" + FS + "a" + VS + "1" + FS);
     EXPECT_EQ(l.at(1).text, "");
@@ -423,9 +431,10 @@ TEST(RecordList, ObserverSeesPairedNotifications) {
     l.clear();
     l.remove("nothing");
     l.replace({"nothing", "t", ""});
-    EXPECT_EQ(obs.log, (std::vector<std::string>{"beginInsertTop", "endInsertTop", "beginInsertTop", "endInsertTop",
-                                                 "changed 2", "beginRemove 2", "endRemove", "headerChanged",
-                                                 "beginReset", "endReset", "beginReset", "endReset"}));
+    EXPECT_EQ(obs.log,
+              (std::vector<std::string>{"beginInsertTop", "endInsertTop", "beginInsertTop", "endInsertTop",
+                                        "changed 2", "beginRemove 2", "endRemove", "headerChanged",
+                                        "beginReset", "endReset", "beginReset", "endReset"}));
     l.setObserver(nullptr);
 }
 
@@ -478,8 +487,9 @@ TEST_P(TakeAndPutBack, ReturnsToItsPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, TakeAndPutBack,
-                         ::testing::Values(TakeCase{"Top", 5, 1}, TakeCase{"Middle", 5, 3}, TakeCase{"Oldest", 5, 5},
-                                           TakeCase{"Only", 1, 1}, TakeCase{"OldestOfMany", 20000, 20000}),
+                         ::testing::Values(TakeCase{"Top", 5, 1}, TakeCase{"Middle", 5, 3},
+                                           TakeCase{"Oldest", 5, 5}, TakeCase{"Only", 1, 1},
+                                           TakeCase{"OldestOfMany", 20000, 20000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecordList, PutBackIntoAChangedListStaysConsistent) {

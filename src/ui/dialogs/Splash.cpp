@@ -1,12 +1,12 @@
 #include "Splash.h"
 
-#include "frmAbout.h"
-#include "frmHelp.h"
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+
+#include "frmAbout.h"
+#include "frmHelp.h"
 
 namespace kestrane {
 
@@ -34,8 +34,7 @@ void ShowSplash(QWidget* mainWindow, SettingsStore& store, const QString& progra
 QWidget* ShowHelp(const QString& programDir) {
     static QPointer<frmHelp> help;
     if (help) {
-        if (help->isMinimized())
-            help->showNormal();
+        if (help->isMinimized()) help->showNormal();
         help->show();
         help->raise();
         help->activateWindow();

@@ -1,25 +1,24 @@
 #include "frmAbout.h"
 
-#include "TextCodec.h"
-#include "Twips.h"
-#include "config/Settings.h"
-
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
+#include "TextCodec.h"
+#include "Twips.h"
+#include "config/Settings.h"
+
 namespace kestrane {
 
 QRegion OutlineFromImage(const QImage& image) {
     QRegion outline;
-    if (image.isNull())
-        return outline;
+    if (image.isNull()) return outline;
     const int w = image.width();
     const int h = image.height();
     const QRgb transparent = image.pixel(0, 0);
@@ -29,18 +28,14 @@ QRegion OutlineFromImage(const QImage& image) {
     for (int y = 0; y < h; ++y) {
         int x = 0;
         while (x < w) {
-            while (x < w && image.pixel(x, y) == transparent)
-                ++x;
-            if (x >= w)
-                break;
+            while (x < w && image.pixel(x, y) == transparent) ++x;
+            if (x >= w) break;
             const int x1 = x;
-            while (x < w && image.pixel(x, y) != transparent)
-                ++x;
+            while (x < w && image.pixel(x, y) != transparent) ++x;
             rects.append(QRect(x1, y, x - x1, 1));
         }
     }
-    if (!rects.isEmpty())
-        outline.setRects(rects.constData(), static_cast<int>(rects.size()));
+    if (!rects.isEmpty()) outline.setRects(rects.constData(), static_cast<int>(rects.size()));
     return outline;
 }
 
@@ -79,8 +74,7 @@ frmAbout::frmAbout(QWidget* mainWindow, SettingsStore& store, const QString& pro
     Label1->installEventFilter(this);
 
     // Window load: the main window waits disabled behind the splash.
-    if (m_mainWindow)
-        m_mainWindow->setEnabled(false);
+    if (m_mainWindow) m_mainWindow->setEnabled(false);
     Label1->setText(ProgramVersionText());
     // The label keeps its place and size; the lettering shrinks until the
     // whole version text fits in it.
@@ -96,8 +90,7 @@ QString frmAbout::picturePath() const { return QDir(m_programDir).filePath(QStri
 
 bool frmAbout::loadPicture() {
     QImage image;
-    if (!image.load(picturePath()) || image.isNull())
-        return false;
+    if (!image.load(picturePath()) || image.isNull()) return false;
     m_picture = image;
     resize(m_picture.size());
     m_outline = OutlineFromImage(m_picture);
@@ -117,8 +110,7 @@ bool frmAbout::loadPicture() {
 
 void frmAbout::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (!m_picture.isNull())
-        p.drawImage(0, 0, m_picture);
+    if (!m_picture.isNull()) p.drawImage(0, 0, m_picture);
 }
 
 void frmAbout::mousePressEvent(QMouseEvent* event) {

@@ -16,7 +16,8 @@ frmFlagFiles::frmFlagFiles(const QString& flagsFolder, std::string& flagFilePath
     : QDialog(parent), m_folder(flagsFolder), m_flagFilePath(flagFilePath) {
     setObjectName("frmFlagFiles");
     setWindowTitle("Choose Mud Configuration");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
     setFixedSize(twipsToPixelsX(2835), twipsToPixelsY(2040 + 435 + 60));
 
@@ -27,11 +28,13 @@ frmFlagFiles::frmFlagFiles(const QString& flagsFolder, std::string& flagFilePath
 
     m_command1 = new QPushButton("Load Flag File", this);
     m_command1->setObjectName("Command1");
-    m_command1->setGeometry(twipsToPixelsX(60), twipsToPixelsY(2040), twipsToPixelsX(1335), twipsToPixelsY(435));
+    m_command1->setGeometry(twipsToPixelsX(60), twipsToPixelsY(2040), twipsToPixelsX(1335),
+                            twipsToPixelsY(435));
     m_command1->setDefault(true);
     m_command2 = new QPushButton("Cancel", this);
     m_command2->setObjectName("Command2");
-    m_command2->setGeometry(twipsToPixelsX(1560), twipsToPixelsY(2040), twipsToPixelsX(1215), twipsToPixelsY(435));
+    m_command2->setGeometry(twipsToPixelsX(1560), twipsToPixelsY(2040), twipsToPixelsX(1215),
+                            twipsToPixelsY(435));
 
     // Only regular files, by name; the user cannot browse elsewhere.
     const QStringList names = ConfigurationFileNames(m_folder);
@@ -45,7 +48,8 @@ frmFlagFiles::frmFlagFiles(const QString& flagsFolder, std::string& flagFilePath
         m_empty->setObjectName("lblNoFlagFiles");
         m_empty->setWordWrap(true);
         m_empty->setAlignment(Qt::AlignCenter);
-        m_empty->setText("No configuration file (*.kq) was found in the folder " + QDir::toNativeSeparators(m_folder) + ".");
+        m_empty->setText("No configuration file (*.kq) was found in the folder " +
+                         QDir::toNativeSeparators(m_folder) + ".");
         m_empty->setGeometry(m_file1->geometry().adjusted(6, 6, -6, -6));
         m_command1->setEnabled(false);
     }

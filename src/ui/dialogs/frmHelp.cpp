@@ -1,7 +1,5 @@
 #include "frmHelp.h"
 
-#include "Twips.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,6 +7,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "Twips.h"
 
 namespace kestrane {
 
@@ -38,12 +38,13 @@ frmHelp::frmHelp(const QString& programDir) : QWidget(nullptr), m_programDir(pro
     if (QFileInfo(path).isFile()) {
         WebBrowser1->setSource(QUrl::fromLocalFile(path));
     } else {
-        WebBrowser1->setHtml(QStringLiteral("<h2>The manual could not be found</h2>"
-                                            "<p>Kestrane looked for its manual here:</p>"
-                                            "<p><b>%1</b></p>"
-                                            "<p>The manual is installed with the program, in the folder "
-                                            "<i>manual</i> beside it. Reinstalling Kestrane puts it back.</p>")
-                                 .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
+        WebBrowser1->setHtml(
+            QStringLiteral("<h2>The manual could not be found</h2>"
+                           "<p>Kestrane looked for its manual here:</p>"
+                           "<p><b>%1</b></p>"
+                           "<p>The manual is installed with the program, in the folder "
+                           "<i>manual</i> beside it. Reinstalling Kestrane puts it back.</p>")
+                .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
     }
 }
 

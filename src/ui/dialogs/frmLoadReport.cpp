@@ -1,9 +1,9 @@
 #include "frmLoadReport.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QMainWindow>
 #include <QScreen>
-#include <QLabel>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -16,7 +16,8 @@ namespace {
 
 QString recordText(const LoadFinding& f) {
     if (f.recordKind < 0 || f.recordKind > 3) return QString();
-    const QString kind = f.recordKind == rkZone ? QStringLiteral("zone information") : qs(KindLower(f.recordKind));
+    const QString kind =
+        f.recordKind == rkZone ? QStringLiteral("zone information") : qs(KindLower(f.recordKind));
     return f.recordName.empty() ? kind : kind + " " + qs(f.recordName);
 }
 
@@ -24,8 +25,8 @@ QString recordText(const LoadFinding& f) {
 
 QString LoadSummary(const LoadReport& report, const std::string& zoneFilePath) {
     const size_t n = report.findingCount();
-    return qpath(LastPathPart(zoneFilePath)) + ": " + qs(LoadCountsText(report)) + " loaded, " + QString::number(n) +
-           (n == 1 ? " finding" : " findings");
+    return qpath(LastPathPart(zoneFilePath)) + ": " + qs(LoadCountsText(report)) + " loaded, " +
+           QString::number(n) + (n == 1 ? " finding" : " findings");
 }
 
 frmLoadReport::frmLoadReport(const LoadReport& report, const std::string& zoneFilePath, QWidget* owner)
@@ -67,7 +68,8 @@ frmLoadReport::frmLoadReport(const LoadReport& report, const std::string& zoneFi
     layOut(m_counts, m_list, 900, 360);
 }
 
-frmLoadReport* frmLoadReport::ShowFor(QWidget* owner, const LoadReport& report, const std::string& zoneFilePath) {
+frmLoadReport* frmLoadReport::ShowFor(QWidget* owner, const LoadReport& report,
+                                      const std::string& zoneFilePath) {
     // The report of an earlier file no longer describes the zone.
     for (frmLoadReport* old : owner->findChildren<frmLoadReport*>(QString(), Qt::FindDirectChildrenOnly)) {
         old->hide();

@@ -3,8 +3,8 @@
 // finding, record, text) and the number of records of each kind loaded.
 // Non-modal; one per main window, replaced by the next load.
 #include <QString>
-#include "ListWindow.h"
 
+#include "ListWindow.h"
 #include "document/ZoneDocument.h"
 
 class QLabel;

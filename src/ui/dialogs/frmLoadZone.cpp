@@ -57,7 +57,8 @@ frmLoadZone::frmLoadZone(GlobalState& state, SettingsStore& store, const QString
     : QDialog(parent), m_state(state), m_store(store) {
     setObjectName("frmLoadZone");
     setWindowTitle("Load Zone/Area");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
     // One row taller than the design: the folder's path shows above the lists.
     setFixedSize(twipsToPixelsX(6915), twipsToPixelsY(3585 + kPathRow));
@@ -74,7 +75,8 @@ frmLoadZone::frmLoadZone(GlobalState& state, SettingsStore& store, const QString
     m_dir1->setModel(m_dirs);
     for (int c = 1; c < m_dirs->columnCount(); ++c) m_dir1->hideColumn(c);
     m_dir1->header()->hide();
-    m_dir1->setGeometry(twipsToPixelsX(60), twipsToPixelsY(360 + kPathRow), twipsToPixelsX(2355), twipsToPixelsY(2565));
+    m_dir1->setGeometry(twipsToPixelsX(60), twipsToPixelsY(360 + kPathRow), twipsToPixelsX(2355),
+                        twipsToPixelsY(2565));
     // The tree fills in and sorts itself as the file system answers, and
     // every folder that arrives above the chosen one pushes it out of sight:
     // keep it in sight until the user takes the tree in hand.
@@ -140,12 +142,13 @@ frmLoadZone::frmLoadZone(GlobalState& state, SettingsStore& store, const QString
     connect(m_drive1, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_settingDrive) Drive1_Change(i);
     });
-    connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-        if (i.isValid()) {
-            m_folder = m_dirs->filePath(i);
-            refreshFiles();
-        }
-    });
+    connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& i) {
+                if (i.isValid()) {
+                    m_folder = m_dirs->filePath(i);
+                    refreshFiles();
+                }
+            });
     connect(m_command1, &QPushButton::clicked, this, [this] { filePicked(); });
     connect(m_command2, &QPushButton::clicked, this, [this] {
         m_state.LoadConfirmed = false;
@@ -227,7 +230,8 @@ void frmLoadZone::filePicked() {
 bool frmLoadZone::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_file1) {
         const QEvent::Type t = event->type();
-        if (t == QEvent::MouseButtonPress || t == QEvent::Wheel || t == QEvent::KeyPress) m_followFolder = false;
+        if (t == QEvent::MouseButtonPress || t == QEvent::Wheel || t == QEvent::KeyPress)
+            m_followFolder = false;
         return QDialog::eventFilter(watched, event);
     }
     if (watched == m_file1 && event->type() == QEvent::KeyPress) {

@@ -26,7 +26,8 @@ public:
     // state.LoadDir (the latter also written to the store at once). Open
     // Zone hands it a copy of the program's state and takes the pick over
     // once the zone has opened.
-    frmLoadZone(GlobalState& state, SettingsStore& store, const QString& programDir, QWidget* parent = nullptr);
+    frmLoadZone(GlobalState& state, SettingsStore& store, const QString& programDir,
+                QWidget* parent = nullptr);
 
     QComboBox* Drive1() const { return m_drive1; }
     QTreeView* Dir1() const { return m_dir1; }

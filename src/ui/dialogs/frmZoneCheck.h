@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ListWindow.h"
-
 #include "document/ZoneReferences.h"
 
 class QLabel;

@@ -9,8 +9,8 @@ namespace kestrane {
 struct Options;
 
 struct ColourCode {
-    const char* caption;   // menu entry
-    const char* templ;     // "&+" + code letter + "^*^" (where the selection goes)
+    const char* caption;  // menu entry
+    const char* templ;    // "&+" + code letter + "^*^" (where the selection goes)
 };
 
 inline constexpr int kColourCount = 16;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "config/Settings.h"
-#include "document/ZoneReferences.h"
 #include "document/ZoneDocument.h"
+#include "document/ZoneReferences.h"
 
 class QWidget;
 

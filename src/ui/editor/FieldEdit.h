@@ -13,11 +13,11 @@ class QWidget;
 namespace kestrane {
 
 struct FieldEditRequest {
-    QString statName;        // the row's text (caption of the dialog)
-    int typeCode = 0;        // the row's tag, 0..99
-    QString value;           // the row's current value
-    RecordKind recordKind = rkMobile;      // MeObjTyp of the editor: 0..3
-    QString editorCaption;   // caption of the record editor that opened the dialog
+    QString statName;                  // the row's text (caption of the dialog)
+    int typeCode = 0;                  // the row's tag, 0..99
+    QString value;                     // the row's current value
+    RecordKind recordKind = rkMobile;  // MeObjTyp of the editor: 0..3
+    QString editorCaption;             // caption of the record editor that opened the dialog
     int codeBase = 0;
     std::string flagFilePath;
     const Zone* zone = nullptr;        // record lists offered by placements and exits

@@ -17,11 +17,11 @@
 #include "TextCodec.h"
 #include "Twips.h"
 #include "ZoneText.h"
-#include "frmWhereUsed.h"
 #include "config/Config.h"
-#include "zone/FieldMatch.h"
 #include "document/RecordRules.h"
 #include "document/ZoneReferences.h"
+#include "frmWhereUsed.h"
+#include "zone/FieldMatch.h"
 
 namespace kestrane {
 
@@ -271,7 +271,8 @@ void Form1::editSelectedField() {
     }
     const QString before = value(item);
     const int type = item->data(0, kRowTagRole).toString().toInt();
-    if (!FieldIsEditable(static_cast<size_t>(n), static_cast<size_t>(rowCount()), type, hasTiedLastField())) return;
+    if (!FieldIsEditable(static_cast<size_t>(n), static_cast<size_t>(rowCount()), type, hasTiedLastField()))
+        return;
 
     FieldEditRequest request;
     request.statName = item->text(0);
@@ -346,8 +347,8 @@ Form1::CommitResult Form1::commit() {
     m_committing = true;
     Result<CommitOutcome> stored =
         MeObjTyp == rkZone ? doc.commitZoneInformation(c.fields, c.edited, c.kept)
-        : rename           ? doc.commitRename(c, *rename, [&] { return followed = askToFollow(*rename, oldName); })
-                           : doc.commitRecord(c);
+        : rename ? doc.commitRename(c, *rename, [&] { return followed = askToFollow(*rename, oldName); })
+                 : doc.commitRecord(c);
     if (!stored) {
         if (self) m_committing = false;
         ShowError(owner, stored.error(), kAppTitle);
@@ -392,7 +393,8 @@ bool Form1::askToFollow(const RenamePlan& plan, const std::string& oldName) {
     QWidget* owner = m_host.mainWidget();
     const QString title = qs(RenameQuestionTitle(MeObjTyp));
     if (plan.changes.empty()) {
-        prompter().message(owner, title, qmsg(RenameOutsideOnlyText(plan, oldName)), Prompter::Icon::Information);
+        prompter().message(owner, title, qmsg(RenameOutsideOnlyText(plan, oldName)),
+                           Prompter::Icon::Information);
         return false;
     }
     return prompter().yesNo(owner, title, qmsg(RenameQuestionText(plan, oldName)), Prompter::Icon::Question);
@@ -419,7 +421,8 @@ void Form1::showContextMenu(QTreeWidgetItem* item, const QPoint& globalPos) {
             QAction* open = menu.addAction("Open '" + ShownText(target->name) + "'");
             open->setObjectName("mnuOpenReference");
             const ReferenceTarget t = *target;
-            connect(open, &QAction::triggered, this, [this, t] { m_host.openRecord(t.kind, t.key, SIZE_MAX); });
+            connect(open, &QAction::triggered, this,
+                    [this, t] { m_host.openRecord(t.kind, t.key, SIZE_MAX); });
         }
     }
     if (MeObjTyp != rkZone) {
@@ -439,15 +442,17 @@ void Form1::showMenuOfCurrentRow() {
 void Form1::whereUsed() {
     if (MeObjTyp == rkZone) return;
     const ReferenceIndex& index = m_host.referenceIndex();
-    const WhereUsed used = FindWhereUsed(m_host.document().zone(), index, MeObjTyp, ss(m_tag), rowText(row(1)));
+    const WhereUsed used =
+        FindWhereUsed(m_host.document().zone(), index, MeObjTyp, ss(m_tag), rowText(row(1)));
     if (used.empty()) {
-        prompter().message(m_host.mainWidget(), qs(WhereUsedTitle()), qmsg(NothingRefersText(MeObjTyp, used.name)),
-                           Prompter::Icon::Information);
+        prompter().message(m_host.mainWidget(), qs(WhereUsedTitle()),
+                           qmsg(NothingRefersText(MeObjTyp, used.name)), Prompter::Icon::Information);
         return;
     }
     EditorHost* host = &m_host;
-    frmWhereUsed::ShowFor(m_host.mainWidget(), qmsg(WhereUsedHeading(MeObjTyp, used.name)), used.inZone, used.outside,
-                          [host](RecordKind kind, const std::string& k, size_t field) { host->openRecord(kind, k, field); });
+    frmWhereUsed::ShowFor(
+        m_host.mainWidget(), qmsg(WhereUsedHeading(MeObjTyp, used.name)), used.inZone, used.outside,
+        [host](RecordKind kind, const std::string& k, size_t field) { host->openRecord(kind, k, field); });
 }
 
 void Form1::showRecord(const RecordEntry& entry) { SetMudObj(RecordElements(entry.recordString)); }
@@ -549,7 +554,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == m_list || watched == m_list->viewport()) && event->type() == QEvent::ContextMenu) {
         // The mouse's menu comes with the button's release (above); the
         // keyboard's is for the selected row.
-        if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) showMenuOfCurrentRow();
+        if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+            showMenuOfCurrentRow();
         return true;
     }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
@@ -563,7 +569,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         // The menu key, or Shift+F10: the menu of the selected row.
-        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+        if (key->key() == Qt::Key_Menu ||
+            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
             showMenuOfCurrentRow();
             return true;
         }

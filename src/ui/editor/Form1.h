@@ -25,7 +25,7 @@ public:
     ~Form1() override;
 
     RecordKind MeObjTyp = rkMobile;  // record kind 0..3
-    int Edit = 0;      // -1 while the record exists in its list, 0 for a new one
+    int Edit = 0;                    // -1 while the record exists in its list, 0 for a new one
     int ApplyPending = 0;
     int FieldCount = 0;
 
@@ -125,15 +125,15 @@ private:
     EditorHost& m_host;
     QString m_tag;
     bool m_dirty = false;
-    bool m_committing = false;  // our own commit is telling the listeners
+    bool m_committing = false;   // our own commit is telling the listeners
     std::vector<bool> m_edited;  // per row: changed through the dialog since the editor opened
     // Per row: changed here (an edit, or what an edit set besides) since
     // the record was last shown or committed.
     std::vector<bool> m_changed;
     std::vector<EditorField> m_fields;  // the configuration's, as SetUp read them
     std::vector<KeptField> m_kept;      // shown after the rows, in this order
-    bool m_loaded = false;    // SetUp succeeded: "&Close All" was enabled for us
-    bool m_unloaded = false;  // the unload bookkeeping ran once
+    bool m_loaded = false;              // SetUp succeeded: "&Close All" was enabled for us
+    bool m_unloaded = false;            // the unload bookkeeping ran once
     QTreeWidget* m_list = nullptr;
     QPushButton* m_ok = nullptr;      // "cmdOK"
     QPushButton* m_cancel = nullptr;  // "cmdCancel"

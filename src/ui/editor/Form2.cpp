@@ -62,7 +62,8 @@ QStringList offered(const Zone* zone, RecordKind kind, const QString& except = Q
 // A row of the flag list, with its check box.
 QTreeWidgetItem* flagItem(const std::string& flag, bool checked) {
     auto* it = new QTreeWidgetItem(QStringList{qs(flag)});
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+                 Qt::ItemNeverHasChildren);
     it->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
     return it;
 }
@@ -87,9 +88,9 @@ void DigitsBox::keyPressEvent(QKeyEvent* event) {
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (!t.isEmpty() && !shortcut && event->key() != Qt::Key_Delete) {
         const QChar c = t.at(0);
-        const bool allowed = t.size() == 1 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                                               c == QLatin1Char('\b') || c == QLatin1Char('\r') ||
-                                               c == QLatin1Char('\n') || c == QChar(0x1b));
+        const bool allowed =
+            t.size() == 1 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\b') ||
+                              c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x1b));
         if (!allowed) {
             event->accept();
             return;
@@ -165,7 +166,8 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
     for (int i : {0, 1, 3, 8}) {
         QLineEdit* t = m_text1[static_cast<size_t>(i)];
         t->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        t->setMaxLength(std::numeric_limits<int>::max());  // a value of any length, not the first 32767 characters
+        t->setMaxLength(
+            std::numeric_limits<int>::max());  // a value of any length, not the first 32767 characters
         place(t, 120, kInputTop, 7275, kLineHeight);
         t->hide();
         t->installEventFilter(this);
@@ -229,7 +231,8 @@ Form2::Form2(const FieldEditRequest& request, QWidget* owner) : QDialog(owner), 
     m_colourMenu = new QMenu(QStringLiteral("ColorCodes"), this);
     m_colourMenu->setObjectName("mnuCCode");
     for (int i = 0; i < kColourCount; ++i) {
-        QAction* a = m_colourMenu->addAction(QString::fromLatin1(ColourCodeTable[static_cast<size_t>(i)].caption));
+        QAction* a =
+            m_colourMenu->addAction(QString::fromLatin1(ColourCodeTable[static_cast<size_t>(i)].caption));
         a->setObjectName(QStringLiteral("mnuCodes%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] { chooseColour(i); });
     }
@@ -250,41 +253,44 @@ void Form2::setHeightTwips(int twips) { setFixedSize(twipsToPixelsX(kDesignWidth
 QWidget* Form2::messageOwner() { return isVisible() ? this : parentWidget(); }
 
 bool Form2::load() {
-    for (size_t i = 0; i < ColourTemplates.size(); ++i) ColourTemplates[i] = QString::fromLatin1(ColourCodeTable[i].templ);
+    for (size_t i = 0; i < ColourTemplates.size(); ++i)
+        ColourTemplates[i] = QString::fromLatin1(ColourCodeTable[i].templ);
 
     const int type = m_req.typeCode;
     switch (type) {
-    case ftFlagList:
-        if (!loadFlagList()) return false;
-        setHeightTwips(kInputTop + kBoxHeight + kBelowInput);
-        break;
-    case ftLongText:
-    case ftLongText2:
-        m_rtext->setPlainText(qs(LongTextForBox(ss(m_req.value))));
-        m_rtext->show();
-        setHeightTwips(kInputTop + kBoxHeight + kBelowInput);
-        break;
-    case ftExit:
-        loadExit();
-        break;
-    case ftPlacement:
-        if (!loadPlacement()) return false;
-        setHeightTwips(kInputTop + kLineHeight + kBelowInput);
-        break;
-    case ftName:
-    case ftNumber:
-    case ftText:
-    case ftPercent: {
-        QLineEdit* t = m_text1[static_cast<size_t>(type)];
-        if (auto* d = qobject_cast<DigitsBox*>(t)) d->setValue(m_req.value);
-        else t->setText(m_req.value);
-        t->setModified(false);
-        t->show();
-        setHeightTwips(kInputTop + kLineHeight + kBelowInput);
-        break;
-    }
-    default:
-        break;  // no input for the other codes; the caller never shows the dialog for them
+        case ftFlagList:
+            if (!loadFlagList()) return false;
+            setHeightTwips(kInputTop + kBoxHeight + kBelowInput);
+            break;
+        case ftLongText:
+        case ftLongText2:
+            m_rtext->setPlainText(qs(LongTextForBox(ss(m_req.value))));
+            m_rtext->show();
+            setHeightTwips(kInputTop + kBoxHeight + kBelowInput);
+            break;
+        case ftExit:
+            loadExit();
+            break;
+        case ftPlacement:
+            if (!loadPlacement()) return false;
+            setHeightTwips(kInputTop + kLineHeight + kBelowInput);
+            break;
+        case ftName:
+        case ftNumber:
+        case ftText:
+        case ftPercent: {
+            QLineEdit* t = m_text1[static_cast<size_t>(type)];
+            if (auto* d = qobject_cast<DigitsBox*>(t))
+                d->setValue(m_req.value);
+            else
+                t->setText(m_req.value);
+            t->setModified(false);
+            t->show();
+            setHeightTwips(kInputTop + kLineHeight + kBelowInput);
+            break;
+        }
+        default:
+            break;  // no input for the other codes; the caller never shows the dialog for them
     }
     setWindowTitle(m_req.statName);
 
@@ -417,17 +423,22 @@ void Form2::FillExitTargets(int mode) {
         box->addItems(offered(m_req.zone, rkObject));
         box->show();
         m_doorLink->setChecked(true);  // clicked() is not emitted for this
-        if (!stored.isEmpty()) box->setEditText(qs(DoorOfExit(ss(stored))));
-        else if (box->count() > 0) box->setCurrentIndex(0);
-        else box->clearEditText();
+        if (!stored.isEmpty())
+            box->setEditText(qs(DoorOfExit(ss(stored))));
+        else if (box->count() > 0)
+            box->setCurrentIndex(0);
+        else
+            box->clearEditText();
         return;
     }
     const bool haveLocations = m_req.zone && m_req.zone->lists[rkLocation].count() > 0;
     if (haveLocations) {
         box->addItems(offered(m_req.zone, rkLocation));
         box->show();
-        if (!stored.isEmpty()) box->setEditText(stored);
-        else box->setCurrentIndex(0);
+        if (!stored.isEmpty())
+            box->setEditText(stored);
+        else
+            box->setCurrentIndex(0);
     } else {
         prompter().message(messageOwner(), QStringLiteral("No Locations"),
                            QStringLiteral("There are no Locations in this zone to choose from.\r\n"
@@ -474,52 +485,53 @@ void Form2::Command1_Click() {
     const int type = m_req.typeCode;
     QString value;
     switch (type) {
-    case ftName: {
-        QLineEdit* t = m_text1[0];
-        // An untouched box gives back exactly what it was loaded with.
-        QString s = t->isModified() ? t->text() : m_req.value;
-        const Options none;
-        const Options& o = m_req.options ? *m_req.options : none;
-        // The box holds Latin-1 only (GuardZoneText), so the round trip through bytes is exact.
-        s = qs(ApplySpaceOptions(ss(s), o[optReplaceSpace], o[optRemoveSpace]));
-        if (s != t->text()) t->setText(s);
-        value = s;
-        break;
-    }
-    case ftNumber:
-        value = m_text1[1]->text();
-        break;
-    case ftText:
-        value = m_text1[3]->isModified() ? m_text1[3]->text() : m_req.value;
-        break;
-    case ftPercent: {
-        auto* t = static_cast<DigitsBox*>(m_text1[8]);
-        const QString c = ClampPercent(t->text());
-        if (c != t->text()) t->setValue(c);
-        value = c;
-        break;
-    }
-    case ftFlagList: {
-        std::vector<std::string> checked;
-        for (int i = 0; i < m_flags->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* it = m_flags->topLevelItem(i);
-            if (it->checkState(0) == Qt::Checked) checked.push_back(ss(it->text(0)));
+        case ftName: {
+            QLineEdit* t = m_text1[0];
+            // An untouched box gives back exactly what it was loaded with.
+            QString s = t->isModified() ? t->text() : m_req.value;
+            const Options none;
+            const Options& o = m_req.options ? *m_req.options : none;
+            // The box holds Latin-1 only (GuardZoneText), so the round trip through bytes is exact.
+            s = qs(ApplySpaceOptions(ss(s), o[optReplaceSpace], o[optRemoveSpace]));
+            if (s != t->text()) t->setText(s);
+            value = s;
+            break;
         }
-        value = qs(JoinCheckedFlags(checked, m_req.codeBase));
-        break;
-    }
-    case ftLongText:
-    case ftLongText2:
-        value = m_rtext->document()->isModified() ? qs(LongTextFromBox(ss(m_rtext->toPlainText()))) : m_req.value;
-        break;
-    case ftPlacement:
-        value = qs(JoinPlacement(ss(m_combo[0]->currentText()), ss(m_combo[1]->currentText())));
-        break;
-    case ftExit:
-        value = qs(JoinExit(m_doorLink->isChecked(), ss(m_combo[2]->currentText())));
-        break;
-    default:
-        return;
+        case ftNumber:
+            value = m_text1[1]->text();
+            break;
+        case ftText:
+            value = m_text1[3]->isModified() ? m_text1[3]->text() : m_req.value;
+            break;
+        case ftPercent: {
+            auto* t = static_cast<DigitsBox*>(m_text1[8]);
+            const QString c = ClampPercent(t->text());
+            if (c != t->text()) t->setValue(c);
+            value = c;
+            break;
+        }
+        case ftFlagList: {
+            std::vector<std::string> checked;
+            for (int i = 0; i < m_flags->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* it = m_flags->topLevelItem(i);
+                if (it->checkState(0) == Qt::Checked) checked.push_back(ss(it->text(0)));
+            }
+            value = qs(JoinCheckedFlags(checked, m_req.codeBase));
+            break;
+        }
+        case ftLongText:
+        case ftLongText2:
+            value = m_rtext->document()->isModified() ? qs(LongTextFromBox(ss(m_rtext->toPlainText())))
+                                                      : m_req.value;
+            break;
+        case ftPlacement:
+            value = qs(JoinPlacement(ss(m_combo[0]->currentText()), ss(m_combo[1]->currentText())));
+            break;
+        case ftExit:
+            value = qs(JoinExit(m_doorLink->isChecked(), ss(m_combo[2]->currentText())));
+            break;
+        default:
+            return;
     }
     m_result = value;
     accept();
@@ -554,13 +566,15 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_rtext || watched == m_rtext->viewport()) {
         if (et == QEvent::ContextMenu) return true;
         if (watched == m_rtext->viewport() &&
-            (et == QEvent::MouseButtonPress || et == QEvent::MouseButtonRelease || et == QEvent::MouseButtonDblClick)) {
+            (et == QEvent::MouseButtonPress || et == QEvent::MouseButtonRelease ||
+             et == QEvent::MouseButtonDblClick)) {
             auto* me = static_cast<QMouseEvent*>(event);
             if (me->button() != Qt::RightButton) return false;
             if (et == QEvent::MouseButtonPress) openColourMenu(me->globalPosition().toPoint());
             return true;
         }
-        if (watched == m_rtext && et == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (watched == m_rtext && et == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             Command2_Click();
             return true;
         }

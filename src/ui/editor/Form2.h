@@ -89,15 +89,15 @@ private:
     std::optional<QString> m_result;
     bool m_rtextLoadedUnchanged = true;
 
-    QLabel* m_label = nullptr;          // Label1
-    QPushButton* m_ok = nullptr;        // Command1
-    QPushButton* m_cancel = nullptr;    // Command2
-    QCheckBox* m_doorLink = nullptr;    // DoorLink
+    QLabel* m_label = nullptr;            // Label1
+    QPushButton* m_ok = nullptr;          // Command1
+    QPushButton* m_cancel = nullptr;      // Command2
+    QCheckBox* m_doorLink = nullptr;      // DoorLink
     std::array<QLineEdit*, 9> m_text1{};  // Text1_0, _1, _3, _8
-    QPlainTextEdit* m_rtext = nullptr;  // RText1
-    QTreeWidget* m_flags = nullptr;     // ListView1
+    QPlainTextEdit* m_rtext = nullptr;    // RText1
+    QTreeWidget* m_flags = nullptr;       // ListView1
     std::array<QComboBox*, 3> m_combo{};  // Combo1_0 .. Combo1_2
-    QMenu* m_colourMenu = nullptr;      // mnuCCode
+    QMenu* m_colourMenu = nullptr;        // mnuCCode
 };
 
 }  // namespace kestrane

@@ -4,12 +4,12 @@
 // those of the other zone files of the world, which are only listed.
 // Non-modal; one per main window, replaced by the next question.
 #include <QString>
-#include "ui/dialogs/ListWindow.h"
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "document/ZoneReferences.h"
+#include "ui/dialogs/ListWindow.h"
 
 class QLabel;
 class QPushButton;

@@ -17,15 +17,16 @@ QString absolute(const QString& path, const QString& workingDir) {
 namespace {
 void describe(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "Kestrane, the zone editor. Opens the zone file named, if any: a \".zone\" or\n"
-        "\".area\" file, or a \".zonebk\" or \".areabk\" file it saved. Qt's own options\n"
-        "(-platform, -style, ...) are taken too."));
+    parser.setApplicationDescription(
+        QStringLiteral("Kestrane, the zone editor. Opens the zone file named, if any: a \".zone\" or\n"
+                       "\".area\" file, or a \".zonebk\" or \".areabk\" file it saved. Qt's own options\n"
+                       "(-platform, -style, ...) are taken too."));
     parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Print this help and exit.")));
     parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
                                         QStringLiteral("Print the version and exit.")));
-    parser.addOption(QCommandLineOption(QStringLiteral("no-splash"), QStringLiteral("Start without the emblem.")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("no-splash"), QStringLiteral("Start without the emblem.")));
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A zone file to open; of several, the first is opened."),
                                  QStringLiteral("[FILE...]"));

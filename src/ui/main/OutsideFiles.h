@@ -14,10 +14,10 @@ namespace kestrane {
 // -style, ...), and they are single-dash words, so "-reverse" is never read
 // as -v and the rest.
 struct EditorCommandLine {
-    bool help = false;     // -h, --help
-    bool version = false;  // -v, --version
-    bool noSplash = false; // --no-splash
-    QStringList files;     // as FileArguments gives them
+    bool help = false;      // -h, --help
+    bool version = false;   // -v, --version
+    bool noSplash = false;  // --no-splash
+    QStringList files;      // as FileArguments gives them
 };
 EditorCommandLine ParseEditorCommandLine(const QStringList& arguments, const QString& workingDir);
 // What --help and --version print.

@@ -54,7 +54,9 @@ QAction* RecentZonesMenu::item(int n) const {
     return n >= 1 && static_cast<size_t>(n) <= m_items.size() ? m_items[static_cast<size_t>(n - 1)] : nullptr;
 }
 
-bool RecentZonesMenu::isMissing(const QAction* item) { return item && item->property(kMissingProperty).toBool(); }
+bool RecentZonesMenu::isMissing(const QAction* item) {
+    return item && item->property(kMissingProperty).toBool();
+}
 
 void RecentZonesMenu::refresh() {
     for (QAction* a : m_items) {

@@ -1,15 +1,12 @@
 #include "mdiMain.h"
 
-#include <algorithm>
-#include <utility>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,29 +22,31 @@
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
+#include <utility>
 
 #include "OutsideFiles.h"
 #include "Prompter.h"
 #include "RecentZonesMenu.h"
+#include "RecordListModel.h"
 #include "TextCodec.h"
 #include "Twips.h"
-#include "RecordListModel.h"
 #include "config/Config.h"
 #include "config/RecentZones.h"
 #include "config/ZonesFolder.h"
+#include "document/ConfigurationForFile.h"
+#include "document/RecordRules.h"
+#include "map/MapSideFile.h"
 #include "ui/dialogs/Splash.h"
 #include "ui/dialogs/frmFlagFiles.h"
 #include "ui/dialogs/frmLoadReport.h"
 #include "ui/dialogs/frmLoadZone.h"
 #include "ui/dialogs/frmZoneCheck.h"
 #include "ui/editor/Form1.h"
+#include "ui/editor/frmWhereUsed.h"
 #include "ui/map/MapExport.h"
 #include "ui/map/MapScene.h"
 #include "ui/map/frmZoneMap.h"
-#include "map/MapSideFile.h"
-#include "ui/editor/frmWhereUsed.h"
-#include "document/ConfigurationForFile.h"
-#include "document/RecordRules.h"
 
 namespace kestrane {
 
@@ -137,8 +136,8 @@ void mdiMain::buildMenus() {
 
     QMenu* file = bar->addMenu("&File");
     file->setObjectName("mnuFile1");
-    const char* const fileCaptions[10] = {"&New Zone", "O&pen Zone", "&Save Zone", "Save &As...", "&Close",
-                                          "-", nullptr, "&Print Zone", "-", "E&xit"};
+    const char* const fileCaptions[10] = {"&New Zone", "O&pen Zone", "&Save Zone",  "Save &As...", "&Close",
+                                          "-",         nullptr,      "&Print Zone", "-",           "E&xit"};
     const char* const fileShortcuts[10] = {"Ctrl+N", "Ctrl+P", "Ctrl+S", "Ctrl+A", "", "", "", "", "", ""};
     for (int i = 0; i < 10; ++i) {
         if (!fileCaptions[i]) continue;  // there is no item 6
@@ -199,8 +198,10 @@ void mdiMain::buildMenus() {
         for (int i = 0; i < 4; ++i) {
             QAction* a = m->addAction(captions[i]);
             a->setObjectName(QString("%1%2").arg(kRecordItemNames[k]).arg(i));
-            if (i == 0) a->setShortcut(QKeySequence(kNewShortcuts[k]));
-            else a->setEnabled(false);
+            if (i == 0)
+                a->setShortcut(QKeySequence(kNewShortcuts[k]));
+            else
+                a->setEnabled(false);
             connect(a, &QAction::triggered, this, [this, k, i] {
                 // A disabled menu keeps its items' shortcuts from acting too.
                 if (m_recordMenus[static_cast<size_t>(k)]->menuAction()->isEnabled()) recordMenu_Click(k, i);
@@ -261,7 +262,8 @@ void mdiMain::load() {
     }
     const StoredPaths paths = ApplySettings(m_store, m_options, spath(m_programDir));
     std::string flagFile = paths.FlagFile;
-    if (flagFile.empty()) flagFile = spath(QDir(QDir(m_programDir).filePath("flags")).filePath("Duskmarrow.kq"));
+    if (flagFile.empty())
+        flagFile = spath(QDir(QDir(m_programDir).filePath("flags")).filePath("Duskmarrow.kq"));
     m_doc.setConfiguration(flagFile);
     updateFlagCaption();
     for (int i = 0; i < kOptionCount; ++i) m_optionItems[static_cast<size_t>(i)]->setChecked(m_options[i]);
@@ -282,11 +284,13 @@ void mdiMain::reportSettingsProblem() {
     const std::string problem = m_store.problem();
     if (problem.empty()) return;
     m_settingsProblemSaid = true;
-    prompter().message(this, "Kestrane", qmsg(problem) + CRLF + "Settings will not be kept.", Prompter::Icon::Warning);
+    prompter().message(this, "Kestrane", qmsg(problem) + CRLF + "Settings will not be kept.",
+                       Prompter::Icon::Warning);
 }
 
 void mdiMain::updateFlagCaption() {
-    m_defaultFlag->setText("Default Flag File: " + qpath(m_doc.fileOps().foFSO.GetBaseName(state().FlagFilePath)));
+    m_defaultFlag->setText("Default Flag File: " +
+                           qpath(m_doc.fileOps().foFSO.GetBaseName(state().FlagFilePath)));
 }
 
 // ---- layout -------------------------------------------------------------
@@ -385,7 +389,8 @@ void mdiMain::showEditor(Form1* form) {
     // An editor that goes away by itself takes its frame with it. Queued, so
     // a frame that is itself being destroyed (and so deletes the editor) is
     // never touched half-way; the posted call dies with the frame.
-    connect(form, &QObject::destroyed, sw, [sw] { sw->close(); }, Qt::QueuedConnection);
+    connect(
+        form, &QObject::destroyed, sw, [sw] { sw->close(); }, Qt::QueuedConnection);
     // Each editor a title bar's height below and right of the one placed
     // before it, so new editors never hide each other; back to the corner
     // when the next step would leave the area.
@@ -555,11 +560,20 @@ void mdiMain::openRecord(RecordKind kind, const std::string& key, size_t field) 
 
 void mdiMain::mnufile_Click(int index) {
     switch (index) {
-    case 0: newZone(); break;
-    case 1: openZone(); break;
-    case 2: saveZone(); break;
-    case 9: close(); break;
-    default: break;  // Save As, Close and Print Zone have no action
+        case 0:
+            newZone();
+            break;
+        case 1:
+            openZone();
+            break;
+        case 2:
+            saveZone();
+            break;
+        case 9:
+            close();
+            break;
+        default:
+            break;  // Save As, Close and Print Zone have no action
     }
 }
 
@@ -572,7 +586,8 @@ bool mdiMain::hasPendingWork() const {
 
 bool mdiMain::confirmDiscard(const QString& title) {
     if (!hasPendingWork()) return true;
-    return prompter().yesNo(this, title, "The zone has changes that have not been saved." + CRLF + "Discard them?",
+    return prompter().yesNo(this, title,
+                            "The zone has changes that have not been saved." + CRLF + "Discard them?",
                             Prompter::Icon::Question);
 }
 
@@ -613,8 +628,9 @@ void mdiMain::openZone() {
 
 bool mdiMain::openZoneFile(const std::string& zoneFilePath, const std::string& flagFilePath) {
     const std::string before = state().FlagFilePath;
-    Result<LoadReport> loaded =
-        flagFilePath.empty() ? m_doc.open(zoneFilePath) : m_doc.openWithConfiguration(zoneFilePath, flagFilePath);
+    Result<LoadReport> loaded = flagFilePath.empty()
+                                    ? m_doc.open(zoneFilePath)
+                                    : m_doc.openWithConfiguration(zoneFilePath, flagFilePath);
     if (!loaded) {
         ShowError(this, loaded.error());
         return false;
@@ -630,8 +646,9 @@ bool mdiMain::openZoneFile(const std::string& zoneFilePath, const std::string& f
     if (state().FlagFilePath != before) {
         updateFlagCaption();
         const Dialect& d = m_doc.editingDialect();
-        summary += "; configuration switched to " + qpath(m_doc.fileOps().foFSO.GetBaseName(state().FlagFilePath)) +
-                   ", which reads \"" + qs(d.extension()) + "\" files";
+        summary += "; configuration switched to " +
+                   qpath(m_doc.fileOps().foFSO.GetBaseName(state().FlagFilePath)) + ", which reads \"" +
+                   qs(d.extension()) + "\" files";
     }
     statusBar()->showMessage(summary);
     frmLoadReport::ShowFor(this, *loaded, zoneFilePath);
@@ -658,9 +675,10 @@ void mdiMain::openFiles(const QStringList& files) {
     if (files.size() > 1) {
         QString list;
         for (const QString& f : files) list += CRLF + QDir::toNativeSeparators(f);
-        prompter().message(this, "Open Zone",
-                           "Kestrane edits one zone at a time, so only the first of these files is opened:" + list,
-                           Prompter::Icon::Information);
+        prompter().message(
+            this, "Open Zone",
+            "Kestrane edits one zone at a time, so only the first of these files is opened:" + list,
+            Prompter::Icon::Information);
     }
     openZoneFromFile(spath(files.first()));
 }
@@ -713,9 +731,7 @@ void mdiMain::dropEvent(QDropEvent* event) {
 
 // ---- Recent Zones -------------------------------------------------------
 
-void mdiMain::loadRecentZones() {
-    m_recentMenu->setZones(ReadRecentZones(m_store));
-}
+void mdiMain::loadRecentZones() { m_recentMenu->setZones(ReadRecentZones(m_store)); }
 
 void mdiMain::rememberRecentZone(const std::string& path) {
     std::string absolute = path;
@@ -739,8 +755,8 @@ void mdiMain::recentZone_Click(const std::string& path) {
     if (!QFileInfo::exists(qpath(path))) {
         forgetRecentZone(path);
         prompter().message(this, "Recent Zones",
-                           "The zone file \"" + QDir::toNativeSeparators(qpath(path)) + "\" no longer exists." + CRLF +
-                               "It has been removed from Recent Zones.",
+                           "The zone file \"" + QDir::toNativeSeparators(qpath(path)) +
+                               "\" no longer exists." + CRLF + "It has been removed from Recent Zones.",
                            Prompter::Icon::Warning);
         return;
     }
@@ -844,9 +860,11 @@ void mdiMain::mnuZoneMap_Click() {
     map->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sw = m_mdi->addSubWindow(map);
     sw->setAttribute(Qt::WA_DeleteOnClose);
-    connect(map, &QObject::destroyed, sw, [sw] { sw->close(); }, Qt::QueuedConnection);
-    connect(map, &QObject::destroyed, this, [this] { setCloseAllEnabled(otherWindowCount() > 0); },
-            Qt::QueuedConnection);
+    connect(
+        map, &QObject::destroyed, sw, [sw] { sw->close(); }, Qt::QueuedConnection);
+    connect(
+        map, &QObject::destroyed, this, [this] { setCloseAllEnabled(otherWindowCount() > 0); },
+        Qt::QueuedConnection);
     const QSize area = m_mdi->viewport()->size();
     sw->resize(std::max(320, area.width() * 9 / 10), std::max(240, area.height() * 9 / 10));
     sw->move(0, 0);
@@ -856,12 +874,14 @@ void mdiMain::mnuZoneMap_Click() {
 }
 
 mdiMain::ExportFileChooser mdiMain::exportFileChooser = [](QWidget* parent, const QString& suggested) {
-    return QFileDialog::getSaveFileName(parent, "Export Map", suggested, "PNG picture (*.png);;SVG drawing (*.svg)");
+    return QFileDialog::getSaveFileName(parent, "Export Map", suggested,
+                                        "PNG picture (*.png);;SVG drawing (*.svg)");
 };
 
 void mdiMain::mnuExportMap_Click() {
     if (zone().lists[static_cast<size_t>(rkLocation)].count() == 0) {
-        prompter().message(this, "Export Map", "The zone has no locations to draw.", Prompter::Icon::Information);
+        prompter().message(this, "Export Map", "The zone has no locations to draw.",
+                           Prompter::Icon::Information);
         return;
     }
     // The open map as it is shown, or else the zone's map as it would open.
@@ -918,7 +938,9 @@ void mdiMain::mnuOptionSave_Click() {
 
 // ---- record lists and commands ------------------------------------------
 
-const RecordEntry* mdiMain::selectedEntry(RecordKind kind) const { return zone().lists[static_cast<size_t>(kind)].selected(); }
+const RecordEntry* mdiMain::selectedEntry(RecordKind kind) const {
+    return zone().lists[static_cast<size_t>(kind)].selected();
+}
 
 void mdiMain::selectKey(RecordKind kind, const std::string& key) {
     const size_t pos = zone().lists[static_cast<size_t>(kind)].positionOfKey(key);
@@ -1020,23 +1042,28 @@ void mdiMain::recordMenu_Click(RecordKind kind, int index) {
     if (kind < 0 || kind > 2) return;
     const RecordList& list = zone().lists[static_cast<size_t>(kind)];
     switch (index) {
-    case 0: newRecord(kind); break;
-    case 1:
-        openFromList(kind, EditMenuOpening(kind, list.count()));
-        break;
-    case 2: {
-        if (list.count() == 0) break;
-        const RecordEntry* e = selectedEntry(kind);
-        if (!e) break;  // nothing chosen, nothing removed
-        const std::string key = e->key;
-        if (RemovalClosesEditor(kind))
-            if (Form1* open = findEditor(kind, qs(key))) open->close();
-        const Status removed = m_doc.removeRecord(kind, key);
-        if (!removed) ShowError(this, removed.error());
-        break;
-    }
-    case 3: CopyRecord(kind); break;
-    default: break;
+        case 0:
+            newRecord(kind);
+            break;
+        case 1:
+            openFromList(kind, EditMenuOpening(kind, list.count()));
+            break;
+        case 2: {
+            if (list.count() == 0) break;
+            const RecordEntry* e = selectedEntry(kind);
+            if (!e) break;  // nothing chosen, nothing removed
+            const std::string key = e->key;
+            if (RemovalClosesEditor(kind))
+                if (Form1* open = findEditor(kind, qs(key))) open->close();
+            const Status removed = m_doc.removeRecord(kind, key);
+            if (!removed) ShowError(this, removed.error());
+            break;
+        }
+        case 3:
+            CopyRecord(kind);
+            break;
+        default:
+            break;
     }
 }
 

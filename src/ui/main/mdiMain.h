@@ -5,18 +5,18 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 #include <optional>
 
 #include "config/Settings.h"
-#include "ui/dialogs/frmZoneCheck.h"
-#include "ui/editor/EditorHost.h"
-#include "ui/map/MapHost.h"
 #include "document/RecordRules.h"
 #include "document/ZoneDocument.h"
 #include "document/ZoneRecovery.h"
+#include "ui/dialogs/frmZoneCheck.h"
+#include "ui/editor/EditorHost.h"
+#include "ui/map/MapHost.h"
 
 class QAction;
 class QLabel;
@@ -32,7 +32,6 @@ class Form1;
 class RecordListModel;
 class frmZoneMap;
 class RecentZonesMenu;
-
 
 class mdiMain : public QMainWindow, public EditorHost, public MapHost, public ZoneDocumentListener {
     Q_OBJECT
@@ -245,7 +244,7 @@ private:
     QAction* m_windowListSep = nullptr;
     QMenu* m_windowMenu = nullptr;
     RecentZonesMenu* m_recentMenu = nullptr;
-    QStringList m_startFiles;  // named on the command line, not opened yet
+    QStringList m_startFiles;        // named on the command line, not opened yet
     bool m_recoveryAtStart = false;  // offerRecoveryAtStart, not asked yet
     QPointer<QWidget> m_help;
     QPointer<frmZoneMap> m_map;

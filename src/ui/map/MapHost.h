@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "document/ZoneReferences.h"
 #include "document/ZoneDocument.h"
+#include "document/ZoneReferences.h"
 
 class QWidget;
 

@@ -13,8 +13,8 @@
 #include "MapView.h"
 #include "Prompter.h"
 #include "TextCodec.h"
-#include "map/MapSideFile.h"
 #include "document/RecordRules.h"
+#include "map/MapSideFile.h"
 
 namespace kestrane {
 

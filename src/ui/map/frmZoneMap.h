@@ -12,8 +12,8 @@
 #include <string>
 
 #include "config/Result.h"
-#include "map/MapLayout.h"
 #include "document/ZoneDocument.h"
+#include "map/MapLayout.h"
 
 class QComboBox;
 
@@ -76,7 +76,7 @@ private:
     MapScene* m_scene = nullptr;
     MapView* m_view = nullptr;
     QComboBox* m_level = nullptr;
-    bool m_framed = false;  // put in view since it was laid out
+    bool m_framed = false;     // put in view since it was laid out
     bool m_layingOut = false;  // an index handed over meanwhile is taken at the end
 };
 
