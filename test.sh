@@ -14,7 +14,7 @@ case "${1:-}" in
   *) echo "usage: $0 [--full]" >&2; exit 2 ;;
 esac
 
-packages=(cmake g++ make ninja-build qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev)
+packages=(cmake g++ make ninja-build qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev clang-format)
 [ $full -eq 0 ] || packages+=(libbenchmark-dev)
 tools/install-packages.sh "${packages[@]}"
 
