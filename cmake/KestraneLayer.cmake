@@ -5,16 +5,18 @@
 # order of the layers is kept by the build, not by memory.
 #
 #   kestrane_layer(<folder> [USES <layer>...] [LINKS <target>...]
-#                  [SOURCES <file>...] [EXCLUDE <regex>])
+#                  [SOURCES <file>...] [EXCLUDE <regex>] [ALSO_CHECK <file>...])
 #
 # Without SOURCES every .cpp and .h under the folder is the layer's.
+# ALSO_CHECK names files of the folder that are not in the library (a
+# program's main) but keep to its includes all the same.
 # The target is kestrane_<folder>; its public include folder is src/, so
 # every include names its layer ("format/Writer.h").
 set(KESTRANE_LAYERS config zone format check map document ui cli)
 set(KESTRANE_CHECK_LAYER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/CheckLayerIncludes.cmake)
 
 function(kestrane_layer folder)
-  cmake_parse_arguments(PARSE_ARGV 1 L "" "EXCLUDE" "USES;LINKS;SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 L "" "EXCLUDE" "USES;LINKS;SOURCES;ALSO_CHECK")
   set(_dir ${KESTRANE_SRC_DIR}/${folder})
   if(L_SOURCES)
     set(_srcs ${L_SOURCES})
@@ -42,14 +44,18 @@ function(kestrane_layer folder)
 
   # The include check: every file of the layer, before anything compiles.
   set(_list ${CMAKE_CURRENT_BINARY_DIR}/${_target}_files.txt)
-  string(REPLACE ";" "\n" _lines "${_srcs}")
+  set(_checked ${_srcs})
+  foreach(_also IN LISTS L_ALSO_CHECK)
+    list(APPEND _checked ${_dir}/${_also})
+  endforeach()
+  string(REPLACE ";" "\n" _lines "${_checked}")
   file(WRITE ${_list}.new "${_lines}\n")
   file(COPY_FILE ${_list}.new ${_list} ONLY_IF_DIFFERENT)
   set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${_target}_layering.stamp)
   add_custom_command(OUTPUT ${_stamp}
     COMMAND ${CMAKE_COMMAND} -DLAYER=${folder} "-DUSES=${L_USES}" "-DLAYERS=${KESTRANE_LAYERS}"
             -DFILES=${_list} -DSTAMP=${_stamp} -P ${KESTRANE_CHECK_LAYER_SCRIPT}
-    DEPENDS ${_srcs} ${_list} ${KESTRANE_CHECK_LAYER_SCRIPT}
+    DEPENDS ${_checked} ${_list} ${KESTRANE_CHECK_LAYER_SCRIPT}
     COMMENT "Checking the includes of layer ${folder}"
     VERBATIM)
   add_custom_target(${_target}_layering DEPENDS ${_stamp})
