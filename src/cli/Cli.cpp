@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "config/Config.h"
+#include "config/Version.h"
 #include "document/ZoneDocument.h"
 #include "map/MapLayout.h"
 
@@ -704,8 +705,7 @@ int RunZoneTool(const std::vector<std::string>& args, std::ostream& out, std::os
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        out << "kestrane-zone " << KESTRANE_VERSION_MAJOR << "." << KESTRANE_VERSION_MINOR << "."
-            << KESTRANE_VERSION_PATCH << "\n";
+        out << "kestrane-zone " << ProgramVersion() << "\n";
         return 0;
     }
     if (commandLine.isEmpty()) return unknownCommand(line[1]);  // "--" alone

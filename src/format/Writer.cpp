@@ -79,12 +79,18 @@ Status CheckZoneName(const std::string& zoneName) {
     return {};
 }
 
+namespace {
+
+// What every message of a save that fails ends with.
+Error notSaved(Error e) {
+    e.message += " The zone was not saved.";
+    return e;
+}
+
+}  // namespace
+
 Result<SaveOutcome> SaveZone(const ZoneWriteConfig& config, bool unixLineBreaks, const std::string& saveDir,
                              const Zone& zone, std::string& zoneFilePath) {
-    const auto notSaved = [](Error e) {
-        e.message += " The zone was not saved.";
-        return e;
-    };
     auto text = WriteZoneText({config, zone, zone.ZoneValues, unixLineBreaks});
     if (!text) return notSaved(text.error());
     const std::string name = zone.ZoneValues.empty() ? std::string() : zone.ZoneValues[0];
@@ -108,11 +114,7 @@ Result<SaveOutcome> SaveZone(const ZoneWriteConfig& config, bool unixLineBreaks,
 Result<SaveOutcome> SaveZone(clsFileOps& ops, const std::string& flagFile, const WriterOptions& options,
                              const std::string& saveDir, const Zone& zone, std::string& zoneFilePath) {
     const Result<ZoneWriteConfig> config = ReadZoneWriteConfig(ops, flagFile, options.codeBase);
-    if (!config) {
-        Error e = config.error();
-        e.message += " The zone was not saved.";
-        return e;
-    }
+    if (!config) return notSaved(config.error());
     return SaveZone(*config, options.unixLineBreaks, saveDir, zone, zoneFilePath);
 }
 

@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "config/Version.h"
+
 namespace kestrane {
 
 namespace {
@@ -73,12 +75,7 @@ QString EditorHelpText() {
     return QStringLiteral("Usage: kestrane [options] [FILE...]") + text.mid(text.indexOf(QLatin1Char('\n')));
 }
 
-QString EditorVersionText() {
-    return QStringLiteral("kestrane %1.%2.%3\n")
-        .arg(KESTRANE_VERSION_MAJOR)
-        .arg(KESTRANE_VERSION_MINOR)
-        .arg(KESTRANE_VERSION_PATCH);
-}
+QString EditorVersionText() { return QString::fromStdString("kestrane " + ProgramVersion() + "\n"); }
 
 QStringList FileArguments(const QStringList& arguments, const QString& workingDir) {
     return ParseEditorCommandLine(arguments, workingDir).files;

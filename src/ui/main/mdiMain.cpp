@@ -487,11 +487,6 @@ void mdiMain::zoneReplaced() {
     refreshCheck();
 }
 
-// (the document builds its references again after either)
-void mdiMain::recordChanged(RecordKind, const std::string&) {}
-
-void mdiMain::zoneValuesChanged() {}
-
 void mdiMain::historyChanged() {
     updateUndoItems();
     refreshCheck();

@@ -64,8 +64,6 @@ public:
 
     // ZoneDocumentListener
     void zoneReplaced() override;
-    void recordChanged(RecordKind kind, const std::string& key) override;
-    void zoneValuesChanged() override;
     void historyChanged() override;
 
     // Commands, as the menus run them.
