@@ -106,4 +106,48 @@ inline Built build(const std::string& kqPath, int codeBase, const Zone& zone,
     return b;
 }
 
+// The castle worked example in both dialects: its configuration, the file
+// a save writes and its expected text, the zone values and its one mobile.
+struct CastleCase {
+    const char* name;
+    int codeBase;
+    const char* kq;
+    const char* expected;
+    const char* fileName;
+    std::vector<std::string> zoneValues;
+    Fields mobile;
+};
+
+inline Zone castleZone(const CastleCase& ex) {
+    Zone z;
+    z.ZoneValues = ex.zoneValues;
+    addRecords(z, rkMobile, {ex.mobile});
+    return z;
+}
+
+inline const CastleCase kCastleCases[] = {
+    {"Dialect0",
+     0,
+     "castle0.kq",
+     "castle.zonebk",
+     "castle.zonebk",
+     {"castle", "Al", "castle", ""},
+     {{"Name,0", "guard"},
+      {"Say,3", "A guard says \"halt\"."},
+      {"Flags,2", "Aggressive"},
+      {"Level,1", "0"},
+      {"End,0", "guard"}}},
+    {"Dialect1",
+     1,
+     "castle1.kq",
+     "castle.areabk",
+     "castle.areabk",
+     {"castle", "Al", "castle", ""},
+     {{"MOBILE,0", "guard"},
+      {"Say,3", "A guard says \"halt\"."},
+      {"Flags,2", "Aggressive"},
+      {"Level,1", "0"},
+      {"ENDMOBILE,0", "guard"}}},
+};
+
 }  // namespace wt

@@ -11,58 +11,16 @@ using namespace wt;
 
 namespace {
 
-struct Example {
-    const char* name;
-    int codeBase;
-    const char* kq;
-    const char* expected;
-    const char* fileName;
-    std::vector<std::string> zoneValues;
-    Fields mobile;
-};
-
-Zone exampleZone(const Example& ex) {
-    Zone z;
-    z.ZoneValues = ex.zoneValues;
-    addRecords(z, rkMobile, {ex.mobile});
-    return z;
-}
-
-const Example kExamples[] = {
-    {"Dialect0",
-     0,
-     "castle0.kq",
-     "castle.zonebk",
-     "castle.zonebk",
-     {"castle", "Al", "castle", ""},
-     {{"Name,0", "guard"},
-      {"Say,3", "A guard says \"halt\"."},
-      {"Flags,2", "Aggressive"},
-      {"Level,1", "0"},
-      {"End,0", "guard"}}},
-    {"Dialect1",
-     1,
-     "castle1.kq",
-     "castle.areabk",
-     "castle.areabk",
-     {"castle", "Al", "castle", ""},
-     {{"MOBILE,0", "guard"},
-      {"Say,3", "A guard says \"halt\"."},
-      {"Flags,2", "Aggressive"},
-      {"Level,1", "0"},
-      {"ENDMOBILE,0", "guard"}}},
-};
-
-class CastleExample : public ::testing::TestWithParam<Example> {};
+class CastleExample : public ::testing::TestWithParam<CastleCase> {};
 
 TEST_P(CastleExample, SavedFileMatchesFixtureByteForByte) {
-    const Example& ex = GetParam();
+    const CastleCase& ex = GetParam();
     const std::string expected = readFile(fixturePath(ex.expected));
     ASSERT_FALSE(expected.empty()) << "fixture " << ex.expected << " missing";
     ASSERT_EQ(expected.substr(expected.size() - 2), "\r\n");
 
     TempDir dir;
-    Zone zone = exampleZone(ex);
+    Zone zone = castleZone(ex);
     clsFileOps ops;
     WriterOptions o;
     o.codeBase = ex.codeBase;
@@ -80,17 +38,17 @@ TEST_P(CastleExample, SavedFileMatchesFixtureByteForByte) {
 }
 
 TEST_P(CastleExample, BuiltTextIsFileWithoutFinalLineBreak) {
-    const Example& ex = GetParam();
-    Zone zone = exampleZone(ex);
+    const CastleCase& ex = GetParam();
+    Zone zone = castleZone(ex);
     auto b = build(fixturePath(ex.kq), ex.codeBase, zone, zone.ZoneValues);
     ASSERT_TRUE(b.ok) << b.error;
     EXPECT_TRUE(sameText(readFile(fixturePath(ex.expected)), b.text + "\r\n"));
 }
 
 TEST_P(CastleExample, SavingTwiceGivesTheSameFileAndLeavesNoTemporaryFile) {
-    const Example& ex = GetParam();
+    const CastleCase& ex = GetParam();
     TempDir dir;
-    Zone zone = exampleZone(ex);
+    Zone zone = castleZone(ex);
     // A value holding all three of the writer's delimiters is written between
     // another one and stays as it is.
     zone.ZoneValues[1] = "A\"l's ^hat";
@@ -113,7 +71,7 @@ TEST_P(CastleExample, SavingTwiceGivesTheSameFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(files, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writer, CastleExample, ::testing::ValuesIn(kExamples),
+INSTANTIATE_TEST_SUITE_P(Writer, CastleExample, ::testing::ValuesIn(kCastleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ZoneFilePathFor, JoinsFolderAndNameWithOneSeparator) {
@@ -128,7 +86,7 @@ TEST(SaveZone, ReplacesAnExistingFileAndKeepsItsPermissions) {
     const std::string target = dir.file("castle.zonebk");
     writeFile(target, "old contents\r\n");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    Zone zone = exampleZone(kExamples[0]);
+    Zone zone = castleZone(kCastleCases[0]);
     clsFileOps ops;
     ASSERT_TRUE(SaveZone(ops, fixturePath("castle0.kq"), WriterOptions{}, dir.path(), zone).ok());
     EXPECT_TRUE(sameText(readFile(fixturePath("castle.zonebk")), readFile(target)));
@@ -140,9 +98,9 @@ TEST(SaveZone, ReplacesAnExistingFileAndKeepsItsPermissions) {
 TEST(SaveZone, NameWithSpacesIsUsedUnchanged) {
     // A dialect 0 zone is named after its file, so the name comes back as it is.
     TempDir dir;
-    Example ex = kExamples[0];
+    CastleCase ex = kCastleCases[0];
     ex.zoneValues[0] = "  old keep ";
-    Zone zone = exampleZone(ex);
+    Zone zone = castleZone(ex);
     clsFileOps ops;
     WriterOptions o;
     auto r = SaveZone(ops, fixturePath("castle0.kq"), o, dir.path() + "/", zone);
@@ -151,10 +109,10 @@ TEST(SaveZone, NameWithSpacesIsUsedUnchanged) {
     EXPECT_TRUE(fileExists(dir.file("  old keep .zonebk")));
     // A dialect 1 zone's name comes back from its ZONE line, which does not
     // keep blanks around a value: such a name is refused.
-    Example ex1 = kExamples[1];
+    CastleCase ex1 = kCastleCases[1];
     ex1.zoneValues[0] = "  old keep ";
     ex1.zoneValues[2] = "  old keep ";
-    Zone zone1 = exampleZone(ex1);
+    Zone zone1 = castleZone(ex1);
     o.codeBase = 1;
     auto r1 = SaveZone(ops, fixturePath("castle1.kq"), o, dir.path() + "/", zone1);
     ASSERT_FALSE(r1.ok());

@@ -13,45 +13,14 @@ using namespace wt;
 
 namespace {
 
-struct Castle {
-    const char* name;
-    int codeBase;
-    const char* kq;
-    const char* expected;
-    Fields mobile;
-};
-
-const Castle kCastles[] = {
-    {"Dialect0",
-     0,
-     "castle0.kq",
-     "castle.zonebk",
-     {{"Name,0", "guard"},
-      {"Say,3", "A guard says \"halt\"."},
-      {"Flags,2", "Aggressive"},
-      {"Level,1", "0"},
-      {"End,0", "guard"}}},
-    {"Dialect1",
-     1,
-     "castle1.kq",
-     "castle.areabk",
-     {{"MOBILE,0", "guard"},
-      {"Say,3", "A guard says \"halt\"."},
-      {"Flags,2", "Aggressive"},
-      {"Level,1", "0"},
-      {"ENDMOBILE,0", "guard"}}},
-};
-
-class ZoneWriterCastle : public ::testing::TestWithParam<Castle> {};
+class ZoneWriterCastle : public ::testing::TestWithParam<CastleCase> {};
 
 TEST_P(ZoneWriterCastle, WritesFromTheConfigurationReadOnceWithoutItsFile) {
-    const Castle& c = GetParam();
+    const CastleCase& c = GetParam();
     TempDir dir;
     const std::string kq = dir.file("c.kq");
     writeFile(kq, readFile(fixturePath(c.kq)));
-    Zone zone;
-    zone.ZoneValues = {"castle", "Al", "castle", ""};
-    addRecords(zone, rkMobile, {c.mobile});
+    Zone zone = castleZone(c);
     const std::vector<std::string> valuesBefore = zone.ZoneValues;
 
     clsFileOps ops;
@@ -83,7 +52,7 @@ TEST_P(ZoneWriterCastle, WritesFromTheConfigurationReadOnceWithoutItsFile) {
     EXPECT_EQ(zone.ZoneValues, valuesBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writer, ZoneWriterCastle, ::testing::ValuesIn(kCastles),
+INSTANTIATE_TEST_SUITE_P(Writer, ZoneWriterCastle, ::testing::ValuesIn(kCastleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadZoneWriteConfig, RefusesANumberThatNamesNoDialectAsBuildZoneTextDoes) {
